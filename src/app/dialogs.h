@@ -1,0 +1,31 @@
+// Every box a window shows goes through this interface, so tests script the answers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace bw {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A plain message box with one OK button.
+  virtual void Message(QWidget* parent, const QString& text) = 0;
+  // A warning box with a title and one OK button.
+  virtual void Warning(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A question box without icon, custom button captions and one default button. Returns the
+  // index of the pressed button, or -1 when the box was closed otherwise.
+  virtual int Question(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& buttons, int defaultButton) = 0;
+  // A folder chooser; returns the chosen folder (no trailing separator) or empty on cancel.
+  virtual QString ChooseFolder(QWidget* parent, const QString& title,
+                               const QString& startFolder) = 0;
+};
+
+// Shows the numbered message `code` in a warning box titled "Error " + code.
+void CusErr(Dialogs& dialogs, QWidget* parent, int code);
+
+}  // namespace bw

@@ -1,0 +1,1 @@
+namespace bw { int kDummy = 0; }
