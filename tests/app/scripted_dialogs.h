@@ -1,0 +1,118 @@
+// Test doubles for the dialogs and shell interfaces: every box shown is recorded and answered
+// from a queue, every shell action is recorded, so window tests never block on a modal box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "dialogs.h"
+#include "shell.h"
+
+namespace bw::test {
+
+struct ShownBox {
+  enum class Kind { Message, Warning, Question, Folder };
+  Kind kind;
+  QString title;
+  QString text;
+  QStringList buttons;
+  int defaultButton = -1;
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  // Answers for Question boxes (button index, -1 = closed otherwise) and folder choosers.
+  std::deque<int> questionAnswers;
+  std::deque<QString> folderAnswers;
+  std::vector<ShownBox> shown;
+  // When set, a question without a queued answer fails the test instead of closing the box.
+  bool strict = true;
+
+  void Message(QWidget*, const QString& text) override {
+    shown.push_back({ShownBox::Kind::Message, {}, text, {}, -1});
+  }
+  void Warning(QWidget*, const QString& title, const QString& text) override {
+    shown.push_back({ShownBox::Kind::Warning, title, text, {}, -1});
+  }
+  int Question(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+               int defaultButton) override {
+    shown.push_back({ShownBox::Kind::Question, title, text, buttons, defaultButton});
+    if (questionAnswers.empty()) {
+      if (strict) throw std::logic_error("unexpected question: " + text.toStdString());
+      return -1;
+    }
+    int answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+  }
+  QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
+    shown.push_back({ShownBox::Kind::Folder, title, {}, {}, -1});
+    if (folderAnswers.empty()) return {};
+    QString answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+  }
+
+  // Titles of warning boxes, e.g. "Error 9105", in the order shown.
+  QStringList warningTitles() const {
+    QStringList titles;
+    for (const auto& box : shown)
+      if (box.kind == ShownBox::Kind::Warning) titles << box.title;
+    return titles;
+  }
+  QStringList messageTexts() const {
+    QStringList texts;
+    for (const auto& box : shown)
+      if (box.kind == ShownBox::Kind::Message) texts << box.text;
+    return texts;
+  }
+};
+
+struct ShellAction {
+  QString verb;  // "address", "document", "beep", "clipboard", "process", "fetch"
+  QString first;
+  QString second;
+};
+
+class RecordingShell : public Shell {
+ public:
+  std::vector<ShellAction> actions;
+  bool openAddressResult = true;
+  bool openDocumentResult = true;
+  bool startProcessResult = true;
+  // Fetch: the default copies nothing and fails; tests replace it to serve content.
+  std::function<bool(const QString& url, const QString& path)> fetch;
+
+  bool OpenAddress(const QString& url) override {
+    actions.push_back({"address", url, {}});
+    return openAddressResult;
+  }
+  bool OpenDocument(const QString& path) override {
+    actions.push_back({"document", path, {}});
+    return openDocumentResult;
+  }
+  void Beep() override { actions.push_back({"beep", {}, {}}); }
+  void SetClipboardText(const QString& text) override {
+    actions.push_back({"clipboard", text, {}});
+  }
+  bool StartProcess(const QString& program, const QString& argument) override {
+    actions.push_back({"process", program, argument});
+    return startProcessResult;
+  }
+  bool FetchToFile(const QString& url, const QString& path, int) override {
+    actions.push_back({"fetch", url, path});
+    return fetch ? fetch(url, path) : false;
+  }
+
+  int count(const QString& verb) const {
+    int n = 0;
+    for (const auto& a : actions) n += a.verb == verb;
+    return n;
+  }
+};
+
+}  // namespace bw::test
