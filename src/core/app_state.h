@@ -18,8 +18,8 @@ inline constexpr std::string_view COM_FRACLIST{"0123456789 ./\x08\x09\x0D\x7F", 
 inline constexpr std::string_view COM_NUMLIST{"0123456789\x08\x09\x0D\x7F", 14};
 extern const char* const COM_APP_DESC;
 extern const char* const COM_COPYRIGHT;
-extern const char* const COM_HINT_ON;   // status-bar hint texts, see window_common
-extern const char* const COM_HINT_OFF;
+extern const char* const COM_HINT_EULA;       // hint of the licence status cell
+extern const char* const COM_HINT_COPYRIGHT;  // hint of the copyright status cell
 
 inline constexpr const char* kDefaultsFileName = "Proj738.def";
 inline constexpr const char* kDefaultsRewriteFileName = "Proj.tmp";
