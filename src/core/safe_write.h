@@ -1,6 +1,7 @@
 // Writing a whole file without ever leaving it half-written: temporary file, flush, rename.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,8 @@ void WriteFileAtomically(const std::string& path, std::string_view content);
 
 // Moves `from` over `to` in one step (rename); throws FileError with the system's reason.
 void ReplaceFileAtomically(const std::string& from, const std::string& to);
+
+// Pushes a stream's buffered bytes through to the disk. False (errno set) on failure.
+bool FlushToDisk(std::FILE* file);
 
 }  // namespace bw
