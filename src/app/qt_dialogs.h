@@ -1,0 +1,19 @@
+// The real boxes: QMessageBox and the folder chooser of QFileDialog.
+#pragma once
+
+#include "dialogs.h"
+
+namespace bw {
+
+class QtDialogs : public Dialogs {
+ public:
+  void Message(QWidget* parent, const QString& text) override;
+  void Warning(QWidget* parent, const QString& title, const QString& text) override;
+  // No icon; one button per caption, in order; -1 when the box is closed otherwise (Escape,
+  // the window's close button).
+  int Question(QWidget* parent, const QString& title, const QString& text,
+               const QStringList& buttons, int defaultButton) override;
+  QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+};
+
+}  // namespace bw
