@@ -1,1 +1,0 @@
-namespace bw { int kDummy = 0; }
