@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "app_state.h"
+#include "record_file.h"
 #include "records.h"
 
 namespace bw {
@@ -163,6 +166,27 @@ std::string DefaultsFilePath(const std::string& folder) {
 
 std::string FolderOf(const std::string& path) {
   return Utf8(FsPath(path).parent_path());
+}
+
+bool PathTaken(const std::string& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(FsPath(path), error));
+}
+
+CreateOutcome CreateEmptyFile(const std::string& path) {
+  errno = 0;
+  // "x": fail rather than open an existing file, so nothing is ever truncated here.
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) {
+    const int reason = errno;
+    if (reason == EEXIST) return CreateOutcome::Exists;
+    if (reason == EINVAL || reason == EILSEQ || reason == ENAMETOOLONG) {
+      return CreateOutcome::NameRefused;
+    }
+    throw FileError(path, std::strerror(reason));
+  }
+  if (std::fclose(file) != 0) throw FileError(path, std::strerror(errno));
+  return CreateOutcome::Created;
 }
 
 bool NamesProjectOnFile(const std::vector<std::string>& projectsOnFile, std::string_view projName) {

@@ -55,6 +55,15 @@ std::string DefaultsFilePath(const std::string& folder);
 // The folder holding path (the folder of the defaults file, for its rewrite file).
 std::string FolderOf(const std::string& path);
 
+// True when anything (file, folder, link, even a dangling one) is at path.
+bool PathTaken(const std::string& path);
+
+enum class CreateOutcome { Created, Exists, NameRefused };
+// Creates path as an empty file, never replacing anything already there. Exists: something
+// was there after all; NameRefused: the file system does not accept the name. Any other
+// failure throws FileError with the system's reason.
+CreateOutcome CreateEmptyFile(const std::string& path);
+
 // True when a defaults record named projName belongs to one of the projects on file (compared
 // with blanks and control characters trimmed on both sides, byte for byte).
 bool NamesProjectOnFile(const std::vector<std::string>& projectsOnFile, std::string_view projName);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "record_file.h"
+
 namespace bw {
 namespace {
 
@@ -171,6 +173,36 @@ TEST_F(ProjectFolder, IsReadOnlyFileFollowsTheWritePermission) {
   std::string content;
   in >> content;
   EXPECT_EQ(content, "x");
+}
+
+TEST_F(ProjectFolder, CreateEmptyFileNeverReplacesWhatIsThere) {
+  const std::string fresh = (folder_ / "New.738").string();
+  EXPECT_FALSE(PathTaken(fresh));
+  EXPECT_EQ(CreateEmptyFile(fresh), CreateOutcome::Created);
+  EXPECT_TRUE(PathTaken(fresh));
+  EXPECT_EQ(fs::file_size(fresh), 0u);
+
+  Touch("Old.738");
+  EXPECT_EQ(CreateEmptyFile((folder_ / "Old.738").string()), CreateOutcome::Exists);
+  EXPECT_EQ(fs::file_size(folder_ / "Old.738"), 1u);
+
+  // A dangling link counts as taken: creating through it would write somewhere else.
+  fs::create_symlink(folder_ / "elsewhere", folder_ / "Link.738");
+  EXPECT_TRUE(PathTaken((folder_ / "Link.738").string()));
+  EXPECT_EQ(CreateEmptyFile((folder_ / "Link.738").string()), CreateOutcome::Exists);
+  EXPECT_FALSE(fs::exists(folder_ / "elsewhere"));
+}
+
+TEST_F(ProjectFolder, CreateEmptyFileReportsRefusedNamesAndOtherFailures) {
+  EXPECT_EQ(CreateEmptyFile((folder_ / (std::string(300, 'n') + ".738")).string()),
+            CreateOutcome::NameRefused);
+  try {
+    CreateEmptyFile((folder_ / "missing" / "x.738").string());
+    ADD_FAILURE() << "no FileError";
+  } catch (const FileError& error) {
+    EXPECT_NE(error.path().find("missing"), std::string::npos);
+    EXPECT_FALSE(error.reason().empty());
+  }
 }
 
 }  // namespace
