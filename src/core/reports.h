@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "cut_list.h"
 #include "records.h"
 
 namespace bw {
@@ -20,6 +22,26 @@ std::string CentreString(std::string_view yourString, int finalWidth);
 // case, ties by the text of the record number.
 std::vector<std::int32_t> SelectorOrder(const std::vector<PRJ738>& cabinets);
 
+// The sort key of one part line. Ordered by width, length, thickness, cabinet record number,
+// quantity, then part name compared right-justified (the shorter name first) without regard
+// to letter case. Dimensions are held as the cell's value, so every length, however large,
+// small or negative, keeps its exact 1/64 and its place in the order.
+struct PartKey {
+  double width = 0;
+  double length = 0;
+  double thickness = 0;
+  std::int32_t cabinet = 0;  // record number in the project file
+  std::string quantity;      // trimmed cell text
+  std::string part;          // trimmed part name
+};
+
+// The value a dimension cell stands for: its tape text read back, 0 for "N/A" or empty.
+double DimensionValue(std::string_view cellText);
+PartKey MakePartKey(const GridRow& row, std::int32_t cabinetRecord);
+bool operator<(const PartKey& a, const PartKey& b);
+// Whether two keys fall in the same group of the report by part width (equal width and length).
+bool SameGroup(const PartKey& a, const PartKey& b);
+
 struct ProjectReports {
   std::string byCabinet;  // whole file content, CR LF line ends
   std::string byPart;
@@ -33,6 +55,6 @@ ProjectReports MakeProjectReports(const std::string& projectName,
 // Writes both files into folder, each through a temporary file and a rename; returns the two
 // full paths (by cabinet, by part). Throws FileError naming the file and the reason.
 std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
-                                                         const ProjectReports& reports);
+                                                        const ProjectReports& reports);
 
 }  // namespace bw

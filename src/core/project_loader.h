@@ -1,0 +1,28 @@
+// Read-only loading of a project for the reports: all cabinet records of a project file and
+// the project's defaults record, without opening either file for writing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "records.h"
+
+namespace bw {
+
+struct LoadedRecords {
+  std::vector<PRJ738> cabinets;      // in file order
+  std::uintmax_t trailingBytes = 0;  // bytes after the last whole record, never read
+};
+
+// Every whole record of a project file. Throws FileError (file name and the system's reason)
+// when the file is missing or cannot be read.
+LoadedRecords ReadProjectRecords(const std::string& path);
+
+// The defaults of project `projectName` as the defaults file at `path` holds them: the last
+// record whose trimmed PROJNAME equals the trimmed name byte for byte. Factory defaults for
+// the project when the file is missing or holds no record for it; the file is never written.
+// Throws FileError when the file exists but cannot be read.
+DEF738 FindProjectDefaults(const std::string& path, const std::string& projectName);
+
+}  // namespace bw

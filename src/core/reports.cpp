@@ -1,0 +1,252 @@
+#include "reports.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <tuple>
+
+#include "safe_write.h"
+#include "tape.h"
+
+namespace bw {
+
+namespace {
+
+constexpr std::string_view kEol = "\r\n";
+
+constexpr std::string_view kCabinetTitle = "Cut Lists - Sorted by Cabinet";
+constexpr std::string_view kCabinetHeader =
+    "    Part               Qty  Width       Length      Thick";
+constexpr std::string_view kPartTitle = "Cut Lists - Sorted by Part Width";
+constexpr std::string_view kPartHeader =
+    "       Width   Length(Grain)   Thick    Qty  Part               Cabinet";
+
+// The grid rows that can hold a part: carcass 1-12, face frame 1-4, doors 1-6.
+constexpr int kCarcassPartRows = 12;
+constexpr int kFaceFramePartRows = 4;
+constexpr int kDoorPartRows = 6;
+
+unsigned char FoldCase(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Three-way comparison of two texts without regard to (ASCII) letter case.
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+// Two texts compared as if both were right-justified in one wide field of blanks: the shorter
+// text first (its leading blank sorts before any character of a trimmed text), then text order.
+int CompareRightJustified(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  return CompareNoCase(a, b);
+}
+
+std::string FillUp(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+void AddLine(std::string& out, std::string_view text) {
+  out.append(text);
+  out.append(kEol);
+}
+
+// Notes keep their own line breaks; whatever form they were stored in, each becomes CR LF so
+// the file has one kind of line end.
+void AddNotesLines(std::string& out, std::string_view notes) {
+  std::size_t start = 0;
+  while (start <= notes.size()) {
+    const std::size_t brk = notes.find_first_of("\r\n", start);
+    if (brk == std::string_view::npos) {
+      AddLine(out, notes.substr(start));
+      return;
+    }
+    AddLine(out, notes.substr(start, brk - start));
+    start = brk + 1;
+    if (notes[brk] == '\r' && start < notes.size() && notes[start] == '\n') ++start;
+  }
+}
+
+long long QuantityValue(std::string_view quantity) {
+  long long value = 0;
+  const auto result = std::from_chars(quantity.data(), quantity.data() + quantity.size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+std::string TotalLine(long long pieces) {
+  char count[24];
+  std::snprintf(count, sizeof count, "%4lld", pieces);
+  return std::string(14 + 12, ' ') + DoFill("Total Pcs:", " ", 12) + count;
+}
+
+std::string DimensionText(double value) {
+  return CentreString(FloatToFraction(static_cast<float>(value)), 10);
+}
+
+}  // namespace
+
+std::string DoFill(std::string_view yourText, std::string_view fillChar, int finalLength) {
+  const long long missing =
+      static_cast<long long>(finalLength) - static_cast<long long>(yourText.size());
+  if (missing <= 0 || fillChar.empty()) return std::string(yourText);
+  std::string result;
+  result.reserve(static_cast<std::size_t>(finalLength));
+  while (result.size() < static_cast<std::size_t>(missing)) result.append(fillChar);
+  result.resize(static_cast<std::size_t>(missing));
+  result.append(yourText);
+  return result;
+}
+
+std::string CentreString(std::string_view yourString, int finalWidth) {
+  const long long d =
+      static_cast<long long>(finalWidth) - static_cast<long long>(yourString.size());
+  if (d <= 0) return std::string(yourString);
+  const auto right = static_cast<std::size_t>(d / 2);
+  const auto left = static_cast<std::size_t>(d) - right;
+  std::string result(left, ' ');
+  result.append(yourString);
+  result.append(right, ' ');
+  return result;
+}
+
+std::vector<std::int32_t> SelectorOrder(const std::vector<PRJ738>& cabinets) {
+  std::vector<std::int32_t> order(cabinets.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+  std::sort(order.begin(), order.end(), [&cabinets](std::int32_t a, std::int32_t b) {
+    const int byName = CompareNoCase(cabinets[static_cast<std::size_t>(a)].CABINET,
+                                     cabinets[static_cast<std::size_t>(b)].CABINET);
+    if (byName != 0) return byName < 0;
+    return std::to_string(a) < std::to_string(b);
+  });
+  return order;
+}
+
+double DimensionValue(std::string_view cellText) {
+  const std::string text = TrimBlanksAndControls(cellText);
+  // Read the sign apart, so "-34 1/2" is minus (34 1/2), not -34 plus 1/2.
+  if (!text.empty() && text.front() == '-') {
+    return -static_cast<double>(FullFractionToFloat(std::string_view(text).substr(1)));
+  }
+  return static_cast<double>(FullFractionToFloat(text));
+}
+
+PartKey MakePartKey(const GridRow& row, std::int32_t cabinetRecord) {
+  PartKey key;
+  key.width = DimensionValue(row[2]);
+  key.length = DimensionValue(row[3]);
+  key.thickness = DimensionValue(row[4]);
+  key.cabinet = cabinetRecord;
+  key.quantity = TrimBlanksAndControls(row[1]);
+  key.part = TrimBlanksAndControls(row[0]);
+  return key;
+}
+
+bool operator<(const PartKey& a, const PartKey& b) {
+  if (std::tie(a.width, a.length, a.thickness, a.cabinet) !=
+      std::tie(b.width, b.length, b.thickness, b.cabinet)) {
+    return std::tie(a.width, a.length, a.thickness, a.cabinet) <
+           std::tie(b.width, b.length, b.thickness, b.cabinet);
+  }
+  if (const int c = CompareRightJustified(a.quantity, b.quantity); c != 0) return c < 0;
+  return CompareRightJustified(a.part, b.part) < 0;
+}
+
+bool SameGroup(const PartKey& a, const PartKey& b) {
+  return a.width == b.width && a.length == b.length;
+}
+
+ProjectReports MakeProjectReports(const std::string& projectName,
+                                  const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                                  bool includeNotes) {
+  ProjectReports reports;
+  std::string& byCabinet = reports.byCabinet;
+  AddLine(byCabinet, kCabinetTitle);
+  AddLine(byCabinet, "");
+  AddLine(byCabinet, "Project: " + projectName);
+
+  std::vector<PartKey> keys;
+  for (const std::int32_t record : SelectorOrder(cabinets)) {
+    PRJ738 cabinet = cabinets[static_cast<std::size_t>(record)];
+    CompleteDoorDefaults(cabinet, defaults);
+    const CutList list = DoCutList(cabinet, defaults);
+
+    AddLine(byCabinet, "");
+    AddLine(byCabinet, "  Cabinet: " + TrimBlanksAndControls(cabinet.CABINET));
+    AddLine(byCabinet, kCabinetHeader);
+    const auto addRows = [&](const Grid& grid, int lastRow) {
+      for (int r = 1; r <= lastRow && r < static_cast<int>(grid.size()); ++r) {
+        const GridRow& row = grid[static_cast<std::size_t>(r)];
+        if (TrimBlanksAndControls(row[1]).empty()) continue;
+        keys.push_back(MakePartKey(row, record));
+        std::string line = FillUp("    " + TrimBlanksAndControls(row[0]), 21);
+        line += FillUp("  " + TrimBlanksAndControls(row[1]), 5);
+        line += FillUp("  " + TrimBlanksAndControls(row[2]), 12);
+        line += FillUp("  " + TrimBlanksAndControls(row[3]), 12);
+        line += FillUp("  " + TrimBlanksAndControls(row[4]), 12);
+        AddLine(byCabinet, line);
+      }
+    };
+    addRows(list.carcass, kCarcassPartRows);
+    addRows(list.faceFrame, kFaceFramePartRows);
+    addRows(list.doors, kDoorPartRows);
+
+    const std::string notes = TrimBlanksAndControls(cabinet.NOTES);
+    if (includeNotes && !notes.empty()) {
+      AddLine(byCabinet, "***** Notes *****");
+      AddNotesLines(byCabinet, notes);
+      AddLine(byCabinet, "***** End Notes *****");
+    }
+  }
+
+  std::stable_sort(keys.begin(), keys.end());
+
+  std::string& byPart = reports.byPart;
+  AddLine(byPart, kPartTitle);
+  AddLine(byPart, "");
+  AddLine(byPart, "Project: " + projectName);
+  AddLine(byPart, "");
+  AddLine(byPart, kPartHeader);
+  if (keys.empty()) return reports;
+
+  const PartKey* group = &keys.front();
+  long long pieces = 0;
+  for (const PartKey& key : keys) {
+    if (!SameGroup(key, *group)) {
+      AddLine(byPart, TotalLine(pieces));
+      AddLine(byPart, "");
+      pieces = 0;
+      group = &key;
+    }
+    pieces += QuantityValue(key.quantity);
+    std::string line = FillUp("    " + DimensionText(key.width), 14);
+    line += FillUp("  " + DimensionText(key.length), 12);
+    line += FillUp("  " + DimensionText(key.thickness), 12);
+    line += "  " + CentreString(key.quantity, 2);
+    line += FillUp("   " + key.part, 20) + "  ";
+    line += cabinets[static_cast<std::size_t>(key.cabinet)].CABINET;
+    AddLine(byPart, line);
+  }
+  AddLine(byPart, TotalLine(pieces));
+  return reports;
+}
+
+std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
+                                                        const ProjectReports& reports) {
+  const std::filesystem::path dir(folder);
+  std::pair<std::string, std::string> paths{(dir / kReportByCabinetName).string(),
+                                            (dir / kReportByPartName).string()};
+  WriteFileAtomically(paths.first, reports.byCabinet);
+  WriteFileAtomically(paths.second, reports.byPart);
+  return paths;
+}
+
+}  // namespace bw
