@@ -1,0 +1,114 @@
+#include "application.h"
+
+#include <QStandardPaths>
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+
+#include "dialogs.h"
+#include "error_log.h"
+
+namespace bw {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application* Application::instance() {
+  return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::SetErrorTrap(Dialogs* dialogs, ErrorLog* log, QWidget* parent) {
+  dialogs_ = dialogs;
+  log_ = log;
+  parent_ = parent;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    CatchError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    CatchError(QStringLiteral("Unknown exception"));
+  }
+  return false;
+}
+
+void Application::CatchError(const QString& message) {
+  const QString text = QStringLiteral("CE-Trap: ") + message;
+  // A failure inside the trap (or a second one while its own box is up) must neither escape
+  // into the event loop nor open box after box; the line is logged in any case.
+  const bool nested = inTrap_;
+  inTrap_ = true;
+  bool shown = false;
+  if (dialogs_ && !nested) {
+    try {
+      dialogs_->Message(parent_, text);
+      shown = true;
+    } catch (...) {
+    }
+  }
+  if (!shown) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  if (log_) {
+    bool saved = false;
+    try {
+      saved = log_->LogError("u_main", "CatchError", text.toStdString());
+    } catch (...) {
+    }
+    if (!saved && shown) {
+      try {
+        dialogs_->Message(parent_, QStringLiteral("The error log could not be saved: ") +
+                                       QString::fromStdString(log_->LastError()));
+      } catch (...) {
+      }
+    }
+  }
+  inTrap_ = nested;
+}
+
+void InstallErrorTrap(Dialogs* dialogs, ErrorLog* log, QWidget* parent) {
+  if (Application* app = Application::instance()) app->SetErrorTrap(dialogs, log, parent);
+}
+
+QString ErrorLogPath() {
+  QString base;
+#ifdef Q_OS_WIN
+  base = qEnvironmentVariable("APPDATA");
+  if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#else
+  base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#endif
+  return base + QStringLiteral("/Larchmoor/Boxwright.txt");
+}
+
+void LogError(Dialogs& dialogs, QWidget* parent, ErrorLog* log, const QString& unit,
+              const QString& routine, const QString& message, bool show) {
+  if (show) dialogs.Message(parent, message);
+  if (!log) return;
+  if (!log->LogError(unit.toStdString(), routine.toStdString(), message.toStdString()))
+    dialogs.Message(parent, QStringLiteral("The error log could not be saved: ") +
+                                QString::fromStdString(log->LastError()));
+}
+
+void InformUser(Dialogs& dialogs, QWidget* parent, ErrorLog& log,
+                const SupportRequest& requestSupport) {
+  enum { kRequestSupport, kErase, kIgnore };
+  const int answer = dialogs.Question(
+      parent, QStringLiteral("Error Log has unreported errors!"),
+      QStringLiteral("What should I do?"),
+      {QStringLiteral("Request Support"), QStringLiteral("Erase all logged errors!"),
+       QStringLiteral("Ignore for now")},
+      kRequestSupport);
+  bool erase = answer == kErase;
+  if (answer == kRequestSupport && requestSupport) {
+    try {
+      erase = requestSupport(parent);
+    } catch (...) {
+      // The support window reports its own failures; the log stays as it is.
+    }
+  }
+  if (erase && !log.Clear())
+    dialogs.Message(parent, QStringLiteral("The error log could not be saved: ") +
+                                QString::fromStdString(log.LastError()));
+}
+
+}  // namespace bw

@@ -1,0 +1,89 @@
+#include "single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <memory>
+#include <utility>
+
+namespace bw {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString key, QObject* parent)
+    : QObject(parent), key_(std::move(key)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::DefaultKey() {
+  QString user = qEnvironmentVariable("USER");
+  if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+  if (user.isEmpty()) user = QDir::homePath();
+  const QString tag = QString::fromLatin1(
+      QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+  const QString name = QStringLiteral("Boxwright-") + tag;
+#ifndef Q_OS_WIN
+  // In the user's private runtime folder no other user can take the name first.
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    return QDir(runtime).filePath(name + QStringLiteral(".socket"));
+#endif
+  return name;
+}
+
+static bool HandOver(const QString& key, const QStringList& arguments) {
+  QLocalSocket socket;
+  socket.connectToServer(key);
+  if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+  QByteArray message;
+  QDataStream out(&message, QIODevice::WriteOnly);
+  out << arguments;
+  socket.write(message);
+  socket.waitForBytesWritten(kConnectTimeoutMs);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState)
+    socket.waitForDisconnected(kConnectTimeoutMs);
+  return true;
+}
+
+bool SingleInstance::Start(const QStringList& arguments) {
+  if (HandOver(key_, arguments)) return false;
+  // Nobody answered: whatever is left under the name is from a copy that ended without
+  // cleaning up.
+  QLocalServer::removeServer(key_);
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
+  if (server_->listen(key_)) return true;
+  // Another copy started in the same moment and won.
+  if (HandOver(key_, arguments)) return false;
+  qWarning("Single-instance guard unavailable: %s", qPrintable(server_->errorString()));
+  return true;
+}
+
+void SingleInstance::AcceptConnections() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    auto buffer = std::make_shared<QByteArray>();
+    auto finish = [this, socket, buffer] {
+      buffer->append(socket->readAll());
+      QDataStream in(*buffer);
+      QStringList arguments;
+      in >> arguments;
+      socket->deleteLater();
+      emit otherInstance(arguments);
+    };
+    connect(socket, &QLocalSocket::readyRead, socket,
+            [socket, buffer] { buffer->append(socket->readAll()); });
+    connect(socket, &QLocalSocket::disconnected, this, finish);
+    if (socket->state() != QLocalSocket::ConnectedState) finish();
+  }
+}
+
+}  // namespace bw

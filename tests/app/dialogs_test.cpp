@@ -1,0 +1,110 @@
+#include "dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "qt_dialogs.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+TEST(CusErrTest, CusErr_ShowsTheNumberedMessageInATitledWarning) {
+  struct Case {
+    int code;
+    QString title;
+    QString text;
+  } cases[] = {
+      {9105, "Error 9105", "No projects on file"},
+      {9102, "Error 9102", "Invalid Project name"},
+      {1234, "Error 1234", "Unknown error"},
+      {9101, "Error 9101", "Invalid Tape Measurement\n\r..Value replaced with a default!"},
+  };
+  for (const auto& c : cases) {
+    bw::test::ScriptedDialogs dialogs;
+    bw::CusErr(dialogs, nullptr, c.code);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, bw::test::ShownBox::Kind::Warning);
+    EXPECT_EQ(dialogs.shown[0].title, c.title);
+    EXPECT_EQ(dialogs.shown[0].text, c.text);
+  }
+}
+
+// Runs `act` on the message box once it is up, while the dialog under test waits in exec().
+void WhenBoxShows(std::function<void(QMessageBox*)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    act(box);
+  });
+}
+
+QPushButton* ButtonNamed(QMessageBox* box, const QString& caption) {
+  for (auto* button : box->findChildren<QPushButton*>())
+    if (button->text() == caption && button->isVisible()) return button;
+  return nullptr;
+}
+
+TEST(QtDialogsTest, Question_OffersTheCaptionsWithoutIconAndReportsTheAnswer) {
+  bw::QtDialogs dialogs;
+  const QStringList captions{"Request Support", "Erase all logged errors!", "Ignore for now"};
+
+  QStringList seen;
+  bool defaultIsFirst = false;
+  QMessageBox::Icon icon = QMessageBox::Warning;
+  WhenBoxShows([&](QMessageBox* box) {
+    icon = box->icon();
+    for (auto* button : box->findChildren<QPushButton*>())
+      if (button->isVisible()) seen << button->text();
+    defaultIsFirst = box->defaultButton() == ButtonNamed(box, "Request Support");
+    QTest::mouseClick(ButtonNamed(box, "Erase all logged errors!"), Qt::LeftButton);
+  });
+  EXPECT_EQ(dialogs.Question(nullptr, "Error Log has unreported errors!", "What should I do?",
+                             captions, 0),
+            1);
+  EXPECT_EQ(icon, QMessageBox::NoIcon);
+  seen.sort();
+  QStringList expected = captions;
+  expected.sort();
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(defaultIsFirst);
+
+  WhenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", captions, 2), 2) << "Return picks the default";
+
+  WhenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", captions, 0), -1) << "Escape is no answer";
+
+  WhenBoxShows([](QMessageBox* box) { box->close(); });
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", {"Yes", "No"}, 1), -1) << "closed is no answer";
+}
+
+TEST(QtDialogsTest, WarningAndMessage_ShowTitleTextAndOneOk) {
+  bw::QtDialogs dialogs;
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenBoxShows([&](QMessageBox* box) {
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->button(QMessageBox::Ok)->click();
+  });
+  dialogs.Warning(nullptr, "Error 9105", "No projects on file");
+  EXPECT_EQ(title, "Error 9105");
+  EXPECT_EQ(text, "No projects on file");
+  EXPECT_EQ(icon, QMessageBox::Warning);
+
+  WhenBoxShows([&](QMessageBox* box) {
+    text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  dialogs.Message(nullptr, "Cannot start another instance of this App");
+  EXPECT_EQ(text, "Cannot start another instance of this App");
+}
+
+}  // namespace

@@ -1,2 +1,0 @@
-#include <gtest/gtest.h>
-TEST(DummyApp, Works) { EXPECT_EQ(1, 1); }
