@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <tuple>
 
 #include "safe_write.h"
@@ -50,9 +51,12 @@ int CompareRightJustified(std::string_view a, std::string_view b) {
   return CompareNoCase(a, b);
 }
 
-std::string FillUp(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
+// Appends lead + text, filled up with blanks to width (never cut).
+void AddField(std::string& out, std::string_view lead, std::string_view text, std::size_t width) {
+  out.append(lead);
+  out.append(text);
+  const std::size_t written = lead.size() + text.size();
+  if (written < width) out.append(width - written, ' ');
 }
 
 void AddLine(std::string& out, std::string_view text) {
@@ -132,11 +136,17 @@ std::vector<std::int32_t> SelectorOrder(const std::vector<PRJ738>& cabinets) {
 
 double DimensionValue(std::string_view cellText) {
   const std::string text = TrimBlanksAndControls(cellText);
-  // Read the sign apart, so "-34 1/2" is minus (34 1/2), not -34 plus 1/2.
-  if (!text.empty() && text.front() == '-') {
-    return -static_cast<double>(FullFractionToFloat(std::string_view(text).substr(1)));
+  try {
+    // Read the sign apart, so "-34 1/2" is minus (34 1/2), not -34 plus 1/2.
+    if (!text.empty() && text.front() == '-') {
+      return -static_cast<double>(FullFractionToFloat(std::string_view(text).substr(1)));
+    }
+    return static_cast<double>(FullFractionToFloat(text));
+  } catch (const std::invalid_argument&) {
+    // A cell that holds no length (as from a damaged record) counts as none, like "N/A";
+    // one odd cell must not cost the user the whole report.
+    return 0;
   }
-  return static_cast<double>(FullFractionToFloat(text));
 }
 
 PartKey MakePartKey(const GridRow& row, std::int32_t cabinetRecord) {
@@ -169,6 +179,7 @@ ProjectReports MakeProjectReports(const std::string& projectName,
                                   bool includeNotes) {
   ProjectReports reports;
   std::string& byCabinet = reports.byCabinet;
+  byCabinet.reserve(cabinets.size() * 1200);
   AddLine(byCabinet, kCabinetTitle);
   AddLine(byCabinet, "");
   AddLine(byCabinet, "Project: " + projectName);
@@ -187,12 +198,12 @@ ProjectReports MakeProjectReports(const std::string& projectName,
         const GridRow& row = grid[static_cast<std::size_t>(r)];
         if (TrimBlanksAndControls(row[1]).empty()) continue;
         keys.push_back(MakePartKey(row, record));
-        std::string line = FillUp("    " + TrimBlanksAndControls(row[0]), 21);
-        line += FillUp("  " + TrimBlanksAndControls(row[1]), 5);
-        line += FillUp("  " + TrimBlanksAndControls(row[2]), 12);
-        line += FillUp("  " + TrimBlanksAndControls(row[3]), 12);
-        line += FillUp("  " + TrimBlanksAndControls(row[4]), 12);
-        AddLine(byCabinet, line);
+        AddField(byCabinet, "    ", TrimBlanksAndControls(row[0]), 21);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row[1]), 5);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row[2]), 12);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row[3]), 12);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row[4]), 12);
+        byCabinet.append(kEol);
       }
     };
     addRows(list.carcass, kCarcassPartRows);
@@ -207,7 +218,11 @@ ProjectReports MakeProjectReports(const std::string& projectName,
     }
   }
 
-  std::stable_sort(keys.begin(), keys.end());
+  // Sorting positions instead of the keys themselves saves moving their texts around.
+  std::vector<std::uint32_t> sorted(keys.size());
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<std::uint32_t>(i);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
 
   std::string& byPart = reports.byPart;
   AddLine(byPart, kPartTitle);
@@ -217,9 +232,11 @@ ProjectReports MakeProjectReports(const std::string& projectName,
   AddLine(byPart, kPartHeader);
   if (keys.empty()) return reports;
 
-  const PartKey* group = &keys.front();
+  byPart.reserve(byPart.size() + keys.size() * 96);
+  const PartKey* group = &keys[sorted.front()];
   long long pieces = 0;
-  for (const PartKey& key : keys) {
+  for (const std::uint32_t index : sorted) {
+    const PartKey& key = keys[index];
     if (!SameGroup(key, *group)) {
       AddLine(byPart, TotalLine(pieces));
       AddLine(byPart, "");
@@ -227,13 +244,13 @@ ProjectReports MakeProjectReports(const std::string& projectName,
       group = &key;
     }
     pieces += QuantityValue(key.quantity);
-    std::string line = FillUp("    " + DimensionText(key.width), 14);
-    line += FillUp("  " + DimensionText(key.length), 12);
-    line += FillUp("  " + DimensionText(key.thickness), 12);
-    line += "  " + CentreString(key.quantity, 2);
-    line += FillUp("   " + key.part, 20) + "  ";
-    line += cabinets[static_cast<std::size_t>(key.cabinet)].CABINET;
-    AddLine(byPart, line);
+    AddField(byPart, "    ", DimensionText(key.width), 14);
+    AddField(byPart, "  ", DimensionText(key.length), 12);
+    AddField(byPart, "  ", DimensionText(key.thickness), 12);
+    AddField(byPart, "  ", CentreString(key.quantity, 2), 0);
+    AddField(byPart, "   ", key.part, 20);
+    byPart.append("  ");
+    AddLine(byPart, cabinets[static_cast<std::size_t>(key.cabinet)].CABINET);
   }
   AddLine(byPart, TotalLine(pieces));
   return reports;
