@@ -1,0 +1,135 @@
+// The three cut-list grids of the cabinet input window and their row flags.
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "cabinet_input_window.h"
+
+namespace bw {
+namespace {
+
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+constexpr int kRowHeight = 18;
+constexpr std::array<int, kGridColumns> kColumnWidths{0, 14, 53, 53, 35};
+
+int RowsOf(int gridNumber) {
+  return gridNumber == CAR ? kCarcassRows : gridNumber == DOR ? kDoorRows : kFaceFrameRows;
+}
+
+// The core grid index of a grid number (NOTEFLAGS: carcass, doors, face frame).
+std::size_t FlagIndex(int gridNumber) {
+  return static_cast<std::size_t>(gridNumber - 1);
+}
+
+}  // namespace
+
+QTableWidget* Tfm_Input::GridOf(int gridNumber) const {
+  return gridNumber == CAR ? sgCarcass : gridNumber == DOR ? sgDoors : sgFaceFrame;
+}
+
+void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
+  grid->setRowCount(rows);
+  grid->setColumnCount(kGridColumns);
+  grid->horizontalHeader()->hide();
+  grid->verticalHeader()->hide();
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionMode(QAbstractItemView::NoSelection);
+  grid->setFocusPolicy(Qt::NoFocus);  // the Tab key skips the grids
+  grid->setShowGrid(true);
+  grid->setWordWrap(false);
+  grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+  for (int row = 0; row < rows; ++row) grid->setRowHeight(row, kRowHeight);
+  for (int column = 0; column < kGridColumns; ++column) {
+    grid->setColumnWidth(
+        column, column == 0 ? firstColumnWidth : kColumnWidths[static_cast<std::size_t>(column)]);
+    for (int row = 0; row < rows; ++row) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled);
+      grid->setItem(row, column, item);
+    }
+  }
+  const int gridNumber = grid == sgCarcass ? CAR : grid == sgDoors ? DOR : FFR;
+  connect(grid, &QTableWidget::cellClicked, this,
+          [this, grid, gridNumber](int row, int) { GridClick(grid, gridNumber, row); });
+}
+
+void Tfm_Input::BuildGrids() {
+  const CutList empty = bw::BuildGrids();
+  const std::array<std::pair<QTableWidget*, const Grid*>, 3> grids{
+      {{sgCarcass, &empty.carcass}, {sgFaceFrame, &empty.faceFrame}, {sgDoors, &empty.doors}}};
+  for (const auto& [grid, cells] : grids) {
+    for (int column = 0; column < kGridColumns; ++column)
+      grid->item(0, column)->setText(QString::fromStdString((*cells)[0][column]));
+    for (int row = 1; row < grid->rowCount() && row < static_cast<int>(cells->size()); ++row)
+      grid->item(row, 0)->setText(QString::fromStdString((*cells)[row][0]));
+    // The header row keeps the look of a fixed row.
+    for (int column = 0; column < kGridColumns; ++column)
+      grid->item(0, column)->setBackground(grid->palette().button());
+  }
+}
+
+void Tfm_Input::ClearGrids() {
+  for (QTableWidget* grid : {sgCarcass, sgFaceFrame, sgDoors})
+    for (int row = 0; row < grid->rowCount(); ++row)
+      for (int column = 0; column < kGridColumns; ++column) grid->item(row, column)->setText({});
+  SetNotesText({});
+  BuildGrids();
+}
+
+void Tfm_Input::DoCutList() {
+  const CutList list = bw::DoCutList(st_.PRJDATA, st_.DEFDATA);
+  FillGrid(sgCarcass, CAR, list.carcass);
+  FillGrid(sgFaceFrame, FFR, list.faceFrame);
+  FillGrid(sgDoors, DOR, list.doors);
+  lbDims->setText(QString::fromStdString(list.dims));
+}
+
+void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) {
+  for (int row = 1; row < grid->rowCount() && row < static_cast<int>(cells.size()); ++row) {
+    for (int column = 0; column < kGridColumns; ++column)
+      grid->item(row, column)->setText(QString::fromStdString(cells[row][column]));
+    PaintRow(grid, gridNumber, row);
+  }
+  grid->setCurrentCell(-1, -1);  // no cell shows as selected
+}
+
+void Tfm_Input::PaintRow(QTableWidget* grid, int gridNumber, int row) {
+  const QColor colour =
+      flags_[FlagIndex(gridNumber)][static_cast<std::size_t>(row)] ? kYellow : kWhite;
+  for (int column = 0; column < kGridColumns; ++column)
+    grid->item(row, column)->setBackground(colour);
+}
+
+void Tfm_Input::RestoreRowFlags() {
+  for (int gridNumber : {CAR, DOR, FFR}) {
+    const int rows = RowsOf(gridNumber);
+    flags_[FlagIndex(gridNumber)] = BitsToFlags(st_.PRJDATA.NOTEFLAGS[FlagIndex(gridNumber)], rows);
+    for (int row = 1; row < rows; ++row) PaintRow(GridOf(gridNumber), gridNumber, row);
+  }
+}
+
+void Tfm_Input::GridClick(QTableWidget* grid, int gridNumber, int row) {
+  grid->setCurrentCell(-1, -1);
+  if (row < 1) return;  // the header row carries no flag
+  auto& flag = flags_[FlagIndex(gridNumber)][static_cast<std::size_t>(row)];
+  flag = !flag;
+  PaintRow(grid, gridNumber, row);
+  ChangePending();
+}
+
+bool Tfm_Input::RowFlagged(int grid, int row) const {
+  if (grid < CAR || grid > FFR || row < 1 || row >= RowsOf(grid)) return false;
+  return flags_[FlagIndex(grid)][static_cast<std::size_t>(row)];
+}
+
+std::int16_t Tfm_Input::GridFlagBits(int grid) const {
+  return FlagsToBits(flags_[FlagIndex(grid)], RowsOf(grid));
+}
+
+}  // namespace bw

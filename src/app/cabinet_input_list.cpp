@@ -1,0 +1,188 @@
+// Maintenance of the project's cabinet list (new, rename, delete, defaults) and the project
+// cut-list report.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <filesystem>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "cabinet_factory.h"
+#include "cabinet_input_window.h"
+#include "cabinet_name_dialog.h"
+#include "dialogs.h"
+#include "project_files.h"
+#include "record_file.h"
+#include "reports.h"
+#include "shell.h"
+#include "window_common.h"
+
+namespace bw {
+
+bool Tfm_Input::RunNameDialog() {
+  Tfm_Cabinet dialog(ctx_, this);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool Tfm_Input::NameInList(const std::string& name) const {
+  const QString wanted = QString::fromStdString(name);
+  for (const SelectorEntry& entry : cabinets_)
+    if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+void Tfm_Input::SelectRecord(std::int32_t record) {
+  for (std::size_t i = 0; i < cabinets_.size(); ++i) {
+    if (cabinets_[i].record == record) {
+      ddCabinets->setCurrentIndex(static_cast<int>(i));
+      return;
+    }
+  }
+  ddCabinets->setCurrentIndex(cabinets_.empty() ? -1 : 0);
+}
+
+void Tfm_Input::CreateCabinet() {
+  // Written after the last record, so the new cabinet gets the next record number.
+  const std::int32_t record = st_.PRJFILE.Count();
+  st_.PRJFILE.Seek(record);
+  st_.COM_CABPTR = static_cast<std::int16_t>(record);
+  st_.PRJDATA = BuildBaseCabinet(st_.DEFDATA, st_.COM_NEWCABNAME);
+  PrjWrite(st_);
+  LoadCabinets();
+  SelectRecord(record);
+  ShowCabinet();
+}
+
+void Tfm_Input::btnCabNewClick() {
+  st_.COM_CABMAINT = "New Cabinet";
+  if (st_.PRJFILE.Count() >= kMaxCabinets) {
+    ctx_.dialogs.Warning(this, "Too Many Cabinets",
+                         QString("A project can hold at most %1 cabinets.\n"
+                                 "Delete a cabinet before you create a new one.")
+                             .arg(kMaxCabinets));
+    return;
+  }
+  if (!RunNameDialog()) {
+    CusErr(ctx_.dialogs, this, 9207);
+    return;
+  }
+  // Compared as it will be stored: a pasted name is cut to its first 30 bytes.
+  if (NameInList(CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity))) {
+    CusErr(ctx_.dialogs, this, 9203);
+    return;
+  }
+  CreateCabinet();
+  SetNotesText({});
+  stNotes->hide();
+}
+
+void Tfm_Input::btnCabRenameClick() {
+  st_.COM_CABMAINT = "Rename Cabinet";
+  // The cabinet selected now is the one renamed, whatever happens while the dialog is open.
+  const std::int32_t record = SelectedRecord();
+  if (record < 0) {
+    CusErr(ctx_.dialogs, this, 9204);
+    return;
+  }
+  st_.COM_NEWCABNAME = ddCabinets->currentText().toStdString();
+  if (!RunNameDialog()) {
+    CusErr(ctx_.dialogs, this, 9208);
+    return;
+  }
+  const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
+  if (name.empty()) {
+    CusErr(ctx_.dialogs, this, 9202);
+    return;
+  }
+  if (NameInList(name)) {
+    CusErr(ctx_.dialogs, this, 9203);
+    return;
+  }
+  PrjSRS(st_, record);
+  st_.PRJDATA.CABINET = name;
+  PrjWrite(st_);
+  LoadCabinets();
+  SelectRecord(record);
+  st_.COM_NEWCABNAME.clear();
+  ShowCabinet();
+  ddCabinets->setFocus();
+}
+
+void Tfm_Input::btnCabDeleteClick() {
+  const std::int32_t record = SelectedRecord();
+  if (record < 0) {
+    CusErr(ctx_.dialogs, this, 9204);
+    return;
+  }
+  const int answer = ctx_.dialogs.Question(this, "Confirm Delete Request",
+                                           "Really delete Cabinet: " + ddCabinets->currentText(),
+                                           {"Yes, Delete it", "No, Get out of here!"}, 1);
+  if (answer != 0) return;
+  st_.COM_TEMPLOCN =
+      (std::filesystem::path(st_.COM_DATAPATH) / (st_.COM_PRJNAME + ".tmp")).string();
+  st_.COM_CABPTR = static_cast<std::int16_t>(record);
+  // The project file is replaced in one step by a copy without the cabinet; it is never
+  // emptied first.
+  PrjRewriteWithout(st_, record);
+  const QString temporary = QString::fromStdString(st_.COM_TEMPLOCN);
+  if (QFile::exists(temporary) && !QFile::remove(temporary)) {
+    CusErr(ctx_.dialogs, this, 9300);
+    PrjOpen(st_);
+    return;
+  }
+  // An emptied project receives "* Default Cabinet *"; the first cabinet by name is shown.
+  LoadCabinets();
+}
+
+void Tfm_Input::btnCabDefaultsClick() {
+  OpenDefaultsWindow();
+  AfterModalWindow();
+}
+
+void Tfm_Input::btnCutAllClick() {
+  const int answer = ctx_.dialogs.Question(
+      this, "Cabinet Notes:", "Include Notes with the Sorted by Cabinet report?",
+      {"Yes, Include them", "No, I don't need them"}, 0);
+  const bool showNotes = answer == 0;
+  const std::int32_t savedRecord = SelectedRecord();
+
+  // The reports are made from the stored records, exactly as the command-line tool makes them.
+  std::vector<PRJ738> records;
+  PrjBof(st_);
+  for (std::int32_t record = 0; !PrjEof(st_); ++record) {
+    PrjSR(st_, record);
+    records.push_back(st_.PRJDATA);
+  }
+  const ProjectReports reports =
+      MakeProjectReports(st_.COM_PRJNAME, records, st_.DEFDATA, showNotes);
+
+  // Back to the cabinet shown before, as stored (edits not applied are dropped).
+  auto showSaved = [this, savedRecord] {
+    SelectRecord(savedRecord);
+    ShowCabinet();
+  };
+  std::pair<std::string, std::string> paths;
+  try {
+    paths = WriteProjectReports(st_.COM_DATAPATH, reports);
+  } catch (const FileError& error) {
+    showSaved();
+    ctx_.dialogs.Warning(this, "Print Project Cut List",
+                         QString("The cut lists could not be written.\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(QString::fromStdString(error.path())),
+                                  QString::fromStdString(error.reason())));
+    return;
+  }
+  showSaved();
+  const QString byCabinet = QString::fromStdString(paths.first);
+  const QString byPart = QString::fromStdString(paths.second);
+  if (!ctx_.shell.OpenDocument(byCabinet))
+    ctx_.dialogs.Message(
+        this, "Cut List by Cabinet failed to open\n" + QDir::toNativeSeparators(byCabinet));
+  if (!ctx_.shell.OpenDocument(byPart))
+    ctx_.dialogs.Message(this,
+                         "Cut List by Part failed to open\n" + QDir::toNativeSeparators(byPart));
+}
+
+}  // namespace bw

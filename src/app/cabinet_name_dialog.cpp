@@ -1,0 +1,182 @@
+#include "cabinet_name_dialog.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "records.h"
+#include "shell.h"
+#include "window_common.h"
+
+namespace bw {
+namespace {
+
+QFrame* MakePanel(QWidget* parent, const char* name, const char* labelName, const char* iconName,
+                  const QString& caption, QStyle::StandardPixmap icon, QLabel*& label,
+                  QLabel*& image) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(name);
+  panel->setFrameShape(QFrame::Panel);
+  panel->setFrameShadow(QFrame::Raised);
+  panel->setCursor(Qt::PointingHandCursor);
+  // Reachable from the keyboard; Space or Enter on the focused panel clicks it.
+  panel->setFocusPolicy(Qt::TabFocus);
+  panel->setAccessibleName(caption);
+  image = new QLabel(panel);
+  image->setObjectName(iconName);
+  image->setGeometry(6, 4, 22, 22);
+  image->setPixmap(parent->style()->standardIcon(icon).pixmap(22, 22));
+  image->setAccessibleName(caption);
+  label = new QLabel(caption, panel);
+  label->setObjectName(labelName);
+  label->setGeometry(32, 4, 44, 22);
+  label->setAccessibleName(caption);
+  return panel;
+}
+
+}  // namespace
+
+Tfm_Cabinet::Tfm_Cabinet(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  FormCreate();
+}
+
+void Tfm_Cabinet::FormCreate() {
+  setObjectName("Tfm_Cabinet");
+  setWindowTitle("Boxwright - Cabinet Maintenance");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(kWidth, kHeight);
+
+  stCabinet = new QLabel(QString::fromStdString(ctx_.state.COM_CABMAINT), this);
+  stCabinet->setObjectName("stCabinet");
+  stCabinet->setAlignment(Qt::AlignCenter);
+  QFont title = stCabinet->font();
+  title.setBold(true);
+  title.setPointSizeF(title.pointSizeF() * 1.4);
+  stCabinet->setFont(title);
+  stCabinet->setGeometry(0, 8, kWidth, 30);
+  stCabinet->setAccessibleName(stCabinet->text());
+
+  lbCabinetName = new QLabel("Cabinet Name", this);
+  lbCabinetName->setObjectName("lbCabinetName");
+  lbCabinetName->setGeometry(15, 44, 510, 18);
+  edCabinetName = new QLineEdit(this);
+  edCabinetName->setObjectName("edCabinetName");
+  edCabinetName->setGeometry(15, 62, 510, 24);
+  edCabinetName->setAccessibleName("Cabinet Name");
+  lbCabinetName->setBuddy(edCabinetName);
+  edCabinetName->installEventFilter(this);
+
+  pnOK = MakePanel(this, "pnOK", "lbOK", "imOK", "OK", QStyle::SP_DialogOkButton, lbOK, imOK);
+  pnOK->setGeometry(150, 105, 80, 30);
+  pnCancel = MakePanel(this, "pnCancel", "lbCancel", "imCancel", "Cancel",
+                       QStyle::SP_DialogCancelButton, lbCancel, imCancel);
+  pnCancel->setGeometry(310, 105, 80, 30);
+  for (QWidget* part : {static_cast<QWidget*>(pnOK), static_cast<QWidget*>(lbOK),
+                        static_cast<QWidget*>(imOK), static_cast<QWidget*>(pnCancel),
+                        static_cast<QWidget*>(lbCancel), static_cast<QWidget*>(imCancel)})
+    part->installEventFilter(this);
+}
+
+void Tfm_Cabinet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void Tfm_Cabinet::FormActivate() {
+  edCabinetName->setText(QString::fromStdString(ctx_.state.COM_NEWCABNAME));
+  edCabinetName->setFocus();
+}
+
+void Tfm_Cabinet::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (width() != kWidth || height() != kHeight) resize(kWidth, kHeight);
+  FitForm(this);
+}
+
+void Tfm_Cabinet::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  FitForm(this);
+}
+
+void Tfm_Cabinet::keyPressEvent(QKeyEvent* event) {
+  // No cancel key: Escape does not close the dialog.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool Tfm_Cabinet::edCabinetNameKeyDown(int key) {
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      return false;
+    default:
+      break;
+  }
+  return edCabinetName->text().toUtf8().size() >= kNameBytes;
+}
+
+bool Tfm_Cabinet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edCabinetName && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Modifier keys alone and Tab type nothing; everything else is refused at the limit.
+    const bool typesNothing = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
+                              key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
+                              key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (!typesNothing && edCabinetNameKeyDown(key->key())) {
+      ctx_.shell.Beep();
+      return true;
+    }
+    return false;
+  }
+  const bool okPart = watched == pnOK || watched == lbOK || watched == imOK;
+  const bool cancelPart = watched == pnCancel || watched == lbCancel || watched == imCancel;
+  if (okPart || cancelPart) {
+    bool click = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      auto* widget = static_cast<QWidget*>(watched);
+      click = mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->pos());
+    } else if (event->type() == QEvent::KeyPress && (watched == pnOK || watched == pnCancel)) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      click = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    if (click) {
+      if (okPart)
+        OKClick();
+      else
+        CancelClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Tfm_Cabinet::OKClick() {
+  ctx_.state.COM_NEWCABNAME = TrimBlanksAndControls(edCabinetName->text().toStdString());
+  accept();
+}
+
+void Tfm_Cabinet::CancelClick() {
+  reject();
+}
+
+}  // namespace bw
