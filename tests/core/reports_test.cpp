@@ -103,6 +103,7 @@ TEST(DimensionValueTest, ReadsEveryCellText) {
       {"9000 1/2", 9000.5},
       {"34", 34},
       {"12345 63/64", 12345.984375},
+      {"x 1/2", 0},  // unreadable: counts as no length, the report goes on
   };
   for (const Case& c : cases) EXPECT_EQ(DimensionValue(c.text), c.expected) << c.text;
 }
