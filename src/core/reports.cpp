@@ -261,8 +261,9 @@ std::pair<std::string, std::string> WriteProjectReports(const std::string& folde
   const std::filesystem::path dir(folder);
   std::pair<std::string, std::string> paths{(dir / kReportByCabinetName).string(),
                                             (dir / kReportByPartName).string()};
-  WriteFileAtomically(paths.first, reports.byCabinet);
-  WriteFileAtomically(paths.second, reports.byPart);
+  // Reports are made again by the next print, so a rename without a disk sync is enough.
+  WriteFileAtomically(paths.first, reports.byCabinet, Durability::Unsynced);
+  WriteFileAtomically(paths.second, reports.byPart, Durability::Unsynced);
   return paths;
 }
 

@@ -65,12 +65,13 @@ bool FlushToDisk(std::FILE* file) {
 #endif
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view content) {
+void WriteFileAtomically(const std::string& path, std::string_view content, Durability durability) {
   std::string tempPath;
   std::FILE* file = CreateTemporaryBeside(path, tempPath);
   errno = 0;
   const bool written =
-      std::fwrite(content.data(), 1, content.size(), file) == content.size() && FlushToDisk(file);
+      std::fwrite(content.data(), 1, content.size(), file) == content.size() &&
+      (durability == Durability::Synced ? FlushToDisk(file) : std::fflush(file) == 0);
   const int writeError = errno;
   errno = 0;
   const bool closed = std::fclose(file) == 0;
@@ -80,7 +81,13 @@ void WriteFileAtomically(const std::string& path, std::string_view content) {
     throw FileError(path, Reason(!written ? writeError : closeError));
   }
   try {
-    ReplaceFileAtomically(tempPath, path);
+    if (durability == Durability::Synced) {
+      ReplaceFileAtomically(tempPath, path);
+    } else {
+      std::error_code error;
+      std::filesystem::rename(tempPath, path, error);
+      if (error) throw FileError(path, error.message());
+    }
   } catch (...) {
     std::remove(tempPath.c_str());
     throw;

@@ -7,9 +7,14 @@
 
 namespace bw {
 
+// Whether the new content is forced to the disk before it replaces the old. Files the program
+// can make again at any time (the reports) skip the sync: it costs more than making them.
+enum class Durability { Synced, Unsynced };
+
 // Replaces (or creates) path with content. On failure throws FileError and leaves any
 // earlier file at path as it was.
-void WriteFileAtomically(const std::string& path, std::string_view content);
+void WriteFileAtomically(const std::string& path, std::string_view content,
+                         Durability durability = Durability::Synced);
 
 // Moves `from` over `to` in one step (rename); throws FileError with the system's reason.
 void ReplaceFileAtomically(const std::string& from, const std::string& to);

@@ -85,6 +85,7 @@ std::string PositiveFraction(float num) {
 }  // namespace
 
 std::string FloatToFraction(float num) {
+  if (!std::isfinite(num)) return "0";                      // a damaged record: no tape reads that
   if (!(num < 0)) return PositiveFraction(std::fabs(num));  // -0 reads as 0
   // Computed lengths can come out negative; show them as such, never as a positive value.
   std::string positive = PositiveFraction(-num);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace bw {
@@ -34,6 +35,9 @@ TEST(FloatToFraction, FormatsTapeText) {
       {-34.5f, "-34 1/2"},
       {-3.0f, "-3"},
       {-0.0f, ""},
+      {std::numeric_limits<float>::quiet_NaN(), "0"},
+      {std::numeric_limits<float>::infinity(), "0"},
+      {-std::numeric_limits<float>::infinity(), "0"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FloatToFraction(c.value), c.text) << "value " << c.value;
