@@ -1,11 +1,35 @@
+// Start-up: one copy per user, the project manager window, the event loop until it closes.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "application.h"
+#include "error_log.h"
+#include "project_manager_window.h"
+#include "qt_dialogs.h"
+#include "qt_shell.h"
+#include "settings_store.h"
+#include "single_instance.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Boxwright");
-  QMainWindow window;
-  window.setWindowTitle("Boxwright - Projects");
+  bw::Application app(argc, argv);
+  // The settings, the error log's file name and the licence page are named after the title.
+  QApplication::setApplicationName(QStringLiteral("Boxwright"));
+
+  // A second start hands its command line to the running copy and ends without a window.
+  bw::SingleInstance guard;
+  if (!guard.Start(QApplication::arguments())) return 0;
+
+  bw::AppState state;
+  bw::QtDialogs dialogs;
+  bw::QtShell shell;
+  bw::ErrorLog log(bw::ErrorLogPath().toStdString());
+  bw::SettingsStore settings;
+  bw::AppContext context{state, dialogs, shell, &log, &settings};
+
+  bw::TfmMain window(context);
+  QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
+                   [&window] { window.UniqueInstance1OtherInstance(); });
   window.show();
   return app.exec();
 }

@@ -1,0 +1,593 @@
+#include "project_manager_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "app_state.h"
+#include "application.h"
+#include "dialogs.h"
+#include "error_log.h"
+#include "messages.h"
+#include "project_files.h"
+#include "project_maintenance.h"
+#include "settings_store.h"
+#include "shell.h"
+#include "window_common.h"
+
+// The maker's web site, a setting of the build; the licence page lies below it.
+#ifndef BOXWRIGHT_WEBSITE
+#define BOXWRIGHT_WEBSITE "https://www.larchmoor.com/"
+#endif
+
+namespace bw {
+namespace {
+
+constexpr int kClientWidth = 500;
+constexpr int kClientHeight = 255;
+
+const QString kApplicationTitle = QStringLiteral("Boxwright");
+const QString kUpdateCurrent = QStringLiteral("Application is current");
+const QString kUpdateAvailable = QStringLiteral("Update available - click to download");
+
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+QLabel* BoldLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  return label;
+}
+
+// A "panel used as a button": bold caption, optional background colour.
+QPushButton* PanelButton(const QString& name, const QString& text, const QString& colour,
+                         QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setAccessibleName(text);
+  QString style = QStringLiteral("font-weight: bold;");
+  if (!colour.isEmpty()) style += QStringLiteral(" background-color: %1;").arg(colour);
+  button->setStyleSheet(style);
+  return button;
+}
+
+}  // namespace
+
+TfmMain::TfmMain(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx_(context) {
+  if (ctx_.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
+  BuildControls();
+  BuildMenus();
+  FormCreate();
+}
+
+TfmMain::~TfmMain() = default;
+
+SettingsStore& TfmMain::Settings() {
+  return ctx_.settings != nullptr ? *ctx_.settings : *ownSettings_;
+}
+
+void TfmMain::BuildControls() {
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("client"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  faces_ = new QStackedWidget(central);
+  faces_->setObjectName(QStringLiteral("faces"));
+  column->addWidget(faces_, 1);
+
+  // Folder prompt.
+  pnFolder = new QFrame(faces_);
+  pnFolder->setObjectName(QStringLiteral("pnFolder"));
+  pnFolder->setAutoFillBackground(true);
+  QPalette silver = pnFolder->palette();
+  silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  pnFolder->setPalette(silver);
+  auto* prompt = new QVBoxLayout(pnFolder);
+  lbHead = BoldLabel(QStringLiteral("lbHead"),
+                     QStringLiteral("Please Provide Data Folder Location"), pnFolder);
+  lbHead->setAlignment(Qt::AlignCenter);
+  lbHead->setStyleSheet(QStringLiteral("color: red;"));
+  lbSee = BoldLabel(QStringLiteral("lbSee"), QStringLiteral("See: File -> Data Folder Location"),
+                    pnFolder);
+  lbSee->setAlignment(Qt::AlignCenter);
+  prompt->addStretch(1);
+  prompt->addWidget(lbHead);
+  prompt->addWidget(lbSee);
+  prompt->addStretch(1);
+  faces_->addWidget(pnFolder);
+
+  // Working face.
+  pnReady = new QFrame(faces_);
+  pnReady->setObjectName(QStringLiteral("pnReady"));
+  auto* grid = new QGridLayout(pnReady);
+  lbFolder = BoldLabel(QStringLiteral("lbFolder"), QStringLiteral("Data Folder Location"), pnReady);
+  edPath = new QLineEdit(pnReady);
+  edPath->setObjectName(QStringLiteral("edPath"));
+  edPath->setReadOnly(true);
+  edPath->setAccessibleName(lbFolder->text());
+  MakeDisplayOnly(edPath);
+  lbFolder->setBuddy(edPath);
+
+  lbProjects = BoldLabel(QStringLiteral("lbProjects"), QStringLiteral("Projects on File"), pnReady);
+  ddProjects = new QComboBox(pnReady);
+  ddProjects->setObjectName(QStringLiteral("ddProjects"));
+  ddProjects->setAccessibleName(lbProjects->text());
+  ddProjects->setEditable(false);
+  // Long names must not widen the fixed window.
+  ddProjects->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  ddProjects->setMinimumContentsLength(12);
+  ddProjects->installEventFilter(this);
+  lbProjects->setBuddy(ddProjects);
+
+  btnOpen = new QPushButton(pnReady);
+  btnOpen->setObjectName(QStringLiteral("btnOpen"));
+  btnOpen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  SetOpenCaption(QString());
+
+  btnRefresh = PanelButton(QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), {}, pnReady);
+  btnDelete = PanelButton(QStringLiteral("btnDelete"), QStringLiteral("Delete"),
+                          QStringLiteral("pink"), pnReady);
+  lbNewProj = BoldLabel(QStringLiteral("lbNewProj"), QStringLiteral("Create a New Project (name)"),
+                        pnReady);
+  edNewProj = new QLineEdit(pnReady);
+  edNewProj->setObjectName(QStringLiteral("edNewProj"));
+  edNewProj->setAccessibleName(lbNewProj->text());
+  lbNewProj->setBuddy(edNewProj);
+  btnNewProject = PanelButton(QStringLiteral("btnNewProject"), QStringLiteral("Create"),
+                              QStringLiteral("lightgreen"), pnReady);
+
+  grid->addWidget(lbFolder, 0, 0);
+  grid->addWidget(edPath, 0, 1, 1, 3);
+  grid->addWidget(lbProjects, 1, 0);
+  grid->addWidget(ddProjects, 1, 1, 1, 2);
+  grid->addWidget(btnOpen, 1, 3);
+  grid->addWidget(btnRefresh, 2, 1);
+  grid->addWidget(btnDelete, 2, 2);
+  grid->addWidget(lbNewProj, 3, 0);
+  grid->addWidget(edNewProj, 3, 1, 1, 2);
+  grid->addWidget(btnNewProject, 3, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
+  grid->setColumnMinimumWidth(3, 150);
+  faces_->addWidget(pnReady);
+
+  myStatusBar = new StatusBar(QStringLiteral("myStatusBar"), Q(ctx_.state.COM_APPVERSION), central);
+  column->addWidget(myStatusBar);
+  setCentralWidget(central);
+
+  setTabOrder(ddProjects, btnOpen);
+  setTabOrder(btnOpen, btnRefresh);
+  setTabOrder(btnRefresh, btnDelete);
+  setTabOrder(btnDelete, edNewProj);
+  setTabOrder(edNewProj, btnNewProject);
+
+  connect(btnRefresh, &QPushButton::clicked, this, &TfmMain::btnRefreshClick);
+  connect(btnDelete, &QPushButton::clicked, this, &TfmMain::btnDeleteClick);
+  connect(btnOpen, &QPushButton::clicked, this, &TfmMain::btnOpenClick);
+  connect(btnNewProject, &QPushButton::clicked, this, &TfmMain::btnNewProjectClick);
+  connect(edNewProj, &QLineEdit::returnPressed, this, &TfmMain::btnNewProjectClick);
+  connect(ddProjects, &QComboBox::activated, this, &TfmMain::ddProjectsSelect);
+  connect(myStatusBar, &StatusBar::licenceClicked, this, &TfmMain::Status0Click);
+  connect(myStatusBar, &StatusBar::copyrightClicked, this, &TfmMain::Status1Click);
+}
+
+void TfmMain::BuildMenus() {
+  QMenu* file1 = menuBar()->addMenu(QStringLiteral("&File"));
+  file1->setObjectName(QStringLiteral("File1"));
+  miFolder = file1->addAction(QStringLiteral("Data Folder Location"));
+  miFolder->setObjectName(QStringLiteral("miFolder"));
+  miExit = file1->addAction(QStringLiteral("Exit"));
+  miExit->setObjectName(QStringLiteral("miExit"));
+
+  QMenu* help1 = menuBar()->addMenu(QStringLiteral("&Help"));
+  help1->setObjectName(QStringLiteral("Help1"));
+  QMenu* hints = help1->addMenu(QStringLiteral("Hints"));
+  hints->setObjectName(QStringLiteral("miHints"));
+  miShow = hints->addAction(QStringLiteral("Show"));
+  miShow->setObjectName(QStringLiteral("miShow"));
+  miShow->setCheckable(true);
+  miHide = hints->addAction(QStringLiteral("Hide"));
+  miHide->setObjectName(QStringLiteral("miHide"));
+  miHide->setCheckable(true);
+  miAskUpdate = help1->addAction(QStringLiteral("Check for Updates"));
+  miAskUpdate->setObjectName(QStringLiteral("miAskUpdate"));
+  miAbout = help1->addAction(QStringLiteral("About"));
+  miAbout->setObjectName(QStringLiteral("miAbout"));
+  miSupport = help1->addAction(QStringLiteral("Support"));
+  miSupport->setObjectName(QStringLiteral("miSupport"));
+
+  // The update notice sits at the right end of the menu bar and only shows when it has text.
+  auto* corner = new QMenuBar(menuBar());
+  corner->setObjectName(QStringLiteral("updateBar"));
+  miUpdate = corner->addAction(QString());
+  miUpdate->setObjectName(QStringLiteral("miUpdate"));
+  miUpdate->setVisible(false);
+  connect(miUpdate, &QAction::changed, this, [this] {
+    const bool shown = !miUpdate->text().isEmpty();
+    if (miUpdate->isVisible() != shown) miUpdate->setVisible(shown);
+  });
+  menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+
+  connect(miFolder, &QAction::triggered, this, &TfmMain::miFolderClick);
+  connect(miExit, &QAction::triggered, this, &QWidget::close);
+  connect(miShow, &QAction::triggered, this, &TfmMain::miShowClick);
+  connect(miHide, &QAction::triggered, this, &TfmMain::miHideClick);
+  connect(miAskUpdate, &QAction::triggered, this, &TfmMain::miAskUpdateClick);
+  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
+  connect(miSupport, &QAction::triggered, this, &TfmMain::miSupportClick);
+  connect(miUpdate, &QAction::triggered, this, &TfmMain::miUpdateClick);
+}
+
+void TfmMain::FormCreate() {
+  InstallErrorTrap(&ctx_.dialogs, ctx_.log, this);
+  AppState& state = ctx_.state;
+  // The about window's version text replaces the build's version once it is wired in.
+  if (state.COM_APPVERSION.empty()) state.COM_APPVERSION = BOXWRIGHT_VERSION;
+  myStatusBar->Status2()->setToolTip(Q(state.COM_APPVERSION));
+  setWindowTitle(kApplicationTitle + QStringLiteral(" - Projects"));
+  setAccessibleName(windowTitle());
+  ShowFolderPrompt();
+  SetHints(miShow, miHide,
+           Settings().GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
+  // The client area is fixed; the menu bar comes on top of it.
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (activatedOnce_) return;
+  activatedOnce_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  // Once the window is on the screen, so its boxes have a parent to sit over.
+  QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfmMain::FormActivate(Reload reload) {
+  AppState& state = ctx_.state;
+  SetHints(miShow, miHide, HintsShown());
+  state.COM_DATAPATH = S(Settings().GetRegS(QStringLiteral("Data"), QStringLiteral("Path"), {}));
+  edPath->setText(Q(state.COM_DATAPATH));
+  if (state.COM_DATAPATH.empty()) {
+    ShowFolderPrompt();
+    return;
+  }
+  if (!QFileInfo(Q(state.COM_DATAPATH)).isDir()) {
+    // The drive may come back; the setting stays.
+    edPath->clear();
+    ShowFolderPrompt();
+    return;
+  }
+  FollowDataFolder();
+  LoadProjects(reload);
+  ShowWorkingFace();
+  AskAboutLoggedErrors();
+  if (initAll(miUpdate)) findUpdate(miUpdate);
+}
+
+void TfmMain::FollowDataFolder() {
+  AppState& state = ctx_.state;
+  state.COM_DEFLOCN = DefaultsFilePath(state.COM_DATAPATH);
+  // The defaults file belongs to the folder: another folder means another defaults file.
+  if (!state.COM_PROJDEFISCLOSED && state.DEFFILE.Path() != state.COM_DEFLOCN) {
+    DefClose(state);
+    state.COM_PROJDEFISCLOSED = true;
+    // The current project belonged to the old folder.
+    state.COM_CURPROJ.clear();
+  }
+  if (state.COM_PROJDEFISCLOSED) {
+    DefOpen(state);
+    state.COM_PROJDEFISCLOSED = false;
+  }
+}
+
+void TfmMain::AskAboutLoggedErrors() {
+  if (ctx_.log == nullptr || !ctx_.log->OpenErrLog()) return;
+  InformUser(ctx_.dialogs, this, *ctx_.log, [this](QWidget*) { return showSupport(); });
+}
+
+void TfmMain::ShowFolderPrompt() {
+  faces_->setCurrentWidget(pnFolder);
+}
+void TfmMain::ShowWorkingFace() {
+  faces_->setCurrentWidget(pnReady);
+}
+
+void TfmMain::SetOpenCaption(const QString& name, const QString& prefix) {
+  const QString caption = prefix + name + QStringLiteral(")");
+  btnOpen->setText(caption);
+  btnOpen->setAccessibleName(caption);
+}
+
+void TfmMain::LoadProjects(Reload reload) {
+  AppState& state = ctx_.state;
+  if (TrimBlanks(state.COM_DATAPATH).empty()) {
+    ShowFolderPrompt();
+    return;
+  }
+  const std::vector<std::string> names =
+      GetFileList(state.COM_DATAPATH, std::string("*") + COM_PRJEXT, true);
+  const bool alreadyTold = listedEmpty_ && listedFolder_ == state.COM_DATAPATH;
+  listedFolder_ = state.COM_DATAPATH;
+  listedEmpty_ = names.empty();
+
+  ddProjects->clear();
+  for (const std::string& name : names) ddProjects->addItem(Q(name));
+  if (names.empty()) {
+    ddProjects->setCurrentIndex(-1);
+    state.COM_CURPROJ.clear();
+    SetOpenCaption(QString());
+    if (reload == Reload::Report || !alreadyTold) CusErr(ctx_.dialogs, this, 9105);
+    return;
+  }
+  if (!state.COM_CURPROJ.empty()) {
+    ddProjects->setCurrentIndex(ddProjects->findText(Q(state.COM_CURPROJ), Qt::MatchExactly));
+  } else {
+    ddProjects->setCurrentIndex(0);
+  }
+  SetOpenCaption(ddProjects->currentText());
+}
+
+void TfmMain::btnRefreshClick() {
+  LoadProjects(Reload::Report);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ddProjects && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Tab and the bare modifiers still move on, so the keyboard is never trapped here.
+    const bool movesOn = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Shift ||
+                         key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+                         key == Qt::Key_AltGr;
+    if (!movesOn) {
+      ddProjectsKeyDown();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::ddProjectsKeyDown() {
+  // A project is picked from the list, never typed.
+  ddProjects->setCurrentIndex(-1);
+  SetOpenCaption(QString());
+  ddProjects->showPopup();
+}
+
+void TfmMain::ddProjectsSelect(int index) {
+  SetOpenCaption(ddProjects->itemText(index));
+}
+
+void TfmMain::RunModal(const std::function<void()>& show) {
+  show();
+  FormActivate();
+}
+
+void TfmMain::btnOpenClick() {
+  AppState& state = ctx_.state;
+  const std::string name = TrimBlanks(S(ddProjects->currentText()));
+  if (name.empty()) {
+    CusErr(ctx_.dialogs, this, 9104);
+    ddProjects->setFocus();
+    return;
+  }
+  state.COM_PRJNAME = name;
+  state.COM_CURPROJ = name;
+  GetDefault(state);
+  RunModal([this] { openCabinetWindow(); });
+  SetHints(miShow, miHide, HintsShown());
+}
+
+void TfmMain::btnNewProjectClick() {
+  AppState& state = ctx_.state;
+  const QString typed = edNewProj->text();
+  const auto refuse = [this](int code) {
+    CusErr(ctx_.dialogs, this, code);
+    edNewProj->setFocus();
+  };
+  if (const int code = CheckProjectName(S(typed)); code != 0) return refuse(code);
+  const std::string name = TrimBlanks(S(typed));
+  const std::string path = ProjectFilePath(state.COM_DATAPATH, name);
+  if (PathTaken(path)) return refuse(9103);
+  switch (CreateEmptyFile(path)) {
+    case CreateOutcome::Exists:
+      return refuse(9103);
+    case CreateOutcome::NameRefused:
+      return refuse(9102);
+    case CreateOutcome::Created:
+      break;
+  }
+  state.COM_PRJLOCN = path;
+  state.COM_PRJNAME = name;
+  LoadProjects(Reload::Report);
+  ddProjects->setCurrentIndex(ddProjects->findText(Q(name), Qt::MatchExactly));
+  state.COM_CURPROJ = name;
+  // The new project's defaults record exists before its defaults window shows, whatever
+  // that window does.
+  GetDefault(state);
+  RunModal([this] { openDefaultsWindow(); });
+  SetHints(miShow, miHide, HintsShown());
+  SetOpenCaption(typed);
+  edNewProj->clear();
+  btnOpen->setFocus();
+}
+
+void TfmMain::btnDeleteClick() {
+  AppState& state = ctx_.state;
+  const QString chosen = ddProjects->currentText();
+  if (TrimBlanks(S(chosen)).empty()) {
+    CusErr(ctx_.dialogs, this, 9102);
+    ddProjects->setFocus();
+    return;
+  }
+  const int answer =
+      ctx_.dialogs.Question(this, QStringLiteral("Delete Project"),
+                            QStringLiteral("Really delete ") + chosen + QStringLiteral(" Project"),
+                            {QStringLiteral("Yes, Delete it."), QStringLiteral("No, Leave it."),
+                             QStringLiteral("Don't Delete it")},
+                            0);
+  if (answer == 0) {
+    state.COM_PRJNAME = TrimBlanks(S(chosen));
+    state.COM_PRJLOCN = ProjectFilePath(state.COM_DATAPATH, S(chosen));
+    std::error_code error;
+    std::filesystem::remove(FsPath(state.COM_PRJLOCN), error);
+    if (error) {
+      // The numbered message, with the system's reason so the user can act on it.
+      ctx_.dialogs.Warning(this, Q(CusErrTitle(9108)),
+                           Q(CusErrText(9108)) + QStringLiteral("\n") + Q(state.COM_PRJLOCN) +
+                               QStringLiteral(": ") + QString::fromLocal8Bit(error.message()));
+      return;
+    }
+    LoadProjects(Reload::Report);
+    DefDel();
+  }
+  if (ddProjects->count() > 0) {
+    ddProjects->setCurrentIndex(0);
+    state.COM_PRJNAME = S(ddProjects->itemText(0));
+    SetOpenCaption(ddProjects->itemText(0), QStringLiteral("OpenProject ("));
+  }
+}
+
+void TfmMain::DefDel() {
+  AppState& state = ctx_.state;
+  // Every project whose file is still there keeps its defaults, read-only ones included.
+  const std::vector<std::string> onFile =
+      GetFileList(state.COM_DATAPATH, std::string("*") + COM_PRJEXT, false);
+  DefRewriteKeeping(state, [&onFile](const DEF738& record) {
+    return NamesProjectOnFile(onFile, record.PROJNAME);
+  });
+}
+
+void TfmMain::miFolderClick() {
+  AppState& state = ctx_.state;
+  const QString folder = ctx_.dialogs.ChooseFolder(this, QStringLiteral("Data Folder Location"),
+                                                   Q(state.COM_DATAPATH));
+  if (folder.isEmpty()) {
+    if (state.COM_DATAPATH.empty()) ShowFolderPrompt();
+    return;
+  }
+  state.COM_DATAPATH = S(QDir::toNativeSeparators(folder));
+  edPath->setText(Q(state.COM_DATAPATH));
+  Settings().SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), Q(state.COM_DATAPATH));
+  AskAboutLoggedErrors();
+  ShowWorkingFace();
+  // The chooser is a box, not one of our windows: load the new folder's list now.
+  FormActivate(Reload::Report);
+}
+
+void TfmMain::miShowClick() {
+  SetHints(miShow, miHide, true);
+}
+void TfmMain::miHideClick() {
+  SetHints(miShow, miHide, false);
+}
+
+void TfmMain::miAskUpdateClick() {
+  if (initAll(miUpdate) && !findUpdate(miUpdate)) ctx_.dialogs.Message(this, kUpdateCurrent);
+}
+
+void TfmMain::miAboutClick() {
+  RunModal([this] { showAbout(); });
+  SetHints(miShow, miHide, HintsShown());
+}
+
+void TfmMain::showAbout() {
+  ctx_.dialogs.Message(this, kApplicationTitle + QStringLiteral(" ") +
+                                 Q(ctx_.state.COM_APPVERSION) + QStringLiteral("\n\n") +
+                                 QString::fromUtf8(COM_APP_DESC) + QStringLiteral("\n\n") +
+                                 QString::fromUtf8(COM_COPYRIGHT));
+}
+
+void TfmMain::miSupportClick() {
+  bool sent = false;
+  try {
+    sent = showSupport();
+  } catch (const std::exception&) {
+    ctx_.dialogs.Message(this, QStringLiteral("Support Call Failed - lease try later"));
+  }
+  if (sent && ctx_.log != nullptr) ctx_.log->Clear();
+  FormActivate();
+}
+
+void TfmMain::miUpdateClick() {
+  const QString caption = miUpdate->text();
+  if (caption == kUpdateCurrent) {
+    miUpdate->setText(QString());
+  } else if (caption == kUpdateAvailable) {
+    bool ok = false;
+    RunModal([this, &ok] { ok = showUpdateWindow(); });
+    if (ok) miUpdate->setText(QString());
+  } else {
+    ctx_.dialogs.Message(this, QStringLiteral("Unknown Menu State"));
+  }
+}
+
+void TfmMain::Status0Click() {
+  // In the project manager the outcome of opening the page is not reported.
+  ctx_.shell.OpenAddress(QStringLiteral(BOXWRIGHT_WEBSITE) + kApplicationTitle +
+                         QStringLiteral("-eula"));
+}
+
+void TfmMain::Status1Click() {
+  RunModal([this] { showDisclaimer(); });
+}
+
+void TfmMain::UniqueInstance1OtherInstance() {
+  ctx_.dialogs.Message(this, QStringLiteral("Cannot start another instance of this App"));
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+  // Refused until every step has succeeded; a failing step leaves the window open and goes
+  // to the error trap.
+  event->ignore();
+  if (ctx_.log != nullptr) ctx_.log->CloseErrLog();
+  Settings().SetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), HintsShown());
+  DefClose(ctx_.state);
+  ctx_.state.COM_PROJDEFISCLOSED = true;
+  event->accept();
+}
+
+void TfmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  AdjustStatusBar(this, myStatusBar);
+}
+
+void TfmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  FitForm(this);
+}
+
+}  // namespace bw

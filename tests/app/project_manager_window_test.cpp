@@ -1,0 +1,627 @@
+#include "project_manager_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "error_log.h"
+#include "records.h"
+#include "scripted_dialogs.h"
+#include "settings_store.h"
+#include "window_common.h"
+
+namespace bw {
+namespace {
+
+using test::RecordingShell;
+using test::ScriptedDialogs;
+
+// The project manager with its modal windows replaced by probes: each records what the window
+// would have been given and can act while it is "open".
+class ProbeMain : public TfmMain {
+ public:
+  using TfmMain::TfmMain;
+
+  struct Opened {
+    std::string project;
+    std::string defaultsName;
+    std::int16_t defPtr;
+  };
+  std::vector<Opened> cabinetWindows;
+  std::vector<Opened> defaultsWindows;
+  int abouts = 0;
+  std::function<void()> whileOpen;  // runs inside the next modal window
+
+  void openCabinetWindow() override {
+    cabinetWindows.push_back(Snapshot());
+    RunWhileOpen();
+  }
+  void openDefaultsWindow() override {
+    defaultsWindows.push_back(Snapshot());
+    RunWhileOpen();
+  }
+  void showAbout() override {
+    ++abouts;
+    RunWhileOpen();
+  }
+
+ private:
+  Opened Snapshot() {
+    const AppState& state = context().state;
+    return {state.COM_PRJNAME, state.DEFDATA.PROJNAME, state.COM_DEFPTR};
+  }
+  void RunWhileOpen() {
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
+  }
+};
+
+class ProjectManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const QString dir = root_.filePath(QString::fromLatin1(name).toLower());
+      QDir().mkpath(dir);
+      qputenv(name, dir.toUtf8());
+    }
+    data_ = root_.filePath(QStringLiteral("data"));
+    QDir().mkpath(data_);
+    iniPath_ = root_.filePath(QStringLiteral("config/Boxwright.conf"));
+    settings_ = std::make_unique<SettingsStore>(iniPath_);
+    log_ = std::make_unique<ErrorLog>(
+        root_.filePath(QStringLiteral("log/Boxwright.txt")).toStdString());
+    context_ = std::make_unique<AppContext>(
+        AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
+  }
+
+  void TearDown() override {
+    if (window_) {
+      window_->close();
+      window_.reset();
+    }
+    SetHintsShown(true);
+  }
+
+  void StoreFolder(const QString& folder) {
+    QSettings ini(iniPath_, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Data/Path"), folder);
+  }
+  QString StoredFolder() const {
+    return QSettings(iniPath_, QSettings::IniFormat).value(QStringLiteral("Data/Path")).toString();
+  }
+
+  // Shows the window and lets its first activation run.
+  void Start() {
+    window_ = std::make_unique<ProbeMain>(*context_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+
+  // Starts on the data folder holding the given (empty) project files.
+  void StartWithProjects(const QStringList& names) {
+    for (const QString& name : names) Touch(name + QStringLiteral(".738"));
+    StoreFolder(data_);
+    Start();
+  }
+
+  void Touch(const QString& fileName, const QByteArray& content = {}) {
+    QFile file(QDir(data_).filePath(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+  }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    T* child = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QComboBox* List() const { return Find<QComboBox>("ddProjects"); }
+  QPushButton* Button(const char* name) const { return Find<QPushButton>(name); }
+  QString OpenCaption() const { return Button("btnOpen")->text(); }
+  QStringList Listed() const {
+    QStringList items;
+    for (int i = 0; i < List()->count(); ++i) items << List()->itemText(i);
+    return items;
+  }
+  // Picks a project the way a user does: drop the list down, move to it, press Return.
+  void Choose(const QString& name) {
+    List()->showPopup();
+    QAbstractItemView* view = List()->view();
+    view->setCurrentIndex(List()->model()->index(List()->findText(name), 0));
+    QTest::keyClick(view, Qt::Key_Return);
+  }
+  void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+  void Trigger(const char* action) { Find<QAction>(action)->trigger(); }
+  void Create(const QString& typed) {
+    auto* edit = Find<QLineEdit>("edNewProj");
+    edit->clear();
+    // QTest types ASCII only; other letters arrive as if pasted.
+    bool ascii = true;
+    for (QChar c : typed) ascii = ascii && c.unicode() < 128;
+    if (ascii) {
+      QTest::keyClicks(edit, typed);
+    } else {
+      edit->insert(typed);
+    }
+    Click("btnNewProject");
+  }
+  bool FolderPromptShown() const { return Find<QFrame>("pnFolder")->isVisible(); }
+  bool WorkingFaceShown() const { return Find<QFrame>("pnReady")->isVisible(); }
+
+  // PROJNAME of every record of the data folder's defaults file, in order.
+  std::vector<std::string> DefaultsNames(const QString& folder) const {
+    QFile file(QDir(folder).filePath(QStringLiteral("Proj738.def")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << folder.toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size() % static_cast<qsizetype>(kDefRecordSize), 0);
+    std::vector<std::string> names;
+    for (qsizetype at = 0; at + static_cast<qsizetype>(kDefRecordSize) <= bytes.size();
+         at += static_cast<qsizetype>(kDefRecordSize)) {
+      RecordBytes record(bytes.begin() + at, bytes.begin() + at + kDefRecordSize);
+      names.push_back(DecodeDef(record).PROJNAME);
+    }
+    return names;
+  }
+  QStringList DataFiles() const {
+    return QDir(data_).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+  }
+
+  QTemporaryDir root_;
+  QString data_;
+  QString iniPath_;
+  AppState state_;
+  ScriptedDialogs dialogs_;
+  RecordingShell shell_;
+  std::unique_ptr<SettingsStore> settings_;
+  std::unique_ptr<ErrorLog> log_;
+  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<ProbeMain> window_;
+};
+
+// --- faces and the data folder -------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, FirstRunAsksForTheDataFolder) {
+  Start();
+  EXPECT_EQ(window_->windowTitle(), "Boxwright - Projects");
+  EXPECT_TRUE(FolderPromptShown());
+  EXPECT_FALSE(WorkingFaceShown());
+  EXPECT_EQ(Find<QLabel>("lbHead")->text(), "Please Provide Data Folder Location");
+  EXPECT_EQ(Find<QLabel>("lbSee")->text(), "See: File -> Data Folder Location");
+  EXPECT_TRUE(dialogs_.shown.empty());
+  // The empty path was written back on first use.
+  EXPECT_TRUE(QSettings(iniPath_, QSettings::IniFormat).contains(QStringLiteral("Data/Path")));
+}
+
+TEST_F(ProjectManagerTest, ChoosingAFolderOpensItsDefaultsFileAndListsItsProjects) {
+  Touch("kitchen.738");
+  Touch("Attic.738");
+  Touch("bath.738");
+  Touch("notes.txt");
+  Start();
+  dialogs_.folderAnswers.push_back(data_);
+  Trigger("miFolder");
+
+  EXPECT_TRUE(WorkingFaceShown());
+  EXPECT_EQ(StoredFolder(), data_);
+  EXPECT_EQ(Find<QLineEdit>("edPath")->text(), QDir::toNativeSeparators(data_));
+  EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Proj738.def")));
+  EXPECT_EQ(QFileInfo(QDir(data_).filePath("Proj738.def")).size(), 0);
+  EXPECT_EQ(Listed(), (QStringList{"Attic", "bath", "kitchen"}));
+  EXPECT_EQ(List()->currentText(), "Attic");
+  EXPECT_EQ(OpenCaption(), "Open Project (Attic)");
+  EXPECT_TRUE(dialogs_.warningTitles().isEmpty());
+}
+
+TEST_F(ProjectManagerTest, CancellingTheChooserChangesNothing) {
+  Start();
+  Trigger("miFolder");  // no answer queued: cancelled
+  EXPECT_TRUE(FolderPromptShown());
+  EXPECT_EQ(StoredFolder(), "");
+
+  window_.reset();
+  dialogs_.shown.clear();
+  StartWithProjects({"One"});
+  Trigger("miFolder");
+  EXPECT_TRUE(WorkingFaceShown());
+  EXPECT_EQ(StoredFolder(), data_);
+  EXPECT_EQ(Listed(), QStringList{"One"});
+}
+
+TEST_F(ProjectManagerTest, AVanishedFolderShowsThePromptQuietlyAndKeepsTheSetting) {
+  const QString gone = root_.filePath(QStringLiteral("usb"));
+  QDir().mkpath(gone);
+  QFile(QDir(gone).filePath("Deck.738")).open(QIODevice::WriteOnly);
+  StoreFolder(gone);
+  QDir(gone).removeRecursively();
+  Start();
+
+  EXPECT_TRUE(FolderPromptShown());
+  EXPECT_EQ(Find<QLineEdit>("edPath")->text(), "");
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(StoredFolder(), gone);
+
+  // The drive comes back; the next activation (after a modal window) finds it again.
+  QDir().mkpath(gone);
+  QFile(QDir(gone).filePath("Deck.738")).open(QIODevice::WriteOnly);
+  Trigger("miAbout");
+  EXPECT_TRUE(WorkingFaceShown());
+  EXPECT_EQ(Listed(), QStringList{"Deck"});
+}
+
+TEST_F(ProjectManagerTest, TheDefaultsFileFollowsTheDataFolder) {
+  StartWithProjects({});
+  Create("First");
+  ASSERT_EQ(DefaultsNames(data_), std::vector<std::string>{"First"});
+
+  const QString other = root_.filePath(QStringLiteral("other"));
+  QDir().mkpath(other);
+  QFile(QDir(other).filePath("Second.738")).open(QIODevice::WriteOnly);
+  dialogs_.folderAnswers.push_back(other);
+  Trigger("miFolder");
+
+  EXPECT_EQ(Listed(), QStringList{"Second"});  // reloaded at once
+  EXPECT_EQ(OpenCaption(), "Open Project (Second)");
+  Click("btnOpen");
+  ASSERT_EQ(window_->cabinetWindows.size(), 1u);
+  EXPECT_EQ(window_->cabinetWindows[0].defaultsName, "Second");
+  EXPECT_EQ(window_->cabinetWindows[0].defPtr, 0);
+  EXPECT_EQ(DefaultsNames(other), std::vector<std::string>{"Second"});
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"First"});
+}
+
+TEST_F(ProjectManagerTest, NoProjectsIsReportedOncePerReloadTheUserAskedFor) {
+  StartWithProjects({});
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
+  EXPECT_EQ(List()->currentText(), "");
+  EXPECT_EQ(OpenCaption(), "Open Project ()");
+
+  // Modal windows closing re-activate the window; the user has been told already.
+  Trigger("miAbout");
+  Trigger("miAbout");
+  EXPECT_EQ(window_->abouts, 2);
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
+
+  Click("btnRefresh");
+  EXPECT_EQ(dialogs_.warningTitles(), (QStringList{"Error 9105", "Error 9105"}));
+}
+
+// --- the list --------------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, ReadOnlyFilesAndSubFoldersAreNotListed) {
+  Touch("Locked.738");
+  // Read-only by its permission bits; the tests may run with rights to write anything.
+  ASSERT_EQ(::chmod(QDir(data_).filePath("Locked.738").toLocal8Bit().constData(), 0444), 0);
+  QDir(data_).mkpath(QStringLiteral("Folder.738"));
+  QDir(data_).mkpath(QStringLiteral("sub"));
+  QFile(QDir(data_).filePath("sub/Deep.738")).open(QIODevice::WriteOnly);
+  StartWithProjects({"Open"});
+  EXPECT_EQ(Listed(), QStringList{"Open"});
+}
+
+TEST_F(ProjectManagerTest, AKeyInTheListClearsItAndDropsItDown) {
+  StartWithProjects({"Alpha", "Beta"});
+  List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_B);
+  EXPECT_EQ(List()->currentText(), "");
+  EXPECT_EQ(Listed(), (QStringList{"Alpha", "Beta"}));
+  EXPECT_TRUE(List()->view()->isVisible());
+  EXPECT_EQ(OpenCaption(), "Open Project ()");
+  List()->hidePopup();
+
+  Click("btnOpen");
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9104"});
+  EXPECT_TRUE(window_->cabinetWindows.empty());
+
+  // Choosing from the list names the project on the button.
+  Choose("Beta");
+  EXPECT_EQ(List()->currentText(), "Beta");
+  EXPECT_EQ(OpenCaption(), "Open Project (Beta)");
+}
+
+TEST_F(ProjectManagerTest, TabStillLeavesTheList) {
+  StartWithProjects({"Alpha"});
+  List()->setFocus();
+  QTest::keyClick(List(), Qt::Key_Tab);
+  EXPECT_EQ(List()->currentText(), "Alpha");
+  EXPECT_FALSE(List()->hasFocus());
+}
+
+// --- open ------------------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, OpenLoadsTheDefaultsAndReactivatesAfterwards) {
+  StartWithProjects({"Alpha", "Beta"});
+  Choose("Beta");
+  // Another project appears while the cabinet window is open.
+  window_->whileOpen = [this] { Touch("Gamma.738"); };
+  Click("btnOpen");
+
+  ASSERT_EQ(window_->cabinetWindows.size(), 1u);
+  EXPECT_EQ(window_->cabinetWindows[0].project, "Beta");
+  EXPECT_EQ(window_->cabinetWindows[0].defaultsName, "Beta");
+  EXPECT_EQ(window_->cabinetWindows[0].defPtr, 0);
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Beta"});
+  EXPECT_EQ(Listed(), (QStringList{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(List()->currentText(), "Beta");  // the current project stays chosen
+}
+
+TEST_F(ProjectManagerTest, AMessageBoxDoesNotReactivate) {
+  StartWithProjects({"Alpha"});
+  Touch("Later.738");
+  Click("btnNewProject");  // empty name: a warning box, nothing else
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9102"});
+  EXPECT_EQ(Listed(), QStringList{"Alpha"});
+}
+
+// --- create ----------------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, CreateTrimsTheNameAndCreatesItsDefaultsRecord) {
+  StartWithProjects({"Zed"});
+  Create(QStringLiteral("  Kitchen  "));
+
+  EXPECT_TRUE(dialogs_.warningTitles().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Kitchen.738")));
+  EXPECT_EQ(QFileInfo(QDir(data_).filePath("Kitchen.738")).size(), 0);
+  EXPECT_EQ(Listed(), (QStringList{"Kitchen", "Zed"}));
+  EXPECT_EQ(List()->currentText(), "Kitchen");
+  EXPECT_EQ(OpenCaption(), "Open Project (  Kitchen  )");
+  EXPECT_EQ(Find<QLineEdit>("edNewProj")->text(), "");
+  EXPECT_TRUE(Button("btnOpen")->hasFocus());
+  ASSERT_EQ(window_->defaultsWindows.size(), 1u);
+  EXPECT_EQ(window_->defaultsWindows[0].project, "Kitchen");
+  EXPECT_EQ(window_->defaultsWindows[0].defaultsName, "Kitchen");
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Kitchen"});
+  EXPECT_EQ(state_.COM_CURPROJ, "Kitchen");
+}
+
+TEST_F(ProjectManagerTest, CreateRefusesBadNamesBeforeTouchingAnyFile) {
+  StartWithProjects({"Existing"});
+  Touch("Existing.738", "keep");
+  dialogs_.shown.clear();
+  const QStringList before = DataFiles();
+  const QStringList parentBefore =
+      QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+  struct Case {
+    QString typed;
+    QString title;
+  };
+  const std::vector<Case> cases = {
+      {QString(), "Error 9102"},
+      {QStringLiteral("    "), "Error 9102"},
+      {QString(101, QChar('a')), "Error 9109"},
+      {QStringLiteral(" ") + QString(99, QChar('b')) + QStringLiteral(" "), "Error 9109"},
+      {QStringLiteral("Existing"), "Error 9103"},
+      {QStringLiteral(" Existing "), "Error 9103"},
+      {QStringLiteral("."), "Error 9102"},
+      {QStringLiteral(".."), "Error 9102"},
+      {QStringLiteral("../escape"), "Error 9102"},
+      {QStringLiteral("a/b"), "Error 9102"},
+      {QStringLiteral("/tmp/abs"), "Error 9102"},
+      {QStringLiteral("a\\b"), "Error 9102"},
+      {QStringLiteral("tab\there"), "Error 9102"},
+      {QStringLiteral("line\nbreak"), "Error 9102"},
+  };
+  for (const Case& c : cases) {
+    dialogs_.shown.clear();
+    auto* edit = Find<QLineEdit>("edNewProj");
+    edit->setText(c.typed);  // also texts a key press cannot type, as if pasted
+    Click("btnNewProject");
+    EXPECT_EQ(dialogs_.warningTitles(), QStringList{c.title}) << c.typed.toStdString();
+    EXPECT_TRUE(edit->hasFocus()) << c.typed.toStdString();
+    EXPECT_EQ(edit->text(), c.typed);
+  }
+  EXPECT_EQ(DataFiles(), before);
+  EXPECT_EQ(QDir(root_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), parentBefore);
+  QFile existing(QDir(data_).filePath("Existing.738"));
+  ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+  EXPECT_EQ(existing.readAll(), "keep");
+  EXPECT_TRUE(window_->defaultsWindows.empty());
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{});
+}
+
+TEST_F(ProjectManagerTest, CreateAcceptsExactlyOneHundredBytes) {
+  StartWithProjects({"x"});
+  // 50 two-byte letters: 50 characters, 100 bytes.
+  const QString hundred = QString(50, QChar(0x00FC));
+  Create(hundred);
+  EXPECT_TRUE(dialogs_.warningTitles().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath(hundred + ".738")));
+
+  Create(hundred + QStringLiteral("u"));  // 101 bytes
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9109"});
+}
+
+// --- delete ----------------------------------------------------------------------------------
+
+class DeleteAnswers : public ProjectManagerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeleteAnswers, OnlyYesDeletesAndTheFirstProjectIsChosenAfterwards) {
+  StartWithProjects({});
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) Create(QString::fromLatin1(name));
+  ASSERT_EQ(DefaultsNames(data_), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  Choose("Beta");
+  dialogs_.shown.clear();
+
+  const int answer = GetParam();
+  dialogs_.questionAnswers.push_back(answer);
+  Click("btnDelete");
+
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  const auto& box = dialogs_.shown[0];
+  EXPECT_EQ(box.title, "Delete Project");
+  EXPECT_EQ(box.text, "Really delete Beta Project");
+  EXPECT_EQ(box.buttons, (QStringList{"Yes, Delete it.", "No, Leave it.", "Don't Delete it"}));
+  EXPECT_EQ(box.defaultButton, 0);
+
+  if (answer == 0) {
+    EXPECT_FALSE(QFileInfo::exists(QDir(data_).filePath("Beta.738")));
+    EXPECT_EQ(Listed(), (QStringList{"Alpha", "Gamma"}));
+    EXPECT_EQ(DefaultsNames(data_), (std::vector<std::string>{"Alpha", "Gamma"}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(data_).filePath("Proj.tmp")));
+  } else {
+    EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Beta.738")));
+    EXPECT_EQ(Listed(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(DefaultsNames(data_), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  }
+  EXPECT_EQ(List()->currentText(), "Alpha");
+  EXPECT_EQ(OpenCaption(), "OpenProject (Alpha)");
+  EXPECT_EQ(state_.COM_PRJNAME, "Alpha");
+}
+
+// Yes, No, Don't, and the box closed by other means.
+INSTANTIATE_TEST_SUITE_P(EachAnswer, DeleteAnswers, ::testing::Values(0, 1, 2, -1));
+
+TEST_F(ProjectManagerTest, DeleteKeepsTheDefaultsOfReadOnlyProjects) {
+  StartWithProjects({});
+  Create("Locked");
+  Create("Gone");
+  ASSERT_EQ(::chmod(QDir(data_).filePath("Locked.738").toLocal8Bit().constData(), 0444), 0);
+  Click("btnRefresh");
+  ASSERT_EQ(Listed(), QStringList{"Gone"});
+  dialogs_.shown.clear();
+
+  dialogs_.questionAnswers.push_back(0);
+  Click("btnDelete");
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Locked"});
+  EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Locked.738")));
+}
+
+TEST_F(ProjectManagerTest, DeletingTheLastProjectEmptiesTheDefaultsFile) {
+  StartWithProjects({});
+  Create("Only");
+  dialogs_.shown.clear();
+  dialogs_.questionAnswers.push_back(0);
+  Click("btnDelete");
+
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
+  EXPECT_TRUE(Listed().isEmpty());
+  EXPECT_EQ(List()->currentText(), "");
+  EXPECT_EQ(OpenCaption(), "Open Project ()");
+  EXPECT_EQ(QFileInfo(QDir(data_).filePath("Proj738.def")).size(), 0);
+  EXPECT_EQ(state_.COM_CURPROJ, "");
+}
+
+TEST_F(ProjectManagerTest, DeleteWithoutAProjectAsksNothing) {
+  StartWithProjects({});
+  dialogs_.shown.clear();
+  Click("btnDelete");
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9102"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
+// --- window behaviour ------------------------------------------------------------------------
+
+TEST_F(ProjectManagerTest, HintsFollowTheStoredSwitchAndAreSavedOnClose) {
+  QSettings(iniPath_, QSettings::IniFormat).setValue(QStringLiteral("Application/Hints"), 0);
+  Start();
+  EXPECT_FALSE(HintsShown());
+  EXPECT_TRUE(Find<QAction>("miHide")->isChecked());
+  EXPECT_FALSE(Find<QAction>("miShow")->isChecked());
+
+  Trigger("miShow");
+  EXPECT_TRUE(HintsShown());
+  EXPECT_TRUE(Find<QAction>("miShow")->isChecked());
+  EXPECT_FALSE(Find<QAction>("miHide")->isChecked());
+
+  // Another window switched hints off: the ticks follow at the next activation.
+  SetHintsShown(false);
+  Trigger("miAbout");
+  EXPECT_TRUE(Find<QAction>("miHide")->isChecked());
+
+  Trigger("miShow");
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(
+      QSettings(iniPath_, QSettings::IniFormat).value(QStringLiteral("Application/Hints")).toInt(),
+      1);
+}
+
+TEST_F(ProjectManagerTest, FixedSizeStatusCellsAndLicenceCell) {
+  Start();
+  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+  EXPECT_EQ(window_->width(), 500);
+  EXPECT_EQ(window_->centralWidget()->height(), 255);
+  auto* bar = Find<StatusBar>("myStatusBar");
+  EXPECT_EQ(bar->height(), 23);
+  EXPECT_EQ(bar->Status0()->width(), 80);
+  EXPECT_EQ(bar->Status1()->x(), 80);
+  EXPECT_EQ(bar->Status1()->width(), 340);
+  EXPECT_EQ(bar->Status2()->x(), 420);
+  EXPECT_EQ(bar->Status1()->text(), QString::fromUtf8(COM_COPYRIGHT));
+
+  QTest::mouseClick(bar->Status0(), Qt::LeftButton);
+  ASSERT_EQ(shell_.count("address"), 1);
+  EXPECT_TRUE(shell_.actions[0].first.endsWith("/Boxwright-eula"));
+  EXPECT_TRUE(dialogs_.shown.empty());  // the outcome is not reported here
+}
+
+TEST_F(ProjectManagerTest, AWindowMovedOffTheScreenSettlesOnIt) {
+  Start();
+  const QRect screen = QApplication::primaryScreen()->geometry();
+  window_->move(screen.right() + 400, screen.bottom() + 400);
+  QApplication::processEvents();
+  const QRect frame = window_->frameGeometry();
+  EXPECT_EQ(frame.right(), screen.right());
+  EXPECT_EQ(frame.bottom(), screen.bottom() - 30);
+  window_->move(-300, -300);
+  QApplication::processEvents();
+  EXPECT_EQ(window_->frameGeometry().topLeft(), screen.topLeft());
+  const QPoint settled = window_->pos();
+  QApplication::processEvents();
+  EXPECT_EQ(window_->pos(), settled);
+}
+
+TEST_F(ProjectManagerTest, EveryControlHasAnAccessibleNameAndTheSecondStartIsReported) {
+  StartWithProjects({"One"});
+  for (QWidget* widget : window_->findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+        qobject_cast<QPushButton*>(widget)) {
+      EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(Button("btnOpen")->accessibleName(), "Open Project (One)");
+
+  window_->UniqueInstance1OtherInstance();
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Cannot start another instance of this App"});
+}
+
+TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {
+  QDir().mkpath(root_.filePath("log"));
+  QFile logFile(root_.filePath("log/Boxwright.txt"));
+  ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+  logFile.write("2024-05-01 14:07 u_main CatchError CE-Trap: old\r\n");
+  logFile.close();
+  dialogs_.questionAnswers.push_back(1);  // "Erase all logged errors!"
+  StartWithProjects({"One"});
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].title, "Error Log has unreported errors!");
+  EXPECT_TRUE(log_->Lines().empty());
+
+  Trigger("miAbout");  // re-activation does not ask again
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace bw
