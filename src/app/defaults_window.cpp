@@ -46,10 +46,6 @@ namespace {
 
 using TapeField = Tfm_Default::TapeField;
 
-constexpr const char* kOutsideToOutside =
-    "Measured from outside to outside, as a whole number and\n"
-    "fraction (34 1/2) or as a decimal (34.5).";
-
 const TapeField kTapeFields[] = {
     {"edDoorGap", "Gap:", &DEF738::GAP, "1/8", "Door Gap\nThe gap left where two doors meet."},
     {"edDoorOverlay", "Overlay:", &DEF738::OVERLAY, "1/2",
@@ -59,12 +55,24 @@ const TapeField kTapeFields[] = {
     {"edCounterTop", "Overhang:", &DEF738::OVERHANG, "5/8",
      "Counter Top Overhang\nHow far does the counter top descend over the cabinet front?\n"
      "Leave room above the doors for fingers and for cleaning."},
-    {"edWallWid", "Width:", &DEF738::WALLW, "24", "Wall Unit Width"},
-    {"edWallDeep", "Depth:", &DEF738::WALLD, "12", "Wall Unit Depth"},
-    {"edWallHigh", "Height:", &DEF738::WALLH, "32", "Wall Unit Height"},
-    {"edBaseWid", "Width:", &DEF738::BASEW, "24", "Base Unit Width"},
-    {"edBaseDeep", "Depth:", &DEF738::BASED, "24", "Base Unit Depth"},
-    {"edBaseHigh", "Height:", &DEF738::BASEH, "34 1/2", "Base Unit Height"},
+    {"edWallWid", "Width:", &DEF738::WALLW, "24",
+     "Wall Unit Width\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
+    {"edWallDeep", "Depth:", &DEF738::WALLD, "12",
+     "Wall Unit Depth\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
+    {"edWallHigh", "Height:", &DEF738::WALLH, "32",
+     "Wall Unit Height\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
+    {"edBaseWid", "Width:", &DEF738::BASEW, "24",
+     "Base Unit Width\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
+    {"edBaseDeep", "Depth:", &DEF738::BASED, "24",
+     "Base Unit Depth\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
+    {"edBaseHigh", "Height:", &DEF738::BASEH, "34 1/2",
+     "Base Unit Height\nMeasured from outside to outside, as a whole number and\n"
+     "fraction (34 1/2) or as a decimal (34.5)."},
     {"edFSpacerH", "Height:", &DEF738::STRETCHH, "2",
      "Front Stretcher Height\nThe stretcher across the top front of a base unit.\n"
      "Allow at least 1 1/2 inches."},

@@ -1,0 +1,595 @@
+// The cabinet defaults window, driven through its real widgets under the offscreen platform:
+// focus really moves, keys are really typed, boxes are answered from a script, and the
+// outcome is read back from the bytes of a temporary Proj738.def.
+#include "defaults_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "application.h"
+#include "project_files.h"
+#include "records.h"
+#include "scripted_dialogs.h"
+#include "window_common.h"
+
+// Readable failure output for texts.
+static void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace bw {
+namespace {
+
+using test::RecordingShell;
+using test::ScriptedDialogs;
+using test::ShownBox;
+
+DEF738 Factory(const std::string& name) {
+  AppState state;
+  state.COM_PRJNAME = name;
+  FillDefault(state);
+  return state.DEFDATA;
+}
+
+class DefaultsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The test main gives the run its own HOME and XDG folders.
+    ASSERT_TRUE(data_.isValid());
+    SetHintsShown(true);
+    state_.COM_DATAPATH = data_.path().toStdString();
+    state_.COM_DEFLOCN = DefPath().toStdString();
+  }
+
+  void TearDown() override {
+    InstallErrorTrap(nullptr, nullptr);
+    window_.reset();
+    DefClose(state_);
+  }
+
+  QString DefPath() const { return data_.filePath("Proj738.def"); }
+
+  // Writes the defaults file with these records before the window opens it.
+  void Seed(const std::vector<DEF738>& records) {
+    QFile file(DefPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const DEF738& record : records) {
+      const RecordBytes bytes = EncodeDef(record);
+      file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+  }
+
+  void Open(const std::string& project) {
+    DefOpen(state_);
+    state_.COM_PRJNAME = project;
+    window_ = std::make_unique<Tfm_Default>(ctx_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  QByteArray FileBytes() const {
+    QFile file(DefPath());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+  }
+
+  DEF738 Stored(int index) const {
+    const QByteArray bytes = FileBytes().mid(index * int(kDefRecordSize), int(kDefRecordSize));
+    EXPECT_EQ(bytes.size(), int(kDefRecordSize));
+    return DecodeDef(RecordBytes(bytes.begin(), bytes.end()));
+  }
+
+  template <class T>
+  T* Find(const QString& name) const {
+    T* widget = window_->findChild<T*>(name);
+    EXPECT_NE(widget, nullptr) << name.toStdString();
+    return widget;
+  }
+  QLineEdit* Edit(const QString& name) const { return Find<QLineEdit>(name); }
+  QAbstractButton* Choice(const QString& group, int index) const {
+    return Find<QAbstractButton>(group + "_" + QString::number(index));
+  }
+  QCheckBox* FaceTape() const { return Find<QCheckBox>("cbFaceTape"); }
+
+  void ShowTab(int index) {
+    QTabBar* bar = Find<QTabWidget>("CabBasic")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  }
+
+  // Puts the focus in the field (on its tab) and replaces its text by typing.
+  void Type(const QString& name, const QString& text) {
+    QLineEdit* edit = Edit(name);
+    auto* tabs = Find<QTabWidget>("CabBasic");
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(edit) && tabs->currentIndex() != i) ShowTab(i);
+    edit->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(edit->hasFocus()) << name.toStdString();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  // Leaves the focused field the way a user does, with Tab.
+  void Leave() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+  void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+  void Toggle(QCheckBox* box) {
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+  }
+
+  int Questions() const {
+    int n = 0;
+    for (const ShownBox& box : dialogs_.shown) n += box.kind == ShownBox::Kind::Question;
+    return n;
+  }
+
+  QTemporaryDir data_;
+  AppState state_;
+  ScriptedDialogs dialogs_;
+  RecordingShell shell_;
+  AppContext ctx_{state_, dialogs_, shell_};
+  std::unique_ptr<Tfm_Default> window_;
+};
+
+TEST_F(DefaultsWindowTest, Open_NewProject_ShowsFactoryValuesAndAddsRecord) {
+  Open("Kitchen");
+
+  EXPECT_EQ(window_->windowTitle(), "Boxwright - Cabinet Defaults");
+  EXPECT_EQ(window_->minimumSize(), QSize(620, 535));
+  EXPECT_EQ(Find<QLabel>("A_Proj")->text(), "Kitchen");
+  EXPECT_EQ(Find<QLabel>("D_Proj")->text(), "Kitchen");
+  const struct {
+    const char* name;
+    const char* text;
+  } expected[] = {
+      {"edDoorGap", " 1/8"},   {"edDoorOverlay", " 1/2"}, {"edCounterTop", " 5/8"},
+      {"edWallWid", "24"},     {"edWallDeep", "12"},      {"edWallHigh", "32"},
+      {"edBaseWid", "24"},     {"edBaseDeep", "24"},      {"edBaseHigh", "34 1/2"},
+      {"edToeHigh", "4"},      {"edToeDeep", "3"},        {"edFSpacerH", "2"},
+      {"edFSpacerT", " 3/4"},  {"edBackRecess", " 1/4"},  {"edFrameWidth", "1 1/2"},
+      {"edTopThick", " 3/4"},  {"edBotThick", " 3/4"},    {"edSideThick", " 3/4"},
+      {"edBackThick", " 3/4"}, {"edFaceFrm", " 3/4"},     {"edDIYthick", " 3/4"},
+      {"edDIYpanel", " 1/4"},  {"edDIYleft", "2"},        {"edDIYright", "2"},
+      {"edDIYtop", "2"},       {"edDIYbot", "2"},         {"edDIYgroove", " 1/2"},
+      {"edShelfW", "2"},       {"edShelfB", "1"},
+  };
+  for (const auto& field : expected) EXPECT_EQ(Edit(field.name)->text(), field.text) << field.name;
+  EXPECT_TRUE(Choice("rgFrontStyle", 1)->isChecked());  // Framed
+  EXPECT_TRUE(Choice("rgDoorSrc", 0)->isChecked());     // Buy
+  EXPECT_TRUE(Choice("rgJoinery", 0)->isChecked());     // Pocket-Hole
+  EXPECT_FALSE(FaceTape()->isChecked());
+  EXPECT_EQ(Find<QTabWidget>("CabBasic")->currentWidget()->objectName(), "Appearance");
+  EXPECT_EQ(QApplication::focusWidget(), Choice("rgFrontStyle", 1));
+
+  EXPECT_EQ(state_.COM_DEFPTR, 0);
+  EXPECT_EQ(FileBytes().size(), int(kDefRecordSize));
+  EXPECT_EQ(Stored(0), Factory("Kitchen"));
+}
+
+TEST_F(DefaultsWindowTest, Open_StoredRecord_StoredFacingWinsOverTheStyle) {
+  const struct {
+    std::int16_t style;
+    bool facing;
+  } cases[] = {{0, false}, {1, true}, {0, true}, {1, false}};
+  for (const auto& c : cases) {
+    DEF738 record = Factory("Shop");
+    record.STYLE = c.style;
+    record.FACING = c.facing;
+    record.GAP = 0.1875f;
+    record.SHELVES = {7, 0};
+    Seed({record});
+    Open("Shop");
+    EXPECT_TRUE(Choice("rgFrontStyle", c.style)->isChecked());
+    EXPECT_EQ(FaceTape()->isChecked(), c.facing) << "style " << c.style;
+    EXPECT_EQ(Edit("edDoorGap")->text(), " 3/16");
+    EXPECT_EQ(Edit("edShelfW")->text(), "7");
+    EXPECT_EQ(Edit("edShelfB")->text(), "0");
+    window_.reset();
+    DefClose(state_);
+  }
+}
+
+TEST_F(DefaultsWindowTest, Controls_AllCarryAccessibleNamesAndHints) {
+  Open("Kitchen");
+  for (QWidget* widget : window_->findChildren<QWidget*>()) {
+    if (widget->objectName().startsWith("qt_")) continue;  // the toolkit's own parts
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+        qobject_cast<QGroupBox*>(widget) || qobject_cast<QTabWidget*>(widget)) {
+      QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+      ASSERT_NE(spoken, nullptr);
+      EXPECT_FALSE(spoken->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(Edit("edDIYgroove")->accessibleName(), "T & G - Groove Depth:");
+  EXPECT_EQ(Find<QLabel>("edDIYgrooveLabel")->text(), "T && G - Groove Depth:");
+
+  // The hints that state a rule of the trade, each first naming its field.
+  const struct {
+    const char* control;
+    const char* firstLine;
+    const char* rule;
+  } hints[] = {
+      {"edDoorOverlay", "Door Overlay", "minus one half of the door gap"},
+      {"edToeHigh", "Toe-Kick Height", "between 3 and 3 1/2 inches"},
+      {"edToeDeep", "Toe-Kick Inset", "between 3 1/2 and 4 inches"},
+      {"edFSpacerH", "Front Stretcher Height", "at least 1 1/2 inches"},
+      {"edBackRecess", "Back Recess", "About 1/4 inch"},
+      {"edFrameWidth", "Width of Frame Edges", "1 1/2 to 2 inches"},
+      {"edSideThick", "Carcass Side Thickness", "Usually 3/4 inch"},
+      {"edDIYpanel", "Door Panel Thickness", "even when the doors are bought"},
+      {"edDIYleft", "Door Left Stile Width", "only when the doors are built"},
+      {"edWallHigh", "Wall Unit Height", "from outside to outside"},
+      {"edShelfB", "Shelves in Base Units", "Each cabinet can override it"},
+      {"rgJoinery", "Carcass Joinery", "dado, rabbet, dove-tail"},
+  };
+  for (const auto& hint : hints) {
+    const QString tip = Find<QWidget>(hint.control)->toolTip();
+    EXPECT_EQ(tip.section('\n', 0, 0), hint.firstLine) << hint.control;
+    EXPECT_TRUE(tip.section('\n', 1).contains(hint.rule, Qt::CaseInsensitive))
+        << hint.control << ": " << tip.toStdString();
+  }
+}
+
+TEST_F(DefaultsWindowTest, KeyFilters_DropAndBeepOnForeignCharacters) {
+  Open("Kitchen");
+  Type("edDoorGap", "3a/-8");
+  EXPECT_EQ(Edit("edDoorGap")->text(), "3/8");
+  Type("edShelfW", "1.2x");
+  EXPECT_EQ(Edit("edShelfW")->text(), "12");
+  EXPECT_EQ(shell_.count("beep"), 4);
+}
+
+TEST_F(DefaultsWindowTest, ExitCheck_RejectedGap_ShowsMessageRestoresFactoryAndKeepsFocus) {
+  Open("Kitchen");
+  Type("edDoorGap", "0");
+  Leave();
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(Edit("edDoorGap")->text(), "1/8");
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edDoorGap"));
+  EXPECT_TRUE(state_.COM_TAPEERROR);
+
+  // Leaving again now passes the factory text.
+  Leave();
+  EXPECT_EQ(dialogs_.messageTexts().size(), 1);
+  EXPECT_FALSE(state_.COM_TAPEERROR);
+  EXPECT_NE(QApplication::focusWidget(), Edit("edDoorGap"));
+}
+
+TEST_F(DefaultsWindowTest, ExitCheck_AcceptedTexts_AreNormalised) {
+  Open("Kitchen");
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"edWallWid", "30.5", "30 1/2"},
+               {"edWallDeep", "024", "24"},
+               {"edTopThick", ".75", " 3/4"},
+               {"edDIYgroove", "  ", "  "}};
+  for (const auto& c : cases) {
+    Type(c.field, c.typed);
+    Leave();
+    EXPECT_EQ(Edit(c.field)->text(), c.shown) << c.field;
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(DefaultsWindowTest, Close_EmptyGap_IsSavedAsZero) {
+  Open("Kitchen");
+  Type("edDoorGap", "");
+  Leave();
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(Edit("edDoorGap")->text(), "");
+  EXPECT_TRUE(window_->close());
+  EXPECT_EQ(Stored(0).GAP, 0.0f);
+}
+
+TEST_F(DefaultsWindowTest, FrontStyle_Click_SetsTheFacingBox) {
+  Open("Kitchen");
+  Click(Choice("rgFrontStyle", 0));
+  EXPECT_TRUE(FaceTape()->isChecked());
+  Click(Choice("rgFrontStyle", 1));
+  EXPECT_FALSE(FaceTape()->isChecked());
+}
+
+TEST_F(DefaultsWindowTest, TabChange_MovesFocusToTheTabsFocusEdit) {
+  Open("Kitchen");
+  ShowTab(1);
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edDim"));
+  ShowTab(0);
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edApp"));
+}
+
+// The close-time questions: which are asked, their texts, and what each answer stores.
+struct CloseCase {
+  const char* what;
+  int style;        // 0 Frameless, 1 Framed
+  bool facing;      // the box before closing
+  const char* gap;  // sides stay 3/4, overlay 1/2
+  std::vector<int> answers;
+  std::vector<const char*> asked;  // texts of the questions, in order
+  bool storedFacing;
+  float storedOverlay;
+};
+
+class DefaultsWindowCloseTest : public DefaultsWindowTest,
+                                public ::testing::WithParamInterface<CloseCase> {};
+
+constexpr const char* kFramelessText =
+    "Frameless cabinets usually require Facing Tape.\nWhat do you want me to do with this "
+    "CheckBox?";
+constexpr const char* kFramedText =
+    "Frameed cabinets usually do not require Facing Tape.\nWhat do you want me to do with this "
+    "CheckBox?";
+constexpr const char* kOverlayText =
+    "I calculate Door Overlay to be  11/16\nHow should I resolve this conflict?";
+
+TEST_P(DefaultsWindowCloseTest, Close_AsksInOrderAndStoresTheAnswer) {
+  const CloseCase& c = GetParam();
+  Open("Kitchen");
+  Click(Choice("rgFrontStyle", c.style));
+  if (FaceTape()->isChecked() != c.facing) Toggle(FaceTape());
+  ASSERT_EQ(FaceTape()->isChecked(), c.facing);
+  Type("edDoorGap", c.gap);
+  Leave();
+  for (int answer : c.answers) dialogs_.questionAnswers.push_back(answer);
+
+  ASSERT_TRUE(window_->close());
+
+  QStringList asked;
+  for (const ShownBox& box : dialogs_.shown) {
+    ASSERT_EQ(box.kind, ShownBox::Kind::Question);
+    asked << box.text;
+    EXPECT_EQ(box.defaultButton, 0);
+    if (box.text == kOverlayText) {
+      EXPECT_EQ(box.title, "Door Overlay seems to be incorrect");
+      EXPECT_EQ(box.buttons, (QStringList{"Set as calculated", "Accept as inputted"}));
+    } else {
+      EXPECT_EQ(box.title, "Facing Tape Conflict");
+      const QStringList buttons = box.text == kFramelessText
+                                      ? QStringList{"Make it checked", "Leave it unchecked!"}
+                                      : QStringList{"Make it unchecked", "Leave it checked!"};
+      EXPECT_EQ(box.buttons, buttons);
+    }
+  }
+  QStringList expected;
+  for (const char* text : c.asked) expected << text;
+  EXPECT_EQ(asked, expected);
+  EXPECT_TRUE(dialogs_.questionAnswers.empty());
+  const DEF738 stored = Stored(0);
+  EXPECT_EQ(stored.STYLE, c.style);
+  EXPECT_EQ(stored.FACING, c.storedFacing);
+  EXPECT_EQ(stored.OVERLAY, c.storedOverlay);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, DefaultsWindowCloseTest,
+    ::testing::Values(
+        CloseCase{
+            "FramelessUncheckedMadeChecked", 0, false, "1/2", {0}, {kFramelessText}, true, 0.5f},
+        CloseCase{"FramelessUncheckedLeft", 0, false, "1/2", {1}, {kFramelessText}, false, 0.5f},
+        CloseCase{
+            "FramelessUncheckedBoxClosed", 0, false, "1/2", {-1}, {kFramelessText}, false, 0.5f},
+        CloseCase{"FramedCheckedMadeUnchecked", 1, true, "1/8", {0}, {kFramedText}, false, 0.5f},
+        CloseCase{"FramedCheckedLeft", 1, true, "1/8", {1}, {kFramedText}, true, 0.5f},
+        CloseCase{"OverlaySetAsCalculated", 0, true, "1/8", {0}, {kOverlayText}, true, 0.6875f},
+        CloseCase{"OverlayAcceptedAsInputted", 0, true, "1/8", {1}, {kOverlayText}, true, 0.5f},
+        CloseCase{"OverlayBoxClosed", 0, true, "1/8", {-1}, {kOverlayText}, true, 0.5f},
+        CloseCase{"BothQuestionsInOrder",
+                  0,
+                  false,
+                  "1/8",
+                  {0, 0},
+                  {kFramelessText, kOverlayText},
+                  true,
+                  0.6875f},
+        CloseCase{"FramedNeverAsksAboutOverlay", 1, false, "1/8", {}, {}, false, 0.5f},
+        CloseCase{"OverlayAgreesNoQuestion", 0, true, "1/2", {}, {}, true, 0.5f}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.what; });
+
+TEST_F(DefaultsWindowTest, Close_RightAfterTyping_RunsTheExitCheckFirst) {
+  Open("Kitchen");
+  Type("edWallWid", "0");  // rejected: saved as the factory width
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(Stored(0).WALLW, 24.0f);
+}
+
+TEST_F(DefaultsWindowTest, Close_RightAfterTypingOnAppearance_SavesTheNormalisedValue) {
+  Open("Kitchen");
+  Type("edCounterTop", "1.25");
+  ASSERT_TRUE(window_->close());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(Stored(0).OVERHANG, 1.25f);
+}
+
+TEST_F(DefaultsWindowTest, Close_EveryEditReachesItsField) {
+  Open("Kitchen");
+  Click(Choice("rgDoorSrc", 1));
+  Click(Choice("rgJoinery", 1));
+  Type("edShelfW", "4");
+  Type("edShelfB", "0");
+  Type("edBaseHigh", "36");
+  Type("edToeDeep", "3 1/2");
+  Type("edDIYgroove", "3/8");
+  Type("edFaceFrm", "1");
+  ASSERT_TRUE(window_->close());
+
+  DEF738 expected = Factory("Kitchen");
+  expected.DOORSRC = 1;
+  expected.JOINERY = 1;
+  expected.SHELVES = {4, 0};
+  expected.BASEH = 36;
+  expected.TOED = 3.5f;
+  expected.TGDEEP = 0.375f;
+  expected.FACETHICK = 1;
+  EXPECT_EQ(Stored(0), expected);
+}
+
+TEST_F(DefaultsWindowTest, Close_WritesOnlyTheProjectsRecord) {
+  DEF738 first = Factory("Attic");
+  first.GAP = 0.25f;
+  DEF738 last = Factory("Garage");
+  last.SHELVES = {9, 9};
+  Seed({first, Factory("Kitchen"), last});
+  Open("Kitchen");
+  ASSERT_EQ(state_.COM_DEFPTR, 1);
+  const QByteArray before = FileBytes();
+
+  Type("edWallHigh", "30");
+  ASSERT_TRUE(window_->close());
+
+  const QByteArray after = FileBytes();
+  ASSERT_EQ(after.size(), before.size());
+  const int size = int(kDefRecordSize);
+  EXPECT_EQ(after.left(size), before.left(size));
+  EXPECT_EQ(after.mid(2 * size), before.mid(2 * size));
+  DEF738 expected = Factory("Kitchen");
+  expected.WALLH = 30;
+  EXPECT_EQ(Stored(1), expected);
+}
+
+TEST_F(DefaultsWindowTest, Close_ProjectName_IsStoredTrimmedAndCutOnACharacterBoundary) {
+  const struct {
+    std::string name;
+    std::string stored;
+  } cases[] = {
+      {"  Kitchen \t", "Kitchen"},
+      {std::string(99, 'a') + "\xC3\xA9" + "bcd", std::string(99, 'a')},
+      {std::string(98, 'a') + "\xC3\xA9" + "bcd", std::string(98, 'a') + "\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(QFile::remove(DefPath()) || !QFile::exists(DefPath()));
+    Open(c.name);
+    ASSERT_TRUE(window_->close());
+    EXPECT_EQ(Stored(0).PROJNAME, c.stored);
+    EXPECT_EQ(FileBytes().size(), int(kDefRecordSize));
+    window_.reset();
+    DefClose(state_);
+  }
+}
+
+TEST_F(DefaultsWindowTest, Close_EmptyShelfCount_StaysOpenAndWritesNothing) {
+  Open("Kitchen");
+  Type("edDoorGap", "3/16");
+  Type("edShelfB", "");
+  const QByteArray before = FileBytes();
+
+  // The error goes on to the application's error trap, as from any handler.
+  InstallErrorTrap(&dialogs_, nullptr, window_.get());
+  EXPECT_FALSE(window_->close());
+  EXPECT_EQ(dialogs_.messageTexts(),
+            QStringList{"CE-Trap: Shelves in Base Units: \"\" is not a valid whole number"});
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(Edit("edDoorGap")->text(), " 3/16");
+  EXPECT_EQ(Edit("edShelfB")->text(), "");
+
+  Type("edShelfB", "3");
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(Stored(0).SHELVES[1], 3);
+  EXPECT_EQ(Stored(0).GAP, 0.1875f);
+}
+
+TEST_F(DefaultsWindowTest, Close_ShelfCountAboveAByte_IsRefusedWithMessage9106) {
+  Open("Kitchen");
+  Type("edShelfW", "256");
+  ShowTab(1);
+  const QByteArray before = FileBytes();
+
+  EXPECT_FALSE(window_->close());
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9106"});
+  EXPECT_EQ(dialogs_.shown.back().text, "Invalid whole number");
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edShelfW"));
+  EXPECT_EQ(FileBytes(), before);
+
+  Type("edShelfW", "255");
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(Stored(0).SHELVES[0], 255);
+}
+
+TEST_F(DefaultsWindowTest, Escape_ClosesThroughTheChecksAndSaves) {
+  Open("Kitchen");
+  Type("edBaseDeep", "0");
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(Stored(0).BASED, 24.0f);
+}
+
+TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntries) {
+  Open("Kitchen");
+  Type("edDoorGap", "0");  // not left yet: no check runs while another window is active
+  const QByteArray before = FileBytes();
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+
+  EXPECT_EQ(Edit("edDoorGap")->text(), "0");
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(FileBytes(), before);
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edDoorGap"));
+}
+
+TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
+  Open("Kitchen");
+  int abouts = 0;
+  int disclaimers = 0;
+  window_->showAbout = [&](QWidget* parent) {
+    EXPECT_EQ(parent, window_.get());
+    ++abouts;
+  };
+  window_->showDisclaimer = [&](QWidget*) { ++disclaimers; };
+  window_->showEula = [](QWidget*) { return false; };
+
+  Find<QAction>("About")->trigger();
+  EXPECT_EQ(abouts, 1);
+
+  shell_.openDocumentResult = false;
+  Find<QAction>("UserGuide1")->trigger();
+  ASSERT_EQ(shell_.count("document"), 1);
+  EXPECT_TRUE(shell_.actions.back().first.endsWith("/UserGuide.pdf"));
+
+  QTest::mouseClick(Find<QLabel>("Status0"), Qt::LeftButton);
+  QTest::mouseClick(Find<QLabel>("Status1"), Qt::LeftButton);
+  EXPECT_EQ(disclaimers, 1);
+  EXPECT_EQ(dialogs_.warningTitles(), (QStringList{"Error 9504", "Error 9506"}));
+
+  Find<QAction>("Hide1")->trigger();
+  EXPECT_FALSE(HintsShown());
+  EXPECT_TRUE(Find<QAction>("Hide1")->isChecked());
+  EXPECT_FALSE(Find<QAction>("Show1")->isChecked());
+  Find<QAction>("Show1")->trigger();
+  EXPECT_TRUE(HintsShown());
+
+  Find<QAction>("Exit1")->trigger();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(Stored(0), Factory("Kitchen"));
+}
+
+}  // namespace
+}  // namespace bw
