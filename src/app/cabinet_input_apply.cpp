@@ -1,13 +1,241 @@
-// Applying and discarding the pending edits of the shown cabinet. Placeholder: Apply writes
-// nothing yet; Discard shows the cabinet again as stored.
+// Applying and discarding the pending edits of the shown cabinet. Apply asks its cross-field
+// questions, rebuilds the whole record from the fields, writes it over the cabinet's record and
+// shows the cabinet again from the file; Discard only shows it again.
+#include <QButtonGroup>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTimer>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "application.h"
 #include "cabinet_input_window.h"
+#include "dialogs.h"
+#include "field_rules.h"
+#include "project_files.h"
+#include "shell.h"
+#include "tape.h"
 
 namespace bw {
+namespace {
 
-void Tfm_Input::btnSaveChangesClick() {}
+constexpr int kDoorsPage = 3;
+constexpr int kCutListPage = 4;
+constexpr int kFlaggedRowsAsked = 10;  // a flag below these rows needs no note
+const QColor kPanelColour(0xD6, 0xEF, 0xE4);
+const QColor kFlashColour(0xFF, 0xD8, 0x4A);
+constexpr int kFlashMs = 350;
+
+std::optional<std::int16_t> Count(const QLineEdit* field) {
+  return ParseCount(field->text().toStdString());
+}
+
+// The notes as stored: every line of the memo followed by CR LF, in UTF-8, at most the field's
+// 512 bytes without splitting a character.
+std::string StoredNotes(const QString& memo) {
+  QStringList lines = memo.split('\n');
+  if (memo.isEmpty()) lines.clear();
+  if (memo.endsWith('\n')) lines.removeLast();  // a final line break starts no new line
+  std::string notes;
+  for (const QString& line : lines) notes += line.toUtf8().toStdString() + "\r\n";
+  return CutToBytes(notes, kNotesCapacity);
+}
+
+class Running {
+ public:
+  explicit Running(int& counter) : counter_(counter) { ++counter_; }
+  ~Running() { --counter_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  int& counter_;
+};
+
+// Hands a failure to the program's error trap, which shows and logs it. False when there is no
+// trap to hand it to (the caller then lets it go on).
+bool ToErrorTrap(const std::exception& error) {
+  Application* app = Application::instance();
+  if (app == nullptr) return false;
+  app->CatchError(QString::fromUtf8(error.what()));
+  return true;
+}
+
+}  // namespace
+
+void Tfm_Input::btnSaveChangesClick() {
+  // The failed field has said what is wrong when it was left.
+  if (EDITERROR) return;
+  // The questions and the refill move the focus; no field is being left by the user.
+  const Running running(rulesRunning_);
+  if (!AskTopType()) return;
+  const bool frameless = frameGroup->checkedId() == 0;
+  if (frameless && Count(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
+  if (Count(edDrawers) == 0) edDrawerH->setText("0");
+  if (!AskFlaggedNotes()) return;
+  if (!AskShelfCount()) return;
+  CURTAB = CabDesign->currentIndex();
+
+  const PRJ738 shown = st_.PRJDATA;
+  try {
+    // Positioned at the cabinet's own record again, whatever read the file since.
+    PrjSRS(st_, st_.COM_CABPTR);
+    RebuildRecord();
+    PrjWrite(st_);
+  } catch (const std::exception& error) {
+    // Nothing was stored: the edits stay in the fields, still pending, and the rules keep
+    // comparing with the cabinet as it was shown.
+    st_.PRJDATA = shown;
+    if (!ToErrorTrap(error)) throw;
+    return;
+  }
+  try {
+    ShowCabinet();
+  } catch (const std::exception& error) {
+    if (!ToErrorTrap(error)) throw;
+    return;
+  }
+  ShowPage(CURTAB);
+  if (CURTAB == kCutListPage)
+    NotesOn();
+  else
+    NotesOff();
+  MemoCt->clear();  // the counter shows again when the notes change
+}
 
 void Tfm_Input::btnIgnoreChangesClick() {
   ShowCabinet();
+}
+
+bool Tfm_Input::AskTopType() {
+  const int unit = unitTypeGroup->checkedId();
+  const int top = cabTopGroup->checkedId();
+  if (unit == 1 && top == 0) {
+    const int answer = ctx_.dialogs.Question(
+        this, "Cabinet Top is Full Sheet?",
+        "Base cabinets usually have a countertop and would only require a Framed top.",
+        {"Change to Framed", "Accept my input", "Return to data input"}, 0);
+    if (answer == 2) return false;
+    if (answer == 0) SetChoice(cabTopGroup, 1);
+  } else if (unit == 0 && top > 0) {
+    const int answer = ctx_.dialogs.Question(
+        this, "Cabinet Top is less than Full Sheet?",
+        "Wall cabinets that do not reach the ceiling should have a Full-Sheet top",
+        {"Change to Full Sheet", "Accept my input", "Return to data input"}, 0);
+    if (answer == 2) return false;
+    if (answer == 0) SetChoice(cabTopGroup, 0);
+  }
+  return true;
+}
+
+bool Tfm_Input::AskFlaggedNotes() {
+  bool flagged = false;
+  for (int grid : {CAR, DOR, FFR})
+    for (int row = 1; row <= kFlaggedRowsAsked; ++row) flagged = flagged || RowFlagged(grid, row);
+  if (!flagged || !CabMemo->toPlainText().isEmpty()) return true;
+  const int answer = ctx_.dialogs.Question(this, "Flagged Items require Notes",
+                                           "When items are Flagged, you would usually keep notes!",
+                                           {"Continue anyway", "Go Back!"}, 1);
+  return answer != 1;
+}
+
+bool Tfm_Input::AskShelfCount() {
+  const std::optional<std::int16_t> shelves = Count(edShelves);
+  const int usual = st_.DEFDATA.SHELVES[unitTypeGroup->checkedId() == 1 ? 1 : 0];
+  if (!shelves || *shelves <= usual) return true;
+  const QString typed = edShelves->text();
+  const int answer = ctx_.dialogs.Question(
+      this, "Confirm Shelf Count", "Shelf Quantity (" + typed + ") greater than default",
+      {"Reject and return to data input", "Accept " + typed + " shelves"}, 0);
+  if (answer == 0) {
+    edShelves->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  return true;
+}
+
+void Tfm_Input::RebuildRecord() {
+  PRJ738& c = st_.PRJDATA;
+  auto choice = [](const QButtonGroup* group, std::int16_t& field) {
+    // A stored value no option stands for stays as it was.
+    if (group->checkedId() >= 0) field = static_cast<std::int16_t>(group->checkedId());
+  };
+  auto count = [](const QLineEdit* field) {
+    const std::optional<std::int16_t> value = Count(field);
+    if (!value) {
+      throw std::invalid_argument("Invalid whole number \"" + field->text().toStdString() +
+                                  "\" in " + field->accessibleName().toStdString());
+    }
+    return *value;
+  };
+  auto tape = [](const QLineEdit* field) {
+    return FullFractionToFloat(field->text().toStdString());
+  };
+
+  choice(unitTypeGroup, c.UNITTYPE);
+  choice(frameGroup, c.FACEFRAME);
+  choice(joineryGroup, c.CONSTRUCTION);
+  choice(cabTopGroup, c.CABTOPFRAME);
+  choice(doorSrcGroup, c.DOBUY);
+  c.FSPACERH = tape(edFSpacerH);
+  c.FSPACERT = tape(edFSpacerT);
+  c.TOHIGH = tape(edToeHigh);
+  c.TODEEP = tape(edToeDeep);
+  c.SHQTY = count(edShelves);
+  c.DWQTY = count(edDrawers);
+  c.DOQTY = count(edDoors);
+  c.DWALLHIGH = tape(edDrawerH);
+  c.TFRAMEW = tape(edTframeW);
+  c.OVWIDE = tape(edOdWide);
+  c.OVDEEP = tape(edOdDeep);
+  c.OVHIGH = tape(edOdHigh);
+  c.PTSIDE = tape(edCpanSide);
+  c.PTBACK = tape(edCpanBack);
+  c.PTTOP = tape(edCpanTop);
+  c.PTBOT = tape(edCpanBot);
+  c.RCLEFT = tape(edRcLeft);
+  c.RCRIGHT = tape(edRcRight);
+  c.RCBACK = tape(edRcBack);
+  c.FFTHICK = tape(edFthick);
+  c.FFLSTILE = tape(edFlstile);
+  c.FFRSTILE = tape(edFrstile);
+  c.FFTRAIL = tape(edFtrail);
+  c.FFBRAIL = tape(edFbrail);
+  c.DOOVL = tape(edDoorOverlay);
+  c.DOGAP = tape(edDoorGap);
+  c.DIYTHICK = tape(edDIYthick);
+  c.DIYPANEL = tape(edDIYpanel);
+  c.DIYGROOVE = tape(edDIYgroove);
+  c.DIYTOP = tape(edDIYtop);
+  c.DIYBOT = tape(edDIYbot);
+  c.DIYLEFT = tape(edDIYleft);
+  c.DIYRIGHT = tape(edDIYright);
+  c.NOTES = StoredNotes(CabMemo->toPlainText());
+  c.NOTEFLAGS[CAR - 1] = GridFlagBits(CAR);
+  c.NOTEFLAGS[DOR - 1] = GridFlagBits(DOR);
+  c.NOTEFLAGS[FFR - 1] = GridFlagBits(FFR);
+}
+
+void Tfm_Input::RefuseClose() {
+  // No box: the pending panel is the message. It flashes once and the system beeps, so the
+  // refusal does not go unnoticed.
+  ctx_.shell.Beep();
+  QPalette flash = pChanges->palette();
+  flash.setColor(QPalette::Window, kFlashColour);
+  pChanges->setPalette(flash);
+  QTimer::singleShot(kFlashMs, pChanges, [panel = pChanges] {
+    QPalette normal = panel->palette();
+    normal.setColor(QPalette::Window, kPanelColour);
+    panel->setPalette(normal);
+  });
 }
 
 }  // namespace bw

@@ -43,6 +43,10 @@ void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
   grid->setFocusPolicy(Qt::NoFocus);  // the Tab key skips the grids
   grid->setShowGrid(true);
   grid->setWordWrap(false);
+  grid->setTextElideMode(Qt::ElideNone);
+  QFont font = grid->font();
+  font.setPointSizeF(font.pointSizeF() * 0.85);  // the fixed column widths hold every text
+  grid->setFont(font);
   grid->verticalHeader()->setMinimumSectionSize(kRowHeight);
   for (int row = 0; row < rows; ++row) grid->setRowHeight(row, kRowHeight);
   for (int column = 0; column < kGridColumns; ++column) {

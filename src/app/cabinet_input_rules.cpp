@@ -1,17 +1,595 @@
 // The rule of each field of the cabinet input window, run when the field is left or an option
-// is clicked. Placeholder: no rule is in place yet, so leaving a field changes nothing.
+// is clicked. A rule normalises the field, checks it against related fields, updates the fields
+// that follow from it and marks the cabinet changed when the value differs from the stored
+// record. Nothing is written here; Apply rebuilds the record from the fields.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "app_context.h"
+#include "app_state.h"
 #include "cabinet_input_window.h"
+#include "dialogs.h"
+#include "field_rules.h"
+#include "tape.h"
 
 namespace bw {
+namespace {
 
-void Tfm_Input::ConnectFieldRules() {}
+constexpr int kFaceFramePage = 2;
+
+QString Tape(float value) {
+  return QString::fromStdString(FloatToFraction(value));
+}
+
+// The length a field holds; every field has passed its own rule, so an unreadable text only
+// comes from a paste that was never left, and counts as no length.
+float Measure(const QLineEdit* field) {
+  try {
+    return FullFractionToFloat(field->text().toStdString());
+  } catch (const std::invalid_argument&) {
+    return 0;
+  }
+}
+
+std::optional<std::int16_t> Count(const QLineEdit* field) {
+  return ParseCount(field->text().toStdString());
+}
+
+bool Blank(const QLineEdit* field) {
+  return field->text().trimmed().isEmpty();
+}
+
+// Lets a function see the events of the objects it is installed on.
+class EventHook : public QObject {
+ public:
+  EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook)
+      : QObject(parent), hook_(std::move(hook)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return hook_(watched, event); }
+
+ private:
+  std::function<bool(QObject*, QEvent*)> hook_;
+};
+
+bool ChangesPage(QObject* watched, QEvent* event, const QTabWidget* pages) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+      return watched == pages->tabBar();
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      return watched == pages && (key->modifiers() & Qt::ControlModifier) &&
+             (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+              key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+    }
+    default:
+      return false;
+  }
+}
+
+// Counts the rules running, so that the focus moves they make do not run other exits.
+class Running {
+ public:
+  explicit Running(int& counter) : counter_(counter) { ++counter_; }
+  ~Running() { --counter_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  int& counter_;
+};
+
+}  // namespace
+
+void Tfm_Input::ConnectFieldRules() {
+  for (QButtonGroup* group : {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup}) {
+    // A click on the option already selected changes nothing and runs no rule.
+    connect(group, &QButtonGroup::idToggled, this, [this, group](int, bool checked) {
+      if (checked &&
+          std::find(movedChoices_.begin(), movedChoices_.end(), group) == movedChoices_.end())
+        movedChoices_.push_back(group);
+    });
+  }
+  connect(btnDIYbegin, &QPushButton::clicked, this, &Tfm_Input::btnDIYbeginClick);
+
+  // A page change is refused before it happens while a failed check is outstanding. Letting it
+  // happen and turning back would move the focus out of the failed field and in again, running
+  // its rule (and its message) a second time.
+  auto* pageGuard = new EventHook(this, [this](QObject* watched, QEvent* event) {
+    if (!ChangesPage(watched, event, CabDesign)) return false;
+    // The field being edited is left first; a click on a tab has already left it (and a
+    // failed rule has sent the focus back, which must not run that rule once more).
+    const bool clicked =
+        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (!clicked && qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
+      CabDesign->tabBar()->setFocus(Qt::OtherFocusReason);
+    return EDITERROR;
+  });
+  CabDesign->tabBar()->installEventFilter(pageGuard);
+  CabDesign->installEventFilter(pageGuard);
+}
 
 void Tfm_Input::FieldExit(QLineEdit* field) {
-  Q_UNUSED(field);
+  // While a rule sends the focus somewhere (back to a failed field, or on to the next one), the
+  // field it passes through is not being left by the user: running its rule too would bounce
+  // the focus between two failing fields for ever.
+  if (rulesRunning_ > 0 || !field->isEnabled()) return;
+  const Running running(rulesRunning_);
+  const std::pair<QLineEdit*, void (Tfm_Input::*)()> exits[] = {
+      {edFSpacerH, &Tfm_Input::edFSpacerHExit},       {edFSpacerT, &Tfm_Input::edFSpacerTExit},
+      {edToeHigh, &Tfm_Input::edToeHighExit},         {edToeDeep, &Tfm_Input::edToeDeepExit},
+      {edShelves, &Tfm_Input::edShelvesExit},         {edDrawers, &Tfm_Input::edDrawersExit},
+      {edDrawerH, &Tfm_Input::edDrawerHExit},         {edTframeW, &Tfm_Input::edTframeWExit},
+      {edOdWide, &Tfm_Input::edOdWideExit},           {edOdHigh, &Tfm_Input::edOdHighExit},
+      {edOdDeep, &Tfm_Input::edOdDeepExit},           {edCpanSide, &Tfm_Input::edCpanSideExit},
+      {edCpanBack, &Tfm_Input::edCpanBackExit},       {edCpanTop, &Tfm_Input::edCpanTopExit},
+      {edCpanBot, &Tfm_Input::edCpanBotExit},         {edRcLeft, &Tfm_Input::edRcLeftExit},
+      {edRcRight, &Tfm_Input::edRcRightExit},         {edRcBack, &Tfm_Input::edRcBackExit},
+      {edFthick, &Tfm_Input::edFthickExit},           {edFlstile, &Tfm_Input::edFlstileExit},
+      {edFrstile, &Tfm_Input::edFrstileExit},         {edFtrail, &Tfm_Input::edFtrailExit},
+      {edFbrail, &Tfm_Input::edFbrailExit},           {edDoors, &Tfm_Input::edDoorsExit},
+      {edDoorOverlay, &Tfm_Input::edDoorOverlayExit}, {edDoorGap, &Tfm_Input::edDoorGapExit},
+      {edDIYthick, &Tfm_Input::edDIYthickExit},       {edDIYpanel, &Tfm_Input::edDIYpanelExit},
+      {edDIYgroove, &Tfm_Input::edDIYgrooveExit},     {edDIYtop, &Tfm_Input::edDIYtopExit},
+      {edDIYbot, &Tfm_Input::edDIYbotExit},           {edDIYleft, &Tfm_Input::edDIYleftExit},
+      {edDIYright, &Tfm_Input::edDIYrightExit},
+  };
+  for (const auto& [edit, rule] : exits) {
+    if (edit == field) {
+      (this->*rule)();
+      return;
+    }
+  }
 }
 
 void Tfm_Input::ChoiceClick(QButtonGroup* group) {
-  Q_UNUSED(group);
+  const auto moved = std::find(movedChoices_.begin(), movedChoices_.end(), group);
+  if (moved == movedChoices_.end()) return;
+  movedChoices_.erase(moved);
+  const Running running(rulesRunning_);
+  if (group == unitTypeGroup)
+    rgUnitTypeClick();
+  else if (group == frameGroup)
+    rgFrameClick();
+  else if (group == joineryGroup)
+    rgJoineryClick();
+  else if (group == cabTopGroup)
+    rgCabTopClick();
+  else if (group == doorSrcGroup)
+    rgDoorSrcClick();
+}
+
+// --- Shared steps ---------------------------------------------------------------------------
+
+bool Tfm_Input::NormaliseTape(QLineEdit* field, const QString& fallback) {
+  const QString typed = field->text();
+  const TapeCheck check = EditTape(typed.toStdString());
+  st_.COM_TAPEERROR = check.rejected;
+  if (!check.rejected) {
+    const QString text = QString::fromStdString(check.text);
+    if (text != typed) field->setText(text);
+    return true;
+  }
+  ctx_.dialogs.Message(this, "Invalid Measurement " + typed);
+  field->setFocus(Qt::OtherFocusReason);
+  field->setText(fallback);
+  return false;
+}
+
+void Tfm_Input::MarkIfDiffers(QLineEdit* field, float stored) {
+  if (Measure(field) != stored) ChangePending();
+}
+
+void Tfm_Input::CommonTapeRule(QLineEdit* field, const QString& fallback, float stored) {
+  NormaliseTape(field, fallback);
+  MarkIfDiffers(field, stored);
+}
+
+void Tfm_Input::RangeFailed(QLineEdit* field, int code) {
+  CusErr(ctx_.dialogs, this, code);
+  EDITERROR = true;
+  field->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfm_Input::PanelThicknessRule(QLineEdit* field, const QString& fallback, float stored) {
+  EDITERROR = false;
+  NormaliseTape(field, fallback);
+  if (Measure(field) < Measure(edDoorOverlay)) {
+    RangeFailed(field, 9210);
+    return;
+  }
+  MarkIfDiffers(field, stored);
+}
+
+bool Tfm_Input::AskDoorOverlay() {
+  const float calculated = CalculatedOverlay(Measure(edCpanSide), Measure(edDoorGap));
+  if (Measure(edDoorOverlay) == calculated) return false;
+  const int answer = ctx_.dialogs.Question(
+      this, "Door Overlay seems incorrect?",
+      "I calculate Door Overlay to be " + Tape(calculated) + "\r\nHow should this be resolved?",
+      {"Set as calculated", "Leave as entered"}, 0);
+  if (answer != 0) return false;
+  edDoorOverlay->setText(Tape(calculated));
+  return true;
+}
+
+void Tfm_Input::FollowChoices() {
+  const bool base = unitTypeGroup->checkedId() == 1;
+  const bool frameless = frameGroup->checkedId() == 0;
+  gbFace->setEnabled(frameGroup->checkedId() == 1);
+  lbFrameless->setVisible(frameless);
+  gbToeKick->setEnabled(base);
+  gbStretch->setEnabled(base && frameless);
+  edTframeW->setEnabled(cabTopGroup->checkedId() == 1);
+}
+
+// --- Measurements with the common rule ------------------------------------------------------
+
+void Tfm_Input::edFSpacerTExit() {
+  CommonTapeRule(edFSpacerT, Tape(st_.DEFDATA.STRETCHT), st_.PRJDATA.FSPACERT);
+}
+void Tfm_Input::edToeHighExit() {
+  CommonTapeRule(edToeHigh, Tape(st_.DEFDATA.TOEH), st_.PRJDATA.TOHIGH);
+}
+void Tfm_Input::edToeDeepExit() {
+  CommonTapeRule(edToeDeep, Tape(st_.DEFDATA.TOED), st_.PRJDATA.TODEEP);
+}
+// The outside sizes fall back to the wall or base defaults of the unit type selected now.
+void Tfm_Input::edOdWideExit() {
+  const DEF738& d = st_.DEFDATA;
+  CommonTapeRule(edOdWide, Tape(unitTypeGroup->checkedId() == 1 ? d.BASEW : d.WALLW),
+                 st_.PRJDATA.OVWIDE);
+}
+void Tfm_Input::edOdHighExit() {
+  const DEF738& d = st_.DEFDATA;
+  CommonTapeRule(edOdHigh, Tape(unitTypeGroup->checkedId() == 1 ? d.BASEH : d.WALLH),
+                 st_.PRJDATA.OVHIGH);
+}
+void Tfm_Input::edOdDeepExit() {
+  const DEF738& d = st_.DEFDATA;
+  CommonTapeRule(edOdDeep, Tape(unitTypeGroup->checkedId() == 1 ? d.BASED : d.WALLD),
+                 st_.PRJDATA.OVDEEP);
+}
+void Tfm_Input::edCpanBackExit() {
+  CommonTapeRule(edCpanBack, Tape(st_.DEFDATA.THICKK), st_.PRJDATA.PTBACK);
+}
+void Tfm_Input::edRcLeftExit() {
+  CommonTapeRule(edRcLeft, "0", st_.PRJDATA.RCLEFT);
+}
+void Tfm_Input::edRcRightExit() {
+  CommonTapeRule(edRcRight, "0", st_.PRJDATA.RCRIGHT);
+}
+void Tfm_Input::edRcBackExit() {
+  CommonTapeRule(edRcBack, Tape(st_.DEFDATA.BACKRECESS), st_.PRJDATA.RCBACK);
+}
+void Tfm_Input::edFthickExit() {
+  CommonTapeRule(edFthick, Tape(st_.DEFDATA.FACETHICK), st_.PRJDATA.FFTHICK);
+}
+void Tfm_Input::edFlstileExit() {
+  CommonTapeRule(edFlstile, "2", st_.PRJDATA.FFLSTILE);
+}
+void Tfm_Input::edFrstileExit() {
+  CommonTapeRule(edFrstile, "2", st_.PRJDATA.FFRSTILE);
+}
+void Tfm_Input::edFbrailExit() {
+  CommonTapeRule(edFbrail, "2", st_.PRJDATA.FFBRAIL);
+}
+void Tfm_Input::edDIYthickExit() {
+  CommonTapeRule(edDIYthick, Tape(st_.DEFDATA.DOORFRAME), st_.PRJDATA.DIYTHICK);
+}
+void Tfm_Input::edDIYpanelExit() {
+  CommonTapeRule(edDIYpanel, Tape(st_.DEFDATA.DOORPANEL), st_.PRJDATA.DIYPANEL);
+}
+void Tfm_Input::edDIYgrooveExit() {
+  CommonTapeRule(edDIYgroove, Tape(st_.DEFDATA.TGDEEP), st_.PRJDATA.DIYGROOVE);
+}
+void Tfm_Input::edDIYtopExit() {
+  CommonTapeRule(edDIYtop, Tape(st_.DEFDATA.TOPRAILW), st_.PRJDATA.DIYTOP);
+}
+void Tfm_Input::edDIYbotExit() {
+  CommonTapeRule(edDIYbot, Tape(st_.DEFDATA.BOTRAILW), st_.PRJDATA.DIYBOT);
+}
+void Tfm_Input::edDIYleftExit() {
+  CommonTapeRule(edDIYleft, Tape(st_.DEFDATA.LEFTSTILEW), st_.PRJDATA.DIYLEFT);
+}
+void Tfm_Input::edDIYrightExit() {
+  CommonTapeRule(edDIYright, Tape(st_.DEFDATA.RIGHTSTILEW), st_.PRJDATA.DIYRIGHT);
+}
+
+// --- Carcass panels and doors ---------------------------------------------------------------
+
+void Tfm_Input::edCpanSideExit() {
+  PanelThicknessRule(edCpanSide, Tape(st_.DEFDATA.THICKS), st_.PRJDATA.PTSIDE);
+}
+void Tfm_Input::edCpanTopExit() {
+  PanelThicknessRule(edCpanTop, Tape(st_.DEFDATA.THICKT), st_.PRJDATA.PTTOP);
+}
+void Tfm_Input::edCpanBotExit() {
+  PanelThicknessRule(edCpanBot, Tape(st_.DEFDATA.THICKB), st_.PRJDATA.PTBOT);
+}
+
+void Tfm_Input::edDoorOverlayExit() {
+  EDITERROR = false;
+  NormaliseTape(edDoorOverlay, Tape(st_.DEFDATA.OVERLAY));
+  const std::optional<std::int16_t> doors = Count(edDoors);
+  if (doors == 0) {
+    // A cabinet without doors has no overlay.
+    edDoorOverlay->setText("0");
+  } else {
+    const float overlay = Measure(edDoorOverlay);
+    if (overlay > Measure(edCpanTop)) {
+      RangeFailed(edDoorOverlay, 9211);
+      return;
+    }
+    if (overlay > Measure(edCpanBot)) {
+      RangeFailed(edDoorOverlay, 9212);
+      return;
+    }
+    if (overlay > Measure(edCpanSide)) {
+      RangeFailed(edDoorOverlay, 9213);
+      return;
+    }
+    if (frameGroup->checkedId() == 0) AskDoorOverlay();
+  }
+  MarkIfDiffers(edDoorOverlay, st_.PRJDATA.DOOVL);
+}
+
+void Tfm_Input::edDoorGapExit() {
+  NormaliseTape(edDoorGap, "1/8");
+  const int doors = Count(edDoors).value_or(0);
+  // Only two doors meet at a gap; with fewer the gap goes back to the project's.
+  if (doors < 2) edDoorGap->setText(Tape(st_.DEFDATA.GAP));
+  if (Measure(edDoorGap) == 0 && doors > 1) edDoorGap->setText(Tape(st_.DEFDATA.GAP));
+  MarkIfDiffers(edDoorGap, st_.PRJDATA.DOGAP);
+}
+
+void Tfm_Input::edDoorsExit() {
+  EDITERROR = false;
+  if (Blank(edDoors)) edDoors->setText("0");
+  const std::optional<std::int16_t> doors = Count(edDoors);
+  if (!doors) {
+    CusErr(ctx_.dialogs, this, 9106);
+    EDITERROR = true;
+    edDoors->setText("2");
+    edDoors->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (*doors != st_.PRJDATA.DOQTY) ChangePending();
+  if (*doors > 0 && edDoorOverlay->text().trimmed() == "0")
+    edDoorOverlay->setText(Tape(st_.DEFDATA.OVERLAY));
+  if (*doors > 1 && edDoorGap->text().trimmed() == "0") edDoorGap->setText(Tape(st_.DEFDATA.GAP));
+  pDIY->setVisible(*doors > 0 && doorSrcGroup->checkedId() == 1);
+}
+
+void Tfm_Input::rgDoorSrcClick() {
+  const int source = doorSrcGroup->checkedId();
+  if (source != st_.PRJDATA.DOBUY) ChangePending();
+  pDIY->setVisible(Count(edDoors).value_or(0) > 0 && source == 1);
+}
+
+void Tfm_Input::btnDIYbeginClick() {
+  const DEF738& d = st_.DEFDATA;
+  edDIYthick->setText(Tape(d.DOORFRAME));
+  edDIYpanel->setText(Tape(d.DOORPANEL));
+  edDIYgroove->setText(Tape(d.TGDEEP));
+  edDIYtop->setText(Tape(d.TOPRAILW));
+  edDIYbot->setText(Tape(d.BOTRAILW));
+  edDIYleft->setText(Tape(d.LEFTSTILEW));
+  edDIYright->setText(Tape(d.RIGHTSTILEW));
+  ChangePending();
+}
+
+// --- Shelves and drawers --------------------------------------------------------------------
+
+void Tfm_Input::edShelvesExit() {
+  EDITERROR = false;
+  if (Blank(edShelves)) edShelves->setText("0");
+  const std::optional<std::int16_t> shelves = Count(edShelves);
+  if (!shelves) {
+    CusErr(ctx_.dialogs, this, 9106);
+    EDITERROR = true;
+    edShelves->setText("1");
+    edShelves->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // A count above the project's is questioned when the changes are applied.
+  if (*shelves != st_.PRJDATA.SHQTY) ChangePending();
+}
+
+void Tfm_Input::edDrawersExit() {
+  EDITERROR = false;
+  if (Blank(edDrawers)) edDrawers->setText("0");
+  const std::optional<std::int16_t> drawers = Count(edDrawers);
+  if (!drawers) {
+    CusErr(ctx_.dialogs, this, 9106);
+    EDITERROR = true;
+    edDrawers->setText("0");
+    edDrawers->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (*drawers != st_.PRJDATA.DWQTY) ChangePending();
+  if (*drawers == 0) {
+    edDrawerH->setText("0");
+    return;
+  }
+  if (edDrawerH->text().trimmed() == "0") edDrawerH->setText(Tape(st_.PRJDATA.DWALLHIGH));
+  // Drawers need the distance they take up: lead the user to it.
+  if (Measure(edDrawerH) < 1) edDrawerH->setFocus(Qt::OtherFocusReason);
+}
+
+void Tfm_Input::edDrawerHExit() {
+  EDITERROR = false;
+  if (Blank(edDrawers)) edDrawers->setText("0");
+  if (Count(edDrawers).value_or(0) == 0) {
+    // Passing through the field (Tab goes from the drawer count to here) is not entering a
+    // distance; only a distance typed without drawers is reported.
+    const bool entered = !Blank(edDrawerH) && edDrawerH->text().trimmed() != "0";
+    edDrawerH->setText("0");
+    if (entered) {
+      CusErr(ctx_.dialogs, this, 9402);
+      edDrawers->setFocus(Qt::OtherFocusReason);
+    }
+    return;
+  }
+  if (!NormaliseTape(edDrawerH, edDrawerH->text())) {
+    CusErr(ctx_.dialogs, this, 9100);
+    EDITERROR = true;
+    edDrawerH->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  const float distance = Measure(edDrawerH);
+  if (distance < 3) CusErr(ctx_.dialogs, this, 9404);  // a warning; the distance stays
+  // Against the stored height and gap, as the cut list will use them.
+  if (st_.PRJDATA.OVHIGH < distance + st_.PRJDATA.DOGAP) {
+    RangeFailed(edDrawerH, 9403);
+    return;
+  }
+  MarkIfDiffers(edDrawerH, st_.PRJDATA.DWALLHIGH);
+}
+
+// --- Front stretcher, face frame and top ----------------------------------------------------
+
+void Tfm_Input::edFSpacerHExit() {
+  EDITERROR = false;
+  NormaliseTape(edFSpacerH, Tape(st_.DEFDATA.STRETCHH));
+  const float height = Measure(edFSpacerH);
+  if (height == st_.PRJDATA.FSPACERH) return;
+  const int style = frameGroup->checkedId();
+  // Frameless: the stretcher must cover the counter-top overhang at both edges. Framed: it
+  // hides behind the top rail, so it may not be wider.
+  if ((style == 0 && height < 2.0f * st_.DEFDATA.OVERHANG) ||
+      (style == 1 && height > st_.PRJDATA.FFTRAIL)) {
+    RangeFailed(edFSpacerH, 9400);
+    return;
+  }
+  ChangePending();
+}
+
+void Tfm_Input::edFtrailExit() {
+  EDITERROR = false;
+  NormaliseTape(edFtrail, "2");
+  const float rail = Measure(edFtrail);
+  if (rail == st_.PRJDATA.FFTRAIL) return;
+  if (rail < Measure(edFSpacerH)) {
+    RangeFailed(edFtrail, 9400);
+    return;
+  }
+  ChangePending();
+}
+
+void Tfm_Input::edTframeWExit() {
+  NormaliseTape(edTframeW, QString());
+  // A frame-only top always has a width.
+  if (Blank(edTframeW)) edTframeW->setText(Tape(st_.DEFDATA.TOPFRAMEW));
+  MarkIfDiffers(edTframeW, st_.PRJDATA.TFRAMEW);
+}
+
+void Tfm_Input::rgCabTopClick() {
+  const int top = cabTopGroup->checkedId();
+  if (top != st_.PRJDATA.CABTOPFRAME) ChangePending();
+  if (top == 1) {
+    edTframeW->setEnabled(true);
+    QString width = Tape(st_.PRJDATA.TFRAMEW);
+    if (width.isEmpty()) width = Tape(st_.DEFDATA.TOPFRAMEW);
+    edTframeW->setText(width);
+  } else {
+    edTframeW->setEnabled(false);
+    edTframeW->clear();
+  }
+  FollowChoices();
+}
+
+// --- Design choices -------------------------------------------------------------------------
+
+void Tfm_Input::rgUnitTypeClick() {
+  const DEF738& d = st_.DEFDATA;
+  const int unit = unitTypeGroup->checkedId();
+  if (unit != st_.PRJDATA.UNITTYPE) ChangePending();
+  if (unit == 0) {
+    edOdDeep->setText(Tape(d.WALLD));
+    edOdHigh->setText(Tape(d.WALLH));
+    edShelves->setText(QString::number(d.SHELVES[0]));
+    // A wall unit has neither toe kick nor front stretcher.
+    edToeHigh->clear();
+    edToeDeep->clear();
+    edFSpacerH->clear();
+    edFSpacerT->clear();
+  } else if (unit == 1) {
+    edOdDeep->setText(Tape(d.BASED));
+    edOdHigh->setText(Tape(d.BASEH));
+    edShelves->setText(QString::number(d.SHELVES[1]));
+    if (Blank(edToeHigh)) edToeHigh->setText(Tape(d.TOEH));
+    if (Blank(edToeDeep)) edToeDeep->setText(Tape(d.TOED));
+    if (frameGroup->checkedId() == 1) {
+      edFSpacerH->clear();
+      edFSpacerT->clear();
+    } else if (Blank(edFSpacerH)) {
+      edFSpacerH->setText(Tape(2.0f * d.OVERHANG));
+      if (Blank(edFSpacerT)) edFSpacerT->setText(Tape(d.STRETCHT));
+    }
+  }
+  FollowChoices();
+}
+
+void Tfm_Input::rgFrameClick() {
+  const PRJ738& c = st_.PRJDATA;
+  const DEF738& d = st_.DEFDATA;
+  const int style = frameGroup->checkedId();
+  // Selected by code while the stored cabinet is being shown: the fields are about to be
+  // filled from the record, so nothing is to be led to.
+  const bool showingStored = !pending_ && style == c.FACEFRAME;
+  if (style != c.FACEFRAME) ChangePending();
+  if (style == 0) {
+    for (QLineEdit* field : {edFthick, edFlstile, edFrstile, edFtrail, edFbrail}) field->clear();
+    gbFace->setEnabled(false);
+    lbFrameless->show();
+    if (unitTypeGroup->checkedId() == 1 && Blank(edFSpacerH)) {
+      edFSpacerH->setText(Tape(d.STRETCHH));
+      edFSpacerT->setText(Tape(d.STRETCHT));
+    }
+  } else if (style == 1) {
+    gbFace->setEnabled(true);
+    lbFrameless->hide();
+    const QString usual = "1 1/2";
+    edFthick->setText(c.FFTHICK > 0 ? Tape(c.FFTHICK) : Tape(d.FACETHICK));
+    edFlstile->setText(c.FFLSTILE > 0 ? Tape(c.FFLSTILE) : usual);
+    edFrstile->setText(c.FFRSTILE > 0 ? Tape(c.FFRSTILE) : usual);
+    edFtrail->setText(c.FFTRAIL > 0 ? Tape(c.FFTRAIL) : usual);
+    edFbrail->setText(c.FFBRAIL > 0 ? Tape(c.FFBRAIL) : usual);
+    edFSpacerH->clear();
+    edFSpacerT->clear();
+    // Lead the user to the first face-frame size the cabinet does not have yet.
+    const std::pair<float, QLineEdit*> sizes[] = {{c.FFTHICK, edFthick},
+                                                  {c.FFLSTILE, edFlstile},
+                                                  {c.FFRSTILE, edFrstile},
+                                                  {c.FFTRAIL, edFtrail},
+                                                  {c.FFBRAIL, edFbrail}};
+    for (const auto& [stored, field] : sizes) {
+      if (stored != 0 || showingStored) continue;
+      ShowPage(kFaceFramePage);
+      field->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
+  FollowChoices();
+}
+
+void Tfm_Input::rgJoineryClick() {
+  if (joineryGroup->checkedId() != st_.PRJDATA.CONSTRUCTION) ChangePending();
 }
 
 }  // namespace bw

@@ -111,7 +111,11 @@ void Tfm_Input::FormCreate() {
   CabDesign->setGeometry(9, 98, 540, 343);
   QFont bold = CabDesign->font();
   bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 0.8);  // all five captions fit the page width
   CabDesign->tabBar()->setFont(bold);
+  CabDesign->tabBar()->setUsesScrollButtons(false);
+  CabDesign->tabBar()->setElideMode(Qt::ElideNone);
+  CabDesign->tabBar()->setExpanding(false);
   // Clicking a tab takes the focus first, so the field being left runs its rule before the
   // page changes (and a failed rule can keep the page).
   CabDesign->tabBar()->setFocusPolicy(Qt::ClickFocus);
@@ -272,9 +276,10 @@ void Tfm_Input::BuildTopPanel() {
   connect(ddCabinets, &QComboBox::activated, this, [this](int) { ddCabinetsSelect(); });
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
-  btnCabNew->setGeometry(440, 4, 120, 26);
+  // New and Rename lie under the pending panel's area, so pending edits cover them.
+  btnCabNew->setGeometry(436, 4, 108, 26);
   btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
-  btnCabRename->setGeometry(440, 34, 120, 26);
+  btnCabRename->setGeometry(436, 34, 108, 26);
   btnCabDefaults = MakeButton(pCabTop, "btnCabDefaults", "Edit Defaults for New Cabinets");
   btnCabDefaults->setGeometry(390, 62, 190, 26);
   btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
@@ -289,13 +294,15 @@ void Tfm_Input::BuildTopPanel() {
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
-  lbCabDims->setGeometry(8, 66, 120, 20);
+  lbCabDims->setGeometry(8, 66, lbCabDims->sizeHint().width(), 20);
   lbDims = new QLabel(pCabTop);
   lbDims->setObjectName("lbDims");
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
+  boldItalic.setPointSizeF(boldItalic.pointSizeF() * 0.9);
   lbDims->setFont(boldItalic);
-  lbDims->setGeometry(132, 66, 250, 20);
+  const int dimsLeft = lbCabDims->geometry().right() + 6;
+  lbDims->setGeometry(dimsLeft, 66, 386 - dimsLeft, 20);
 }
 
 QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, const QString& caption, int x,
@@ -1037,6 +1044,7 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
 void Tfm_Input::FormCloseQuery(bool& canClose) {
   Focus1->setFocus();
   canClose = !pending_;
+  if (!canClose) RefuseClose();
   if (canClose && st_.PRJFILE.IsOpen()) PrjClose(st_);
 }
 

@@ -295,10 +295,69 @@ class Tfm_Input : public QDialog {
   void FieldExit(QLineEdit* field);
   // An option group's click (by the user or by code when the selection changes).
   void ChoiceClick(QButtonGroup* group);
+  void edFSpacerHExit();
+  void edFSpacerTExit();
+  void edToeHighExit();
+  void edToeDeepExit();
+  void edShelvesExit();
+  void edDrawersExit();
+  void edDrawerHExit();
+  void edTframeWExit();
+  void edOdWideExit();
+  void edOdHighExit();
+  void edOdDeepExit();
+  void edCpanSideExit();
+  void edCpanBackExit();
+  void edCpanTopExit();
+  void edCpanBotExit();
+  void edRcLeftExit();
+  void edRcRightExit();
+  void edRcBackExit();
+  void edFthickExit();
+  void edFlstileExit();
+  void edFrstileExit();
+  void edFtrailExit();
+  void edFbrailExit();
+  void edDoorsExit();
+  void edDoorOverlayExit();
+  void edDoorGapExit();
+  void edDIYthickExit();
+  void edDIYpanelExit();
+  void edDIYgrooveExit();
+  void edDIYtopExit();
+  void edDIYbotExit();
+  void edDIYleftExit();
+  void edDIYrightExit();
+  void rgUnitTypeClick();
+  void rgFrameClick();
+  void rgJoineryClick();
+  void rgCabTopClick();
+  void rgDoorSrcClick();
+  void btnDIYbeginClick();
+  // Rule steps shared by several fields.
+  bool NormaliseTape(QLineEdit* field, const QString& fallback);  // false: input rejected
+  void CommonTapeRule(QLineEdit* field, const QString& fallback, float stored);
+  void PanelThicknessRule(QLineEdit* field, const QString& fallback, float stored);
+  void RangeFailed(QLineEdit* field, int code);
+  void MarkIfDiffers(QLineEdit* field, float stored);
+  // The overlay question for a frameless front; true when the calculated overlay was put in.
+  bool AskDoorOverlay();
+  // Enabled and visible states that follow the choices, whatever the order of clicks.
+  void FollowChoices();
+  int rulesRunning_ = 0;  // exits of other fields wait while a rule moves the focus
+  std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
 
   // Apply and discard (cabinet_input_apply.cpp)
   void btnSaveChangesClick();
   void btnIgnoreChangesClick();
+  // Apply's questions; false when the user chose to go back to the fields.
+  bool AskTopType();
+  bool AskFlaggedNotes();
+  bool AskShelfCount();
+  // Every field of PRJDATA except the name, from the controls.
+  void RebuildRecord();
+  // The close refusal while edits are pending: a beep and a flash of the pending panel.
+  void RefuseClose();
 
  public:
   // Shared flags of the editor; EDITERROR blocks tab changes and Apply.

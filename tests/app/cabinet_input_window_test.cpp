@@ -1,0 +1,508 @@
+// Opening a project in the cabinet input window, showing cabinets, notes, keys and menus.
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "cabinet_input_test_support.h"
+#include "cut_list.h"
+
+namespace bw::test {
+namespace {
+
+TEST_F(CabinetInputTest, Open_EmptyOrMissingProject_CreatesDefaultCabinet) {
+  for (bool fileExists : {true, false}) {
+    SCOPED_TRACE(fileExists ? "empty file" : "missing file");
+    QFile::remove(QString::fromStdString(ProjectPath()));
+    if (fileExists) WriteProject({});
+    Open();
+
+    EXPECT_EQ(window->windowTitle(), "Boxwright - Cabinet Input");
+    EXPECT_EQ(Find<QLabel>("lbProj")->text(), "Kitchen");
+    EXPECT_EQ(SelectorNames(), QStringList{"* Default Cabinet *"});
+    const std::vector<PRJ738> stored = ReadProject();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0], BuildBaseCabinet(state.DEFDATA, "* Default Cabinet *"));
+    EXPECT_EQ(Text("edOdWide"), "24");
+    EXPECT_EQ(Text("edOdHigh"), "34 1/2");
+    EXPECT_EQ(window->CabDesign->currentIndex(), 0);
+    EXPECT_FALSE(window->ChangesPending());
+    EXPECT_FALSE(window->CabMemo->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+    window->close();
+    window.reset();
+  }
+}
+
+TEST_F(CabinetInputTest, Open_SeveralCabinets_ListsByNameAndOpensEachOne) {
+  WriteProject({Cabinet("wall", 30), Cabinet("Base A", 31), Cabinet("base b", 32),
+                Cabinet("base a", 33), Cabinet("Sink~1", 34), Cabinet("Sink", 35)});
+  Open();
+
+  // Names without regard to case; equal names by the text of their record numbers.
+  EXPECT_EQ(SelectorNames(), (QStringList{"Base A", "base a", "base b", "Sink", "Sink~1", "wall"}));
+  EXPECT_EQ(window->SelectedRecord(), 1);
+  EXPECT_EQ(Text("edOdWide"), "31");
+
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"Sink~1", "34"}, {"base a", "33"}, {"wall", "30"}, {"Sink", "35"}};
+  for (const auto& [name, width] : expected) {
+    SCOPED_TRACE(name.toStdString());
+    ChooseCabinet(name);
+    EXPECT_EQ(window->ddCabinets->currentText(), name);
+    EXPECT_EQ(Text("edOdWide"), width);
+    EXPECT_EQ(state.PRJDATA.CABINET, name.toStdString());
+    EXPECT_FALSE(window->ChangesPending());
+  }
+}
+
+TEST_F(CabinetInputTest, ShowCabinet_FieldsAndStatesFollowTheRecord) {
+  PRJ738 doorsOpen = Cabinet("A doors default");
+  doorsOpen.DOQTY = 2;
+  doorsOpen.DOOVL = 0;
+  doorsOpen.DOGAP = 0;
+  doorsOpen.RCLEFT = 0;
+  doorsOpen.DWALLHIGH = 0;
+  PRJ738 oneDoor = Cabinet("B one door");
+  oneDoor.DOQTY = 1;
+  oneDoor.DOOVL = 0;
+  oneDoor.DOGAP = 0;
+  PRJ738 noDoors = Cabinet("C no doors");
+  noDoors.DOQTY = 0;
+  noDoors.DOOVL = 0;
+  noDoors.DOGAP = 0;
+  PRJ738 framedBase = Cabinet("D framed base");
+  framedBase.FACEFRAME = 1;
+  framedBase.FSPACERH = 3;
+  framedBase.FSPACERT = 0.75f;
+  framedBase.CABTOPFRAME = 0;
+  framedBase.TFRAMEW = 2;
+  PRJ738 framelessBase = Cabinet("E frameless base");
+  framelessBase.FACEFRAME = 0;
+  framelessBase.FSPACERH = 3;
+  framelessBase.DOBUY = 1;
+  framelessBase.DOQTY = 2;
+  framelessBase.NOTES = "Use maple.\r\nSand well.";
+  PRJ738 wall = Cabinet("F wall");
+  wall.UNITTYPE = 0;
+  wall.FACEFRAME = 1;
+  wall.CABTOPFRAME = 1;
+  wall.TFRAMEW = 2.5f;
+  WriteProject({doorsOpen, oneDoor, noDoors, framedBase, framelessBase, wall});
+  const QByteArray before = ProjectBytes();
+  Open();
+
+  {
+    SCOPED_TRACE("overlay and gap of 0 with two doors take the defaults");
+    ChooseCabinet("A doors default");
+    EXPECT_EQ(Text("edDoorOverlay"), " 1/2");
+    EXPECT_EQ(Text("edDoorGap"), " 1/8");
+    EXPECT_EQ(Text("edRcLeft"), "");
+    EXPECT_EQ(Text("edDrawerH"), "");
+    EXPECT_EQ(Text("edDoors"), "2");
+    EXPECT_FALSE(window->ChangesPending());
+  }
+  {
+    SCOPED_TRACE("one door: the overlay takes the default, the gap stays 0");
+    ChooseCabinet("B one door");
+    EXPECT_EQ(Text("edDoorOverlay"), " 1/2");
+    EXPECT_EQ(Text("edDoorGap"), "0");
+  }
+  {
+    SCOPED_TRACE("no doors");
+    ChooseCabinet("C no doors");
+    EXPECT_EQ(Text("edDoors"), "0");
+    EXPECT_EQ(Text("edDoorOverlay"), "0");
+    EXPECT_EQ(Text("edDoorGap"), "0");
+    EXPECT_FALSE(window->pDIY->isVisibleTo(window->tDoors));
+  }
+  {
+    SCOPED_TRACE("framed base");
+    ChooseCabinet("D framed base");
+    EXPECT_EQ(Text("edFSpacerH"), "");
+    EXPECT_EQ(Text("edFSpacerT"), "");
+    EXPECT_FALSE(window->gbStretch->isEnabled());
+    EXPECT_TRUE(window->gbToeKick->isEnabled());
+    EXPECT_TRUE(window->gbFace->isEnabled());
+    EXPECT_FALSE(window->lbFrameless->isVisibleTo(window->tFaceFrame));
+    EXPECT_EQ(Text("edTframeW"), "");
+    EXPECT_FALSE(window->edTframeW->isEnabled());
+    EXPECT_TRUE(window->rgFrame->findChild<QRadioButton*>("rgFrame_1")->isChecked());
+    EXPECT_TRUE(window->rgCabTop->findChild<QRadioButton*>("rgCabTop_0")->isChecked());
+  }
+  {
+    SCOPED_TRACE("frameless base that builds its doors, with notes");
+    ChooseCabinet("E frameless base");
+    EXPECT_EQ(Text("edFSpacerH"), "3");
+    EXPECT_TRUE(window->gbStretch->isEnabled());
+    EXPECT_FALSE(window->gbFace->isEnabled());
+    EXPECT_TRUE(window->lbFrameless->isVisibleTo(window->tFaceFrame));
+    EXPECT_TRUE(window->pDIY->isVisibleTo(window->tDoors));
+    EXPECT_EQ(window->CabMemo->toPlainText(), "Use maple.\nSand well.");
+    EXPECT_FALSE(window->CabMemo->isVisible());
+    EXPECT_EQ(window->MemoCt->text(), "");
+  }
+  {
+    SCOPED_TRACE("wall unit with a frame-only top");
+    ChooseCabinet("F wall");
+    EXPECT_FALSE(window->gbToeKick->isEnabled());
+    EXPECT_FALSE(window->gbStretch->isEnabled());
+    EXPECT_EQ(Text("edTframeW"), "2 1/2");
+    EXPECT_TRUE(window->edTframeW->isEnabled());
+    EXPECT_TRUE(window->rgUnitType->findChild<QRadioButton*>("rgUnitType_0")->isChecked());
+    EXPECT_EQ(window->CabMemo->toPlainText(), "");
+  }
+  // Showing completes values in memory only.
+  EXPECT_EQ(ProjectBytes(), before);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(CabinetInputTest, ShowCabinet_GridsHoldTheShownCabinetOnly) {
+  PRJ738 wide = Cabinet("Wide", 36);
+  wide.DWQTY = 2;
+  wide.DWALLHIGH = 12;
+  PRJ738 narrow = Cabinet("Narrow", 12);
+  narrow.DOQTY = 0;
+  WriteProject({wide, narrow});
+  Open();
+
+  for (const PRJ738* cabinet : {&narrow, &wide}) {
+    SCOPED_TRACE(cabinet->CABINET);
+    ChooseCabinet(QString::fromStdString(cabinet->CABINET));
+    PRJ738 completed = *cabinet;
+    CompleteDoorDefaults(completed, state.DEFDATA);
+    const CutList expected = DoCutList(completed, state.DEFDATA);
+    const std::vector<std::pair<QTableWidget*, const Grid*>> grids = {
+        {window->sgCarcass, &expected.carcass},
+        {window->sgFaceFrame, &expected.faceFrame},
+        {window->sgDoors, &expected.doors}};
+    for (const auto& [grid, cells] : grids) {
+      ASSERT_EQ(grid->rowCount(), static_cast<int>(cells->size()));
+      for (int row = 0; row < grid->rowCount(); ++row)
+        for (int column = 0; column < kGridColumns; ++column)
+          EXPECT_EQ(Cell(grid, row, column).toStdString(), (*cells)[row][column])
+              << grid->objectName().toStdString() << " " << row << "," << column;
+    }
+    EXPECT_EQ(window->lbDims->text().toStdString(), expected.dims);
+  }
+  EXPECT_EQ(Cell(window->sgCarcass, 0, 3), "* Length");
+  EXPECT_EQ(Cell(window->sgCarcass, 13, 0), "");
+}
+
+TEST_F(CabinetInputTest, Notes_VisibleOnlyOnCutListPage) {
+  WriteProject({Cabinet("One")});
+  Open();
+  for (int page : {1, 2, 3, 4, 0}) {
+    SCOPED_TRACE(page);
+    ClickTab(page);
+    EXPECT_EQ(window->CabDesign->currentIndex(), page);
+    const bool shown = page == 4;
+    EXPECT_EQ(window->CabMemo->isVisible(), shown);
+    EXPECT_EQ(window->stNotes->isVisible(), shown);
+    EXPECT_EQ(window->MemoCt->isVisible(), shown);
+  }
+}
+
+TEST_F(CabinetInputTest, Notes_CounterColoursByLength) {
+  WriteProject({Cabinet("One")});
+  Open();
+  ClickTab(4);
+  const QColor standard = window->MemoCt->palette().color(QPalette::Window);
+  const std::vector<std::pair<int, QColor>> cases = {{350, standard},
+                                                     {351, QColor(0xFF, 0xFF, 0x9B)},
+                                                     {400, QColor(0xFF, 0xFF, 0x9B)},
+                                                     {401, QColor(0xFF, 0xFF, 0x59)},
+                                                     {451, QColor(0xFF, 0xA4, 0x74)},
+                                                     {491, QColor(0xFF, 0x4A, 0x4A)}};
+  for (const auto& [length, colour] : cases) {
+    SCOPED_TRACE(length);
+    window->CabMemo->setPlainText(QString(length - 1, 'n'));
+    window->CabMemo->moveCursor(QTextCursor::End);
+    QTest::keyClick(window->CabMemo, Qt::Key_X);
+    EXPECT_EQ(window->MemoCt->text(), QString("%1 of 512 characters...").arg(length));
+    EXPECT_EQ(window->MemoCt->palette().color(QPalette::Window), colour);
+  }
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(window->lbChgCab->text(), "Cabinet: One");
+}
+
+TEST_F(CabinetInputTest, Notes_TypingStopsAt512Bytes) {
+  WriteProject({Cabinet("One")});
+  Open();
+  ClickTab(4);
+  QPlainTextEdit* memo = window->CabMemo;
+  memo->setPlainText(QString(511, 'a'));
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo, Qt::Key_B);
+  EXPECT_EQ(memo->toPlainText().size(), 512);
+  EXPECT_EQ(shell.count("beep"), 0);
+
+  QTest::keyClick(memo, Qt::Key_C);
+  QTest::keyClick(memo, Qt::Key_Return);
+  EXPECT_EQ(memo->toPlainText().size(), 512);
+  EXPECT_EQ(shell.count("beep"), 2);
+
+  QTest::keyClick(memo, Qt::Key_Left);
+  QTest::keyClick(memo, Qt::Key_Delete);
+  EXPECT_EQ(memo->toPlainText(), QString(511, 'a'));
+  QTest::keyClick(memo, Qt::Key_Backspace);
+  EXPECT_EQ(memo->toPlainText(), QString(510, 'a'));
+  EXPECT_EQ(shell.count("beep"), 2);
+  EXPECT_EQ(window->MemoCt->text(), "510 of 512 characters...");
+}
+
+TEST_F(CabinetInputTest, Notes_LineBreaksCountAsStored) {
+  WriteProject({Cabinet("One")});
+  Open();
+  ClickTab(4);
+  window->CabMemo->setPlainText("ab\ncd");
+  EXPECT_EQ(window->MemoCt->text(), "6 of 512 characters...");
+}
+
+TEST_F(CabinetInputTest, KeyFilters_RefuseOtherKeysWithABeep) {
+  WriteProject({Cabinet("One")});
+  Open();
+  struct Case {
+    const char* field;
+    int page;
+    const char* typed;
+    const char* expected;
+    int beeps;
+  };
+  const std::vector<Case> cases = {{"edOdWide", 1, "3a4 1/2", "34 1/2", 1},
+                                   {"edRcBack", 1, "-1/4", "1/4", 1},
+                                   {"edDrawerH", 0, "12.5x", "12.5", 1},
+                                   {"edShelves", 0, "1.5", "15", 1},
+                                   {"edDoors", 3, "2 ", "2", 1},
+                                   {"edDrawers", 0, "3", "3", 0},
+                                   {"edDIYthick", 3, "3/4", "3/4", 0},
+                                   {"edFthick", 2, "q", "", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ClickTab(c.page);
+    QLineEdit* field = Find<QLineEdit>(c.field);
+    field->clear();
+    const int before = shell.count("beep");
+    QTest::keyClicks(field, c.typed);
+    EXPECT_EQ(field->text(), c.expected);
+    EXPECT_EQ(shell.count("beep") - before, c.beeps);
+  }
+}
+
+TEST_F(CabinetInputTest, Selector_KeyOpensListAndTypesNothing) {
+  WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
+  Open();
+  window->ddCabinets->setFocus();
+  QTest::keyClick(window->ddCabinets, Qt::Key_B);
+  EXPECT_TRUE(window->ddCabinets->view()->isVisible());
+  EXPECT_EQ(window->ddCabinets->currentText(), "Alpha");
+  window->ddCabinets->hidePopup();
+  EXPECT_EQ(state.PRJDATA.CABINET, "Alpha");
+}
+
+TEST_F(CabinetInputTest, Window_CannotShrinkBelowMinimum) {
+  WriteProject({Cabinet("One")});
+  Open();
+  window->resize(300, 200);
+  QApplication::processEvents();
+  EXPECT_GE(window->width(), 800);
+  EXPECT_GE(window->client->height() + window->Panel1->height(), 490);
+  EXPECT_EQ(window->Panel1->height(), 23);
+}
+
+TEST_F(CabinetInputTest, Window_EveryControlIsNamedAndAnnounced) {
+  WriteProject({Cabinet("One")});
+  Open();
+  for (const char* name : {"pCabTop",
+                           "lbProject",
+                           "lbProj",
+                           "lbCabinet",
+                           "ddCabinets",
+                           "btnCabNew",
+                           "btnCabRename",
+                           "btnCabDelete",
+                           "btnCabDefaults",
+                           "btnCutAll",
+                           "lbCabDims",
+                           "lbDims",
+                           "pChanges",
+                           "lbChgCab",
+                           "btnSaveChanges",
+                           "btnIgnoreChanges",
+                           "lbSaveTrigger",
+                           "CabDesign",
+                           "tCabDesign",
+                           "tCabDims",
+                           "tFaceFrame",
+                           "tDoors",
+                           "tCutList",
+                           "T1",
+                           "T2",
+                           "T3",
+                           "T4",
+                           "T5",
+                           "Focus1",
+                           "lsParts",
+                           "rgUnitType",
+                           "rgFrame",
+                           "rgJoinery",
+                           "gbStretch",
+                           "gbToeKick",
+                           "gbShDr",
+                           "gbCabTop",
+                           "rgCabTop",
+                           "gbOutsideDims",
+                           "gbCarcassThickness",
+                           "gbRecess",
+                           "gbFace",
+                           "lbFrameless",
+                           "gbDoors",
+                           "rgDoorSrc",
+                           "pDIY",
+                           "btnDIYbegin",
+                           "sgCarcass",
+                           "sgFaceFrame",
+                           "sgDoors",
+                           "stCarcass",
+                           "stFaceFrame",
+                           "stDoors",
+                           "lbGrain",
+                           "stNotes",
+                           "CabMemo",
+                           "MemoCt",
+                           "Panel1",
+                           "lbLine1",
+                           "lbLine5"}) {
+    EXPECT_NE(window->findChild<QWidget*>(name), nullptr) << name;
+  }
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+        qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+        qobject_cast<QGroupBox*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
+      // Parts inside Qt's own widgets.
+      if (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")) continue;
+      EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(window->edOdWide->accessibleName(), "Width");
+  EXPECT_EQ(window->btnCabNew->accessibleName(), "New Cabinet");
+  EXPECT_EQ(window->gbShDr->title(), "Shelf && Drawer");
+  EXPECT_EQ(window->btnCutAll->toolTip(),
+            "Print Project Cut List:\n"
+            "  Click this button to create two (2) printable reports:\n"
+            "  - Cut List (sorted by Cabinet)\n"
+            "  - Cut List (sorted by Part Width)\n"
+            "  Both reports will be displayed with the Windows App - NotePad\n"
+            "    and from there can be sent to your printer.");
+  EXPECT_EQ(window->edDoorGap->toolTip(),
+            "Gap:\n  The distance between where two doors of a cabinet meet at the centre.\n"
+            "  Usually about 1/8 inch.");
+  EXPECT_EQ(window->CabDesign->tabText(2), "3 Face Frame Details");
+}
+
+TEST_F(CabinetInputTest, UserGuide_OpensGuideOrReports9504) {
+  WriteProject({Cabinet("One")});
+  Open();
+  window->UserGuide1->trigger();
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9504"});
+  EXPECT_EQ(shell.count("document"), 0);
+
+  QTemporaryDir work;
+  QFile guide(work.filePath("UserGuide.pdf"));
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.close();
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(work.path());
+  window->UserGuide1->trigger();
+  QDir::setCurrent(previous);
+  ASSERT_EQ(shell.count("document"), 1);
+  EXPECT_EQ(shell.actions.back().first, QFileInfo(guide).absoluteFilePath());
+  EXPECT_EQ(dialogs.warningTitles().size(), 1);
+
+  shell.openDocumentResult = false;
+  QDir::setCurrent(work.path());
+  window->UserGuide1->trigger();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9504", "Error 9504"}));
+}
+
+TEST_F(CabinetInputTest, Hints_MenuSwitchesTheApplicationHints) {
+  WriteProject({Cabinet("One")});
+  Open();
+  EXPECT_TRUE(window->Show1->isChecked());
+  window->Hide1->trigger();
+  EXPECT_FALSE(HintsShown());
+  EXPECT_TRUE(window->Hide1->isChecked());
+  EXPECT_FALSE(window->Show1->isChecked());
+  window->Show1->trigger();
+  EXPECT_TRUE(HintsShown());
+}
+
+TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
+  WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
+  Open();
+  int aboutShown = 0;
+  window->openAboutBox = [&](QWidget* parent) {
+    EXPECT_EQ(parent, window.get());
+    ++aboutShown;
+    // Another program added a cabinet meanwhile; the reload shows it.
+    std::vector<PRJ738> records = ReadProject();
+    records.push_back(Cabinet("Gamma"));
+    WriteProject(records);
+  };
+  ChooseCabinet("Beta");
+  window->About1->trigger();
+  EXPECT_EQ(aboutShown, 1);
+  EXPECT_EQ(SelectorNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(window->ddCabinets->currentText(), "Alpha");
+
+  // With edits pending the edits stay and the cabinet stays shown.
+  ChooseCabinet("Beta");
+  ClickTab(4);
+  ClickRow(window->sgCarcass, 1);
+  ASSERT_TRUE(window->ChangesPending());
+  window->openAboutBox = [&](QWidget*) { ++aboutShown; };
+  window->About1->trigger();
+  EXPECT_EQ(aboutShown, 2);
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(window->ddCabinets->currentText(), "Beta");
+  EXPECT_TRUE(window->RowFlagged(CAR, 1));
+}
+
+TEST_F(CabinetInputTest, StatusCells_LicenceFailureReports9506) {
+  WriteProject({Cabinet("One")});
+  Open();
+  int eula = 0;
+  window->showEula = [&] {
+    ++eula;
+    return false;
+  };
+  QTest::mouseClick(window->Panel1->Status0(), Qt::LeftButton);
+  EXPECT_EQ(eula, 1);
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9506"});
+  int disclaimer = 0;
+  window->openDisclaimer = [&](QWidget*) { ++disclaimer; };
+  QTest::mouseClick(window->Panel1->Status1(), Qt::LeftButton);
+  EXPECT_EQ(disclaimer, 1);
+}
+
+TEST_F(CabinetInputTest, Close_RefusedWhileEditsPendingThenClosesFile) {
+  WriteProject({Cabinet("One")});
+  Open();
+  ClickTab(4);
+  ClickRow(window->sgDoors, 1);
+  ASSERT_TRUE(window->ChangesPending());
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(state.PRJFILE.IsOpen());
+
+  ClickButton(window->btnIgnoreChanges);
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(state.PRJFILE.IsOpen());
+}
+
+}  // namespace
+}  // namespace bw::test
