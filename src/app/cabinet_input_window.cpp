@@ -1055,11 +1055,18 @@ void Tfm_Input::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // QDialog closes through reject(); let that one through.
+  closing_ = true;
   QDialog::closeEvent(event);
+  closing_ = false;
 }
 
 void Tfm_Input::reject() {
-  if (close()) QDialog::reject();
+  if (closing_) {
+    QDialog::reject();
+    return;
+  }
+  close();  // Escape asks like the close box
 }
 
 void Tfm_Input::FormResize() {

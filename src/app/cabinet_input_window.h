@@ -372,6 +372,7 @@ class Tfm_Input : public QDialog {
   bool loadingNotes_ = false;  // notes text being set by code, not typed
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
+  bool closing_ = false;  // inside an accepted close
   int shownPage_ = 0;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
   std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]

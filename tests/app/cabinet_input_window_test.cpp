@@ -498,10 +498,34 @@ TEST_F(CabinetInputTest, Close_RefusedWhileEditsPendingThenClosesFile) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(state.PRJFILE.IsOpen());
 
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+
   ClickButton(window->btnIgnoreChanges);
   EXPECT_FALSE(window->ChangesPending());
-  EXPECT_TRUE(window->close());
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->result(), QDialog::Rejected);
   EXPECT_FALSE(state.PRJFILE.IsOpen());
+
+  // Shown again, it opens the project again.
+  window->show();
+  EXPECT_TRUE(state.PRJFILE.IsOpen());
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(state.PRJFILE.IsOpen());
+}
+
+TEST_F(CabinetInputTest, Tabs_FailedCheckKeepsThePage) {
+  WriteProject({Cabinet("One")});
+  Open();
+  ClickTab(1);
+  window->EDITERROR = true;
+  ClickTab(3);
+  EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+  window->EDITERROR = false;
+  ClickTab(3);
+  EXPECT_EQ(window->CabDesign->currentIndex(), 3);
 }
 
 }  // namespace
