@@ -173,9 +173,11 @@ void TfmMain::BuildControls() {
   grid->addWidget(btnOpen, 1, 3);
   grid->addWidget(btnRefresh, 2, 1);
   grid->addWidget(btnDelete, 2, 2);
-  grid->addWidget(lbNewProj, 3, 0);
-  grid->addWidget(edNewProj, 3, 1, 1, 2);
-  grid->addWidget(btnNewProject, 3, 3);
+  grid->setRowMinimumHeight(3, 12);  // sets creating apart from the list
+  grid->addWidget(lbNewProj, 4, 0, 1, 4);
+  grid->addWidget(edNewProj, 5, 0, 1, 3);
+  grid->addWidget(btnNewProject, 5, 3);
+  grid->setRowStretch(6, 1);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
   grid->setColumnMinimumWidth(3, 150);
