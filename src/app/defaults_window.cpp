@@ -258,6 +258,12 @@ Tfm_Default::Tfm_Default(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   Panel1_ = new StatusBar("Panel1", QString::fromStdString(ctx_.state.COM_APPVERSION), this);
   layout->addWidget(Panel1_);
 
+  // Compact groups, so both tabs fit the smallest window.
+  for (QGroupBox* group : findChildren<QGroupBox*>()) {
+    group->layout()->setContentsMargins(6, 2, 6, 4);
+    group->layout()->setSpacing(4);
+  }
+
   connect(CabBasic_, &QTabWidget::currentChanged, this, &Tfm_Default::CabBasicChange);
   connect(frontStyle_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) rgFrontStyleClick(id);
@@ -339,11 +345,13 @@ QLineEdit* Tfm_Default::NewShelfEdit(const char* name, const QString& hint, QWid
 
 QGroupBox* Tfm_Default::NewRadioGroup(const char* name, const QString& caption,
                                       const QStringList& items, const QString& hint,
-                                      QButtonGroup*& group, QWidget* parent) {
+                                      QButtonGroup*& group, QWidget* parent,
+                                      Qt::Orientation orientation) {
   QGroupBox* box = NewGroup(name, caption, parent);
   box->setToolTip(hint);
   group = new QButtonGroup(box);
-  auto* layout = new QHBoxLayout(box);
+  auto* layout = new QBoxLayout(
+      orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, box);
   for (int i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(items[i], box);
     button->setObjectName(QString(name) + "_" + QString::number(i));
@@ -414,10 +422,10 @@ void Tfm_Default::BuildAppearanceTab(QWidget* page) {
   auto* row2 = new QHBoxLayout;
   QGroupBox* doors = NewGroup("gbDoors", "Doors:", page);
   {
-    auto* box = new QVBoxLayout(doors);
+    auto* box = new QHBoxLayout(doors);
     rgDoorSrc_ = NewRadioGroup("rgDoorSrc", "Source:", {"Buy", "Build"},
                                "Door Source\nWill you buy the doors, or build them yourself?",
-                               doorSrc_, doors);
+                               doorSrc_, doors, Qt::Vertical);
     box->addWidget(rgDoorSrc_);
     QGroupBox* dims = NewGroup("gbDoorDims", "Dimensions:", doors);
     auto* grid = new QGridLayout(dims);
@@ -556,7 +564,15 @@ void Tfm_Default::BuildDimensionsTab(QWidget* page) {
     AddLabelled(grid, 3, 0, tape("edBackThick", carcass));
     grid->setRowStretch(4, 1);
   }
-  material->addWidget(carcass);
+  QGroupBox* face = NewGroup("gbFaceFrame", "Face Frame:", page);
+  {
+    auto* grid = new QGridLayout(face);
+    AddLabelled(grid, 0, 0, tape("edFaceFrm", face));
+  }
+  auto* firstColumn = new QVBoxLayout;
+  firstColumn->addWidget(carcass);
+  firstColumn->addWidget(face);
+  material->addLayout(firstColumn);
   QGroupBox* doors = NewGroup("gbDoorsDim", "Doors:", page);
   {
     auto* grid = new QGridLayout(doors);
@@ -572,13 +588,6 @@ void Tfm_Default::BuildDimensionsTab(QWidget* page) {
     grid->setRowStretch(6, 1);
   }
   material->addWidget(doors);
-  QGroupBox* face = NewGroup("gbFaceFrame", "Face Frame:", page);
-  {
-    auto* grid = new QGridLayout(face);
-    AddLabelled(grid, 0, 0, tape("edFaceFrm", face));
-    grid->setRowStretch(1, 1);
-  }
-  material->addWidget(face, 0, Qt::AlignTop);
   material->addStretch(1);
   layout->addLayout(material);
 

@@ -70,7 +70,8 @@ class Tfm_Default : public QDialog {
   QLineEdit* NewTapeEdit(const TapeField& field, QWidget* parent);
   QLineEdit* NewShelfEdit(const char* name, const QString& hint, QWidget* parent);
   QGroupBox* NewRadioGroup(const char* name, const QString& caption, const QStringList& items,
-                           const QString& hint, QButtonGroup*& group, QWidget* parent);
+                           const QString& hint, QButtonGroup*& group, QWidget* parent,
+                           Qt::Orientation orientation = Qt::Horizontal);
   QLineEdit* Tape(const char* name) const;
   const TapeEdit* FindTape(const QObject* edit) const;
 

@@ -414,6 +414,22 @@ TEST_F(DefaultsWindowTest, Close_RightAfterTyping_RunsTheExitCheckFirst) {
   EXPECT_EQ(Stored(0).WALLW, 24.0f);
 }
 
+// A box of ours that has just closed may leave the window inactive for a moment; the focus
+// move then sends no events, and the check must run all the same.
+TEST_F(DefaultsWindowTest, Close_WhileInactive_StillRunsTheExitCheck) {
+  Open("Kitchen");
+  Type("edWallDeep", "1/128");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(window_->isActiveWindow());
+
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 1/128"});
+  EXPECT_EQ(Stored(0).WALLD, 12.0f);
+}
+
 TEST_F(DefaultsWindowTest, Close_RightAfterTypingOnAppearance_SavesTheNormalisedValue) {
   Open("Kitchen");
   Type("edCounterTop", "1.25");
