@@ -111,12 +111,9 @@ void Tfm_Input::ConnectFieldRules() {
   // its rule (and its message) a second time.
   auto* pageGuard = new EventHook(this, [this](QObject* watched, QEvent* event) {
     if (!ChangesPage(watched, event, CabDesign)) return false;
-    // The field being edited is left first; a click on a tab has already left it (and a
-    // failed rule has sent the focus back, which must not run that rule once more).
-    const bool clicked =
-        event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (!clicked && qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
-      CabDesign->tabBar()->setFocus(Qt::OtherFocusReason);
+    // The field being edited is left first, so its rule has run when the change is decided.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
+      CabDesign->tabBar()->setFocus(Qt::MouseFocusReason);
     return EDITERROR;
   });
   CabDesign->tabBar()->installEventFilter(pageGuard);

@@ -1,0 +1,453 @@
+// Pending edits of a cabinet: marking, Apply with its questions and the record it writes,
+// Discard, the close refusal and a failed write. The outcome is read from the project file.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "application.h"
+#include "cabinet_edit_test_support.h"
+#include "reports.h"
+
+namespace bw::test {
+namespace {
+
+using ApplyTest = CabinetEditTest;
+
+TEST_F(ApplyTest, ChangedBack_BeforeLeavingIsNotPendingAfterLeavingIs) {
+  OpenWith(Cabinet("One", 24));
+  Type(window->edOdWide, "30");
+  Type(window->edOdWide, "24");
+  Leave();
+  EXPECT_FALSE(window->ChangesPending());
+
+  Enter(window->edOdWide, "30");
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(window->lbChgCab->text(), "Cabinet: One");
+  Enter(window->edOdWide, "24");
+  EXPECT_TRUE(window->ChangesPending());
+}
+
+TEST_F(ApplyTest, Apply_RebuildsTheWholeRecordFromTheFields) {
+  const PRJ738 before = Cabinet("One");
+  OpenWith(before);
+  const std::pair<const char*, const char*> edits[] = {
+      {"edOdWide", "30"},       {"edOdHigh", "33"},     {"edOdDeep", "22 1/2"},
+      {"edCpanBack", "1/2"},    {"edRcLeft", "1/4"},    {"edRcRight", "1/8"},
+      {"edRcBack", "3/8"},      {"edFthick", "7/8"},    {"edFlstile", "1 3/4"},
+      {"edFrstile", "1 5/8"},   {"edFtrail", "2 1/4"},  {"edFbrail", "2 1/2"},
+      {"edToeHigh", "4 1/2"},   {"edToeDeep", "2 3/4"}, {"edTframeW", "2 3/4"},
+      {"edDrawers", "2"},       {"edDrawerH", "12"},    {"edDoors", "3"},
+      {"edDoorOverlay", "5/8"}, {"edDoorGap", "3/16"},
+  };
+  for (const auto& [name, text] : edits) Enter(Find(name), text);
+  ClickOption(window->joineryGroup, 1);
+  ClickOption(window->doorSrcGroup, 1);
+  const std::pair<const char*, const char*> construction[] = {
+      {"edDIYthick", "1"}, {"edDIYpanel", "3/8"},  {"edDIYgroove", "5/16"}, {"edDIYtop", "2 1/4"},
+      {"edDIYbot", "3"},   {"edDIYleft", "2 1/8"}, {"edDIYright", "2 3/8"},
+  };
+  for (const auto& [name, text] : construction) Enter(Find(name), text);
+  ClickTab(4);
+  ClickRow(window->sgCarcass, 2);
+  ClickRow(window->sgFaceFrame, 4);
+  QTest::mouseClick(window->CabMemo->viewport(), Qt::LeftButton);
+  QTest::keyClicks(window->CabMemo, "Line one");
+  QTest::keyClick(window->CabMemo, Qt::Key_Return);
+  QTest::keyClicks(window->CabMemo, "Line two");
+  ASSERT_TRUE(dialogs.shown.empty());
+
+  ClickButton(window->btnSaveChanges);
+
+  PRJ738 expected = before;
+  expected.OVWIDE = 30;
+  expected.OVHIGH = 33;
+  expected.OVDEEP = 22.5f;
+  expected.PTBACK = 0.5f;
+  expected.RCLEFT = 0.25f;
+  expected.RCRIGHT = 0.125f;
+  expected.RCBACK = 0.375f;
+  expected.FFTHICK = 0.875f;
+  expected.FFLSTILE = 1.75f;
+  expected.FFRSTILE = 1.625f;
+  expected.FFTRAIL = 2.25f;
+  expected.FFBRAIL = 2.5f;
+  expected.TOHIGH = 4.5f;
+  expected.TODEEP = 2.75f;
+  expected.TFRAMEW = 2.75f;
+  expected.DWQTY = 2;
+  expected.DWALLHIGH = 12;
+  expected.DOQTY = 3;
+  expected.DOOVL = 0.625f;
+  expected.DOGAP = 0.1875f;
+  expected.CONSTRUCTION = 1;
+  expected.DOBUY = 1;
+  expected.DIYTHICK = 1;
+  expected.DIYPANEL = 0.375f;
+  expected.DIYGROOVE = 0.3125f;
+  expected.DIYTOP = 2.25f;
+  expected.DIYBOT = 3;
+  expected.DIYLEFT = 2.125f;
+  expected.DIYRIGHT = 2.375f;
+  expected.FSPACERH = 0;  // a framed base has no stretcher: its emptied fields give 0
+  expected.FSPACERT = 0;
+  expected.NOTES = "Line one\r\nLine two";  // read back without the final line break
+  expected.NOTEFLAGS = {2, 0, 8};
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(Stored(), expected);
+  EXPECT_TRUE(ProjectBytes().contains(QByteArray("Line one\r\nLine two\r\n\0", 21)));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(window->CabMemo->toPlainText(), "Line one\nLine two");
+  EXPECT_EQ(Text("edOdWide"), "30");
+}
+
+TEST_F(ApplyTest, Apply_ShowsThePageItStartedOn) {
+  for (int page = 0; page < 5; ++page) {
+    SCOPED_TRACE(page);
+    OpenWith(Cabinet("One"));
+    Enter(window->edOdWide, "30");
+    ClickTab(page);
+    ClickButton(window->btnSaveChanges);
+    EXPECT_FALSE(window->ChangesPending());
+    EXPECT_EQ(window->CURTAB, page);
+    EXPECT_EQ(window->CabDesign->currentIndex(), page);
+    EXPECT_EQ(window->CabMemo->isVisible(), page == 4);
+    EXPECT_EQ(window->MemoCt->text(), "");
+    window.reset();
+  }
+}
+
+TEST_F(ApplyTest, Apply_TopTypeQuestion) {
+  const struct {
+    const char* name;
+    std::int16_t unit;
+    std::int16_t storedTop;
+    int clickedTop;  // -1: the stored top stays
+    float storedWidth;
+    int answer;
+    bool written;
+    std::int16_t top;
+    float width;
+  } cases[] = {
+      {"base full sheet, change", 1, 1, 0, 3.25f, 0, true, 1, 3.25f},
+      {"base full sheet, change, no width", 1, 1, 0, 0, 0, true, 1, 1.5f},
+      {"base full sheet, accept", 1, 1, 0, 3.25f, 1, true, 0, 0},
+      {"base full sheet, closed", 1, 1, 0, 3.25f, -1, true, 0, 0},
+      {"base full sheet, return", 1, 1, 0, 3.25f, 2, false, 0, 0},
+      {"wall frame only, change", 0, 1, -1, 3.25f, 0, true, 0, 0},
+      {"wall corner braces, accept", 0, 1, 2, 3.25f, 1, true, 2, 0},
+      {"wall frame only, accept", 0, 1, -1, 3.25f, 1, true, 1, 3.25f},
+      {"wall frame only, return", 0, 1, -1, 3.25f, 2, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.UNITTYPE = c.unit;
+    cabinet.CABTOPFRAME = c.storedTop;
+    cabinet.TFRAMEW = c.storedWidth;
+    OpenWith(cabinet);
+    const QByteArray before = ProjectBytes();
+    if (c.clickedTop >= 0)
+      ClickOption(window->cabTopGroup, c.clickedTop);
+    else
+      ClickOption(window->joineryGroup, 1);
+    dialogs.questionAnswers = {c.answer};
+    ClickButton(window->btnSaveChanges);
+
+    ASSERT_EQ(Questions(), 1);
+    const ShownBox* box = LastQuestion();
+    if (c.unit == 1) {
+      EXPECT_EQ(box->title, "Cabinet Top is Full Sheet?");
+      EXPECT_EQ(box->text,
+                "Base cabinets usually have a countertop and would only require a Framed top.");
+      EXPECT_EQ(box->buttons,
+                (QStringList{"Change to Framed", "Accept my input", "Return to data input"}));
+    } else {
+      EXPECT_EQ(box->title, "Cabinet Top is less than Full Sheet?");
+      EXPECT_EQ(box->text,
+                "Wall cabinets that do not reach the ceiling should have a Full-Sheet top");
+      EXPECT_EQ(box->buttons,
+                (QStringList{"Change to Full Sheet", "Accept my input", "Return to data input"}));
+    }
+    EXPECT_EQ(box->defaultButton, 0);
+    if (c.written) {
+      EXPECT_FALSE(window->ChangesPending());
+      EXPECT_EQ(Stored().CABTOPFRAME, c.top);
+      EXPECT_EQ(Stored().TFRAMEW, c.width);
+    } else {
+      EXPECT_TRUE(window->ChangesPending());
+      EXPECT_EQ(ProjectBytes(), before);
+    }
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
+  const struct {
+    const char* name;
+    bool frameless;
+    std::int16_t doors;
+    int answer;  // -2: not asked
+    float overlay;
+    int page;
+  } cases[] = {
+      {"set as calculated", true, 2, 0, 0.6875f, 3},
+      {"leave as entered", true, 2, 1, 0.5f, 0},
+      {"closed", true, 2, -1, 0.5f, 0},
+      {"no doors", true, 0, -2, 0, 0},
+      {"framed", false, 2, -2, 0.5f, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PRJ738 cabinet = c.frameless ? Frameless("One") : Cabinet("One");
+    cabinet.DOQTY = c.doors;
+    cabinet.DOOVL = c.doors > 0 ? 0.5f : 0;
+    OpenWith(cabinet);
+    ClickOption(window->joineryGroup, 1);
+    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    ClickButton(window->btnSaveChanges);
+    if (c.answer == -2) {
+      EXPECT_EQ(Questions(), 0);
+    } else {
+      ASSERT_EQ(Questions(), 1);
+      EXPECT_EQ(LastQuestion()->title, "Door Overlay seems incorrect?");
+    }
+    EXPECT_EQ(Stored().DOOVL, c.overlay);
+    EXPECT_EQ(window->CabDesign->currentIndex(), c.page);
+    EXPECT_FALSE(window->ChangesPending());
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
+  const struct {
+    const char* name;
+    QTableWidget* Tfm_Input::*grid;
+    int row;
+    const char* notes;
+    int answer;  // -2: not asked
+    bool written;
+    std::array<std::int16_t, 3> flags;
+  } cases[] = {
+      {"go back", &Tfm_Input::sgCarcass, 3, "", 1, false, {0, 0, 0}},
+      {"continue", &Tfm_Input::sgCarcass, 3, "", 0, true, {4, 0, 0}},
+      {"closed", &Tfm_Input::sgCarcass, 3, "", -1, true, {4, 0, 0}},
+      {"row 10", &Tfm_Input::sgCarcass, 10, "", 0, true, {512, 0, 0}},
+      {"row 11", &Tfm_Input::sgCarcass, 11, "", -2, true, {1024, 0, 0}},
+      {"face frame", &Tfm_Input::sgFaceFrame, 4, "", 1, false, {0, 0, 0}},
+      {"doors with notes", &Tfm_Input::sgDoors, 1, "See the plan.", -2, true, {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.NOTES = c.notes;
+    OpenWith(cabinet);
+    const QByteArray before = ProjectBytes();
+    ClickTab(4);
+    ClickRow(window.get()->*c.grid, c.row);
+    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    ClickButton(window->btnSaveChanges);
+    if (c.answer == -2) {
+      EXPECT_EQ(Questions(), 0);
+    } else {
+      ASSERT_EQ(Questions(), 1);
+      const ShownBox* box = LastQuestion();
+      EXPECT_EQ(box->title, "Flagged Items require Notes");
+      EXPECT_EQ(box->text, "When items are Flagged, you would usually keep notes!");
+      EXPECT_EQ(box->buttons, (QStringList{"Continue anyway", "Go Back!"}));
+      EXPECT_EQ(box->defaultButton, 1);
+    }
+    EXPECT_EQ(window->ChangesPending(), !c.written);
+    if (c.written)
+      EXPECT_EQ(Stored().NOTEFLAGS, c.flags);
+    else
+      EXPECT_EQ(ProjectBytes(), before);
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
+  // Project defaults: 2 shelves for a wall unit, 1 for a base unit.
+  const struct {
+    std::int16_t unit;
+    const char* typed;
+    int answer;  // -2: not asked
+    bool written;
+  } cases[] = {
+      {1, "3", 0, false}, {1, "3", 1, true},  {1, "3", -1, true}, {1, "1", -2, true},
+      {1, "0", -2, true}, {0, "2", -2, true}, {0, "3", 0, false}, {0, "12", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.unit == 0 ? "wall " : "base ") + c.typed);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.UNITTYPE = c.unit;
+    cabinet.CABTOPFRAME = c.unit == 0 ? 0 : 1;  // no top question
+    cabinet.SHQTY = 5;
+    OpenWith(cabinet);
+    const QByteArray before = ProjectBytes();
+    Enter(window->edShelves, c.typed);
+    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    ClickButton(window->btnSaveChanges);
+    if (c.answer == -2) {
+      EXPECT_EQ(Questions(), 0);
+    } else {
+      ASSERT_EQ(Questions(), 1);
+      const ShownBox* box = LastQuestion();
+      EXPECT_EQ(box->title, "Confirm Shelf Count");
+      EXPECT_EQ(box->text, QString("Shelf Quantity (%1) greater than default").arg(c.typed));
+      EXPECT_EQ(box->buttons, (QStringList{"Reject and return to data input",
+                                           QString("Accept %1 shelves").arg(c.typed)}));
+      EXPECT_EQ(box->defaultButton, 0);
+    }
+    if (c.written) {
+      EXPECT_EQ(Stored().SHQTY, QString(c.typed).toShort());
+      EXPECT_FALSE(window->ChangesPending());
+    } else {
+      EXPECT_EQ(ProjectBytes(), before);
+      EXPECT_TRUE(window->ChangesPending());
+      EXPECT_EQ(Focused(), window->edShelves);
+    }
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(ApplyTest, Apply_RefusedWhileARangeCheckHasFailed) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DOOVL = 0.75f;
+  OpenWith(cabinet);
+  const QByteArray before = ProjectBytes();
+  ClickOption(window->joineryGroup, 1);
+  Type(window->edCpanSide, "5/8");
+  ClickButton(window->btnSaveChanges);  // leaving the field fails first
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
+  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_EQ(ProjectBytes(), before);
+  EXPECT_TRUE(window->ChangesPending());
+
+  Type(window->edCpanSide, "7/8");
+  ClickButton(window->btnSaveChanges);
+  EXPECT_EQ(dialogs.warningTitles().size(), 1);
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Stored().PTSIDE, 0.875f);
+  EXPECT_EQ(Stored().CONSTRUCTION, 1);
+}
+
+TEST_F(ApplyTest, Apply_DrawerDistanceOfNoDrawersIsZero) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DWQTY = 2;
+  cabinet.DWALLHIGH = 12;
+  OpenWith(cabinet);
+  Enter(window->edDrawers, "0");
+  ClickButton(window->btnSaveChanges);
+  EXPECT_EQ(Stored().DWQTY, 0);
+  EXPECT_EQ(Stored().DWALLHIGH, 0.0f);
+}
+
+TEST_F(ApplyTest, Notes_PastedBeyond512BytesStoredCutOnACharacter) {
+  // 511 bytes, then a two-byte character that would end past the field.
+  const QString pasted = QString(511, 'a') + QString::fromUtf8("\xC3\xA9") + QString(100, 'b');
+  OpenWith(Cabinet("One"));
+  ClickTab(4);
+  QTest::mouseClick(window->CabMemo->viewport(), Qt::LeftButton);
+  QGuiApplication::clipboard()->setText(pasted);
+  if (QGuiApplication::clipboard()->text() == pasted)
+    QTest::keyClick(window->CabMemo, Qt::Key_V, Qt::ControlModifier);
+  else
+    window->CabMemo->insertPlainText(pasted);  // no clipboard on this platform: paste directly
+  ASSERT_EQ(window->CabMemo->toPlainText(), pasted);
+  ASSERT_TRUE(window->ChangesPending());
+  ClickButton(window->btnSaveChanges);
+
+  EXPECT_EQ(Stored().NOTES, std::string(511, 'a'));
+  const QByteArray bytes = ProjectBytes();
+  EXPECT_EQ(bytes.size(), static_cast<qsizetype>(kPrjRecordSize));
+  EXPECT_EQ(window->CabMemo->toPlainText(), QString(511, 'a'));
+}
+
+TEST_F(ApplyTest, Discard_RestoresTheStoredCabinetKeepingAppliedFlags) {
+  OpenWith(Cabinet("One", 24));
+  ClickTab(4);
+  ClickRow(window->sgCarcass, 2);
+  dialogs.questionAnswers = {0};  // flagged without notes: continue anyway
+  ClickButton(window->btnSaveChanges);
+  ASSERT_EQ(Stored().NOTEFLAGS, (std::array<std::int16_t, 3>{2, 0, 0}));
+  const QByteArray applied = ProjectBytes();
+
+  Enter(window->edOdWide, "30");
+  ClickTab(4);
+  ClickRow(window->sgCarcass, 5);
+  ClickRow(window->sgCarcass, 2);
+  ASSERT_TRUE(window->ChangesPending());
+  ClickButton(window->btnIgnoreChanges);
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Text("edOdWide"), "24");
+  EXPECT_TRUE(window->RowFlagged(CAR, 2));
+  EXPECT_FALSE(window->RowFlagged(CAR, 5));
+  EXPECT_EQ(window->CabDesign->currentIndex(), 0);
+  EXPECT_EQ(ProjectBytes(), applied);
+  EXPECT_EQ(Questions(), 1);
+}
+
+TEST_F(ApplyTest, Close_FieldBeingEditedRunsItsRuleAndPendingRefusesWithABeep) {
+  OpenWith(Cabinet("One", 24));
+  Type(window->edOdWide, "30");  // still in the field
+  ASSERT_FALSE(window->ChangesPending());
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(shell.count("beep"), 1);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(state.PRJFILE.IsOpen());
+
+  ClickButton(window->btnSaveChanges);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(shell.count("beep"), 1);
+  EXPECT_EQ(Stored().OVWIDE, 30.0f);
+}
+
+TEST_F(ApplyTest, Print_WithUnappliedEditsReportsAndShowsTheStoredValues) {
+  const PRJ738 cabinet = Cabinet("One", 24);
+  OpenWith(cabinet);
+  Enter(window->edOdWide, "30");
+  ASSERT_TRUE(window->ChangesPending());
+  dialogs.questionAnswers = {1};
+  ClickButton(window->btnCutAll);
+
+  QFile report(dir.filePath(kReportByCabinetName));
+  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+  EXPECT_EQ(report.readAll().toStdString(),
+            MakeProjectReports("Kitchen", {cabinet}, state.DEFDATA, false).byCabinet);
+  EXPECT_EQ(Text("edOdWide"), "24");
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Stored(), cabinet);
+}
+
+TEST_F(ApplyTest, Apply_WriteFailureReachesTheTrapAndKeepsTheEdits) {
+  OpenWith(Cabinet("One", 24));
+  InstallErrorTrap(&dialogs, nullptr, window.get());
+  struct Untrap {
+    ~Untrap() { InstallErrorTrap(nullptr, nullptr, nullptr); }
+  } untrap;
+  const QByteArray before = ProjectBytes();
+  Enter(window->edOdWide, "30");
+  state.PRJFILE.Close();  // the file is gone from under the window
+
+  ClickButton(window->btnSaveChanges);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString("CE-Trap: " + ProjectPath() +
+                                                                       ": file is not open")});
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edOdWide"), "30");
+  EXPECT_EQ(ProjectBytes(), before);
+  EXPECT_EQ(state.PRJDATA.OVWIDE, 24.0f);  // still the cabinet as shown
+
+  // Once the file can be written again, the same edits apply to the same record.
+  PrjOpen(state);
+  ClickButton(window->btnSaveChanges);
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Stored().OVWIDE, 30.0f);
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,609 @@
+// The rule of every field of the cabinet input window, driven through real focus changes:
+// typed keys, Tab, clicks on other fields, tabs, options and the pending panel.
+#include <QFrame>
+#include <QGroupBox>
+
+#include "cabinet_edit_test_support.h"
+
+namespace bw::test {
+namespace {
+
+using RulesTest = CabinetEditTest;
+
+TEST_F(RulesTest, Measurement_NormalisedAndComparedWithTheRecord) {
+  const struct {
+    const char* typed;
+    const char* shown;
+    bool changed;
+  } cases[] = {
+      {"34.5", "34 1/2", true}, {"30 1/2", "30 1/2", true}, {".75", " 3/4", true},
+      {"48/2", "24", false},    {"024", "24", false},       {"24", "24", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenWith(Cabinet("One", 24));
+    Enter(window->edOdWide, c.typed);
+    EXPECT_EQ(Text("edOdWide"), c.shown);
+    EXPECT_EQ(window->ChangesPending(), c.changed);
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(state.COM_TAPEERROR);
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, RejectedMeasurement_ReportedAndReplacedByTheFieldsDefault) {
+  // Wall and base sizes apart, so the default shows which one was taken.
+  state.DEFDATA.WALLW = 15;
+  state.DEFDATA.WALLH = 30;
+  state.DEFDATA.WALLD = 11;
+  state.DEFDATA.BASEW = 36;
+  state.DEFDATA.BASEH = 34.5f;
+  state.DEFDATA.BASED = 23;
+  const struct {
+    const char* field;
+    int unit;  // unit type clicked first, -1 none
+    const char* typed;
+    const char* fallback;
+  } cases[] = {
+      {"edOdWide", -1, "34.1", "36"},      {"edOdWide", 0, "0", "15"},
+      {"edOdHigh", -1, "1/128", "34 1/2"}, {"edOdHigh", 0, "3/0", "30"},
+      {"edOdDeep", 1, "..", "23"},         {"edOdDeep", 0, "0.0078125", "11"},
+      {"edToeHigh", -1, "0", "4"},         {"edRcLeft", -1, "34.1", "0"},
+      {"edRcBack", -1, "0", " 1/4"},       {"edCpanBack", -1, "0", " 3/4"},
+      {"edFlstile", -1, "0", "2"},         {"edFbrail", -1, "34.1", "2"},
+      {"edFthick", -1, "0", " 3/4"},       {"edDoorGap", -1, "0", "1/8"},
+      {"edTframeW", -1, "1/128", "1 1/2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    OpenWith(Cabinet("One", 30));
+    if (c.unit >= 0 && window->unitTypeGroup->checkedId() != c.unit)
+      ClickOption(window->unitTypeGroup, c.unit);
+    dialogs.shown.clear();
+    QLineEdit* field = Find(c.field);
+    Enter(field, c.typed);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{QString("Invalid Measurement ") + c.typed});
+    EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+    EXPECT_EQ(field->text(), c.fallback);
+    EXPECT_EQ(Focused(), field);
+    EXPECT_TRUE(state.COM_TAPEERROR);
+    EXPECT_FALSE(window->EDITERROR);
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, EmptyMeasurement_IsZeroExceptTheTopFrameWidth) {
+  OpenWith(Cabinet("One"));
+  Enter(window->edRcBack, "");
+  EXPECT_EQ(Text("edRcBack"), "");
+  EXPECT_TRUE(window->ChangesPending());
+  Enter(window->edTframeW, "");
+  EXPECT_EQ(Text("edTframeW"), "1 1/2");
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  ClickButton(window->btnSaveChanges);
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(Stored().RCBACK, 0.0f);
+  EXPECT_EQ(Stored().TFRAMEW, 1.5f);
+}
+
+TEST_F(RulesTest, PanelThickness_BelowOverlay_9210KeepsThePageUntilCorrected) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DOOVL = 0.75f;
+  for (const char* name : {"edCpanSide", "edCpanTop", "edCpanBot"}) {
+    SCOPED_TRACE(name);
+    OpenWith(cabinet);
+    QLineEdit* field = Find(name);
+    Type(field, "5/8");
+    ClickTab(0);
+    EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
+    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+    EXPECT_EQ(Focused(), field);
+    EXPECT_EQ(field->text(), " 5/8");
+    EXPECT_FALSE(window->ChangesPending());
+
+    ClickTab(3);  // leaving again checks again
+    EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9210", "Error 9210"}));
+    EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+
+    Type(field, "7/8");
+    ClickTab(3);
+    EXPECT_EQ(dialogs.warningTitles().size(), 2);
+    EXPECT_FALSE(window->EDITERROR);
+    EXPECT_EQ(window->CabDesign->currentIndex(), 3);
+    EXPECT_TRUE(window->ChangesPending());
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, TwoFailingFields_FocusGoesBackOnceWithoutBouncing) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DOOVL = 0.75f;
+  cabinet.PTTOP = 0.5f;  // already below the overlay: its own exit would fail too
+  OpenWith(cabinet);
+  Type(window->edCpanSide, "5/8");
+  QTest::mouseClick(window->edCpanTop, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
+  EXPECT_EQ(Focused(), window->edCpanSide);
+
+  // The same with a rejected measurement, moving on into the failing field.
+  window.reset();
+  dialogs.shown.clear();
+  OpenWith(cabinet);
+  Type(window->edCpanBack, "0");
+  window->edCpanTop->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+  EXPECT_EQ(Focused(), window->edCpanBack);
+}
+
+TEST_F(RulesTest, Exit_RunsOnEveryWayOfLeavingTheField) {
+  enum Way { kTab, kOtherField, kPageTab, kPendingPanel, kApplyButton };
+  for (Way way : {kTab, kOtherField, kPageTab, kPendingPanel, kApplyButton}) {
+    SCOPED_TRACE(way);
+    OpenWith(Cabinet("One", 24));
+    if (way == kPendingPanel || way == kApplyButton) {
+      ClickOption(window->joineryGroup, 1);  // the panel shows only while edits are pending
+      ASSERT_TRUE(window->ChangesPending());
+    }
+    Type(window->edOdWide, "30.5");
+    switch (way) {
+      case kTab:
+        Leave();
+        break;
+      case kOtherField:
+        QTest::mouseClick(window->edCpanBack, Qt::LeftButton);
+        break;
+      case kPageTab:
+        ClickTab(3);
+        break;
+      case kPendingPanel:
+        QTest::mouseMove(window->pChanges, QPoint(20, 20));
+        QApplication::processEvents();
+        EXPECT_EQ(Focused(), window->btnSaveChanges);
+        break;
+      case kApplyButton:
+        // The rule runs before the click is handled, so Apply stores the normalised value.
+        ClickButton(window->btnSaveChanges);
+        EXPECT_EQ(Stored().OVWIDE, 30.5f);
+        EXPECT_FALSE(window->ChangesPending());
+        window.reset();
+        continue;
+    }
+    EXPECT_EQ(Text("edOdWide"), "30 1/2");
+    EXPECT_TRUE(window->ChangesPending());
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, DoorOverlay_FramelessAsksAndCanSetTheCalculatedOverlay) {
+  const struct {
+    bool frameless;
+    const char* typed;
+    int answer;  // -2: no question expected
+    const char* shown;
+  } cases[] = {
+      {true, "1/2", 0, " 11/16"},    {true, "1/2", 1, " 1/2"},   {true, "1/2", -1, " 1/2"},
+      {true, "11/16", -2, " 11/16"}, {false, "1/2", -2, " 1/2"}, {false, "5/8", -2, " 5/8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.frameless ? "frameless " : "framed ") + c.typed);
+    OpenWith(c.frameless ? Frameless("One") : Cabinet("One"));
+    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    Enter(window->edDoorOverlay, c.typed);
+    EXPECT_EQ(Text("edDoorOverlay"), c.shown);
+    if (c.answer == -2) {
+      EXPECT_EQ(Questions(), 0);
+    } else {
+      ASSERT_EQ(Questions(), 1);
+      const ShownBox* box = LastQuestion();
+      EXPECT_EQ(box->title, "Door Overlay seems incorrect?");
+      EXPECT_EQ(box->text, "I calculate Door Overlay to be  11/16\r\nHow should this be resolved?");
+      EXPECT_EQ(box->buttons, (QStringList{"Set as calculated", "Leave as entered"}));
+      EXPECT_EQ(box->defaultButton, 0);
+    }
+    EXPECT_EQ(window->ChangesPending(), QString(c.shown) != " 1/2");
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, DoorOverlay_AboveAPanel_ReportsTheFirstPanelExceeded) {
+  const struct {
+    float top, bottom, side;
+    const char* code;
+  } cases[] = {
+      {0.75f, 0.75f, 0.75f, "Error 9211"},  // above top and side: only the top is reported
+      {1, 0.75f, 0.75f, "Error 9212"},
+      {1, 1, 0.75f, "Error 9213"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.PTTOP = c.top;
+    cabinet.PTBOT = c.bottom;
+    cabinet.PTSIDE = c.side;
+    OpenWith(cabinet);
+    Enter(window->edDoorOverlay, "7/8");
+    EXPECT_EQ(dialogs.warningTitles(), QStringList{c.code});
+    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_EQ(Focused(), window->edDoorOverlay);
+    EXPECT_FALSE(window->ChangesPending());
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, DoorGap_ReturnsToTheDefaultWithOneDoorOrAZeroGap) {
+  const struct {
+    std::int16_t doors;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {1, "3/16", " 1/8"}, {1, "0", " 1/8"},     {0, "1/4", " 1/8"},
+      {2, "", " 1/8"},     {2, "3/16", " 3/16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.doors) + " doors, gap " + c.typed);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.DOQTY = c.doors;
+    OpenWith(cabinet);
+    Enter(window->edDoorGap, c.typed);
+    EXPECT_EQ(Text("edDoorGap"), c.shown);
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, DoorCount_ZeroClearsOverlayAndPanelAndTwoRestoresDefaults) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DOBUY = 1;  // Build: the construction panel shows with doors
+  OpenWith(cabinet);
+  ClickTab(3);
+  EXPECT_TRUE(window->pDIY->isVisible());
+
+  Enter(window->edDoors, "0");
+  EXPECT_FALSE(window->pDIY->isVisible());
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edDoorOverlay"), " 1/2");  // until the overlay itself is left
+  Enter(window->edDoorOverlay, "1/2");
+  EXPECT_EQ(Text("edDoorOverlay"), "0");
+  Enter(window->edDoorGap, "1/4");
+  EXPECT_EQ(Text("edDoorGap"), " 1/8");
+
+  // A cabinet stored without doors shows "0" for both; two doors bring the defaults back.
+  window.reset();
+  cabinet.DOQTY = 0;
+  cabinet.DOOVL = 0;
+  cabinet.DOGAP = 0;
+  OpenWith(cabinet);
+  EXPECT_EQ(Text("edDoorOverlay"), "0");
+  EXPECT_EQ(Text("edDoorGap"), "0");
+  Enter(window->edDoors, "2");
+  EXPECT_EQ(Text("edDoorOverlay"), " 1/2");
+  EXPECT_EQ(Text("edDoorGap"), " 1/8");
+  EXPECT_TRUE(window->pDIY->isVisible());
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RulesTest, Counts_NotAWholeNumber_9106ResetsTheField) {
+  // Digits only, after trimming, and no more than a 16-bit count holds.
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* reset;
+  } cases[] = {
+      {"edDoors", "99999", "2"},
+      {"edDoors", "32768", "2"},
+      {"edShelves", "40000", "1"},
+      {"edDrawers", "70000", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    OpenWith(Cabinet("One"));
+    QLineEdit* field = Find(c.field);
+    Enter(field, c.typed);
+    EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
+    EXPECT_EQ(field->text(), c.reset);
+    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_EQ(Focused(), field);
+    EXPECT_FALSE(window->ChangesPending());
+
+    // Leaving it with the value put back clears the error.
+    Leave();
+    EXPECT_FALSE(window->EDITERROR);
+    dialogs.shown.clear();
+    window.reset();
+  }
+
+  OpenWith(Cabinet("One"));
+  Enter(window->edShelves, "");
+  EXPECT_EQ(Text("edShelves"), "0");
+  EXPECT_TRUE(window->ChangesPending());
+  Enter(window->edShelves, "32767");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RulesTest, Drawers_CountLeadsToTheDistanceAndNoDrawersClearIt) {
+  OpenWith(Cabinet("One"));
+  Type(window->edDrawers, "2");
+  QTest::mouseClick(window->edShelves, Qt::LeftButton);
+  EXPECT_EQ(Focused(), window->edDrawerH);  // no distance yet: the user is led to it
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  Type(window->edDrawerH, "12");
+  Type(window->edDrawers, "0");
+  Leave();
+  EXPECT_EQ(Text("edDrawerH"), "0");
+
+  // With a stored distance, drawers again bring it back where the field shows "0".
+  window.reset();
+  PRJ738 cabinet = Cabinet("Two");
+  cabinet.DWALLHIGH = 20.25f;
+  OpenWith(cabinet);
+  Enter(window->edDrawers, "0");
+  EXPECT_EQ(Text("edDrawerH"), "0");
+  Type(window->edDrawers, "3");
+  QTest::mouseClick(window->edShelves, Qt::LeftButton);
+  EXPECT_EQ(Text("edDrawerH"), "20 1/4");
+  EXPECT_EQ(Focused(), window->edShelves);
+}
+
+TEST_F(RulesTest, DrawerDistance_Checks) {
+  const struct {
+    std::int16_t drawers;
+    const char* typed;
+    QStringList warnings;
+    QStringList messages;
+    const char* shown;
+    QLineEdit* Tfm_Input::*focus;  // where the focus is after leaving
+    bool editError;
+  } cases[] = {
+      // Without drawers: reported, cleared, focus to the count; no failed check left.
+      {0, "5", {"Error 9402"}, {}, "0", &Tfm_Input::edDrawers, false},
+      // Passing through the field without a distance says nothing.
+      {0, "0", {}, {}, "0", nullptr, false},
+      {1, "2 1/2", {"Error 9404"}, {}, "2 1/2", nullptr, false},
+      {1, "2.5", {"Error 9404"}, {}, "2 1/2", nullptr, false},
+      // Stored height 34 1/2 less than the distance plus the stored gap of 1/8.
+      {1, "34 1/2", {"Error 9403"}, {}, "34 1/2", &Tfm_Input::edDrawerH, true},
+      {1, "2", {"Error 9404", "Error 9403"}, {}, "2", &Tfm_Input::edDrawerH, true},
+      {1,
+       "1/128",
+       {"Error 9100"},
+       {"Invalid Measurement 1/128"},
+       "1/128",
+       &Tfm_Input::edDrawerH,
+       true},
+      {1, "20", {}, {}, "20", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.drawers) + " drawers, distance " + c.typed);
+    PRJ738 cabinet = Cabinet("One");
+    cabinet.DWQTY = c.drawers;
+    cabinet.DWALLHIGH = 10;
+    if (c.warnings == QStringList{"Error 9404", "Error 9403"}) cabinet.OVHIGH = 2;
+    OpenWith(cabinet);
+    Type(window->edDrawerH, c.typed);
+    QTest::mouseClick(window->edToeHigh, Qt::LeftButton);
+    EXPECT_EQ(dialogs.warningTitles(), c.warnings);
+    EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    EXPECT_EQ(Text("edDrawerH"), c.shown);
+    EXPECT_EQ(Focused(), c.focus ? window.get()->*c.focus : window->edToeHigh);
+    EXPECT_EQ(window->EDITERROR, c.editError);
+    dialogs.shown.clear();
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, FrontStretcher_FramelessMustCoverTwiceTheOverhang) {
+  OpenWith(Frameless("One"));  // overhang 5/8: at least 1 1/4
+  ASSERT_TRUE(window->gbStretch->isEnabled());
+  Enter(window->edFSpacerH, "1");
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
+  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_EQ(Focused(), window->edFSpacerH);
+  EXPECT_FALSE(window->ChangesPending());
+
+  Enter(window->edFSpacerH, "1 1/4");
+  EXPECT_EQ(dialogs.warningTitles().size(), 1);
+  EXPECT_FALSE(window->EDITERROR);
+  EXPECT_TRUE(window->ChangesPending());
+}
+
+TEST_F(RulesTest, TopRail_MayNotBeNarrowerThanTheStretcher) {
+  // A framed wall unit keeps its stored stretcher height on show.
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.UNITTYPE = 0;
+  cabinet.FSPACERH = 3;
+  OpenWith(cabinet);
+  ASSERT_EQ(Text("edFSpacerH"), "3");
+  Enter(window->edFtrail, "2 1/2");
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
+  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_EQ(Focused(), window->edFtrail);
+  Enter(window->edFtrail, "3");
+  EXPECT_FALSE(window->EDITERROR);
+  EXPECT_TRUE(window->ChangesPending());
+  Enter(window->edFtrail, "");  // an empty rail is 0 wide, below the stretcher
+  EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9400", "Error 9400"}));
+}
+
+TEST_F(RulesTest, UnitType_WallAndBaseSwitchTheirFieldsAndGroups) {
+  OpenWith(Frameless("One"));
+  ClickOption(window->unitTypeGroup, 0);
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edOdDeep"), "12");
+  EXPECT_EQ(Text("edOdHigh"), "32");
+  EXPECT_EQ(Text("edOdWide"), "24");
+  EXPECT_EQ(Text("edShelves"), "2");
+  for (const char* name : {"edToeHigh", "edToeDeep", "edFSpacerH", "edFSpacerT"})
+    EXPECT_EQ(Text(name), "") << name;
+  EXPECT_FALSE(window->gbStretch->isEnabled());
+  EXPECT_FALSE(window->gbToeKick->isEnabled());
+
+  ClickOption(window->unitTypeGroup, 1);
+  EXPECT_EQ(Text("edOdDeep"), "24");
+  EXPECT_EQ(Text("edOdHigh"), "34 1/2");
+  EXPECT_EQ(Text("edShelves"), "1");
+  EXPECT_EQ(Text("edToeHigh"), "4");
+  EXPECT_EQ(Text("edToeDeep"), "3");
+  EXPECT_EQ(Text("edFSpacerH"), "1 1/4");  // twice the overhang
+  EXPECT_EQ(Text("edFSpacerT"), " 3/4");
+  EXPECT_TRUE(window->gbStretch->isEnabled());
+  EXPECT_TRUE(window->gbToeKick->isEnabled());
+
+  // A framed base gets no stretcher; the toe kick typed meanwhile stays.
+  window.reset();
+  OpenWith(Cabinet("Two"));
+  ClickOption(window->unitTypeGroup, 0);
+  ClickOption(window->unitTypeGroup, 1);
+  EXPECT_EQ(Text("edFSpacerH"), "");
+  EXPECT_FALSE(window->gbStretch->isEnabled());
+  EXPECT_TRUE(window->gbToeKick->isEnabled());
+  Enter(window->edToeHigh, "5");
+  ClickOption(window->unitTypeGroup, 1);  // already selected: nothing happens
+  EXPECT_EQ(Text("edToeHigh"), "5");
+}
+
+TEST_F(RulesTest, FrontStyle_FramelessToFramedFillsTheFrameAndLeadsToPage3) {
+  OpenWith(Frameless("One"));
+  EXPECT_FALSE(window->gbFace->isEnabled());
+  ClickOption(window->frameGroup, 1);
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(window->CabDesign->currentIndex(), 2);
+  EXPECT_EQ(Focused(), window->edFthick);
+  EXPECT_EQ(Text("edFthick"), " 3/4");
+  for (const char* name : {"edFlstile", "edFrstile", "edFtrail", "edFbrail"})
+    EXPECT_EQ(Text(name), "1 1/2") << name;
+  EXPECT_TRUE(window->gbFace->isEnabled());
+  EXPECT_TRUE(window->lbFrameless->isHidden());
+  EXPECT_EQ(Text("edFSpacerH"), "");
+  EXPECT_FALSE(window->gbStretch->isEnabled());
+
+  ClickOption(window->frameGroup, 0);
+  for (const char* name : {"edFthick", "edFlstile", "edFrstile", "edFtrail", "edFbrail"})
+    EXPECT_EQ(Text(name), "") << name;
+  EXPECT_FALSE(window->gbFace->isEnabled());
+  EXPECT_FALSE(window->lbFrameless->isHidden());
+  EXPECT_EQ(Text("edFSpacerH"), "2");
+  EXPECT_EQ(Text("edFSpacerT"), " 3/4");
+  EXPECT_TRUE(window->gbStretch->isEnabled());
+
+  // A stored frame is shown again; only its missing sizes lead to page 3.
+  window.reset();
+  PRJ738 cabinet = Cabinet("Two");
+  cabinet.FFRSTILE = 0;
+  cabinet.FFTRAIL = 1.75f;
+  OpenWith(cabinet);
+  ClickOption(window->frameGroup, 0);
+  ClickOption(window->frameGroup, 1);
+  EXPECT_EQ(Text("edFtrail"), "1 3/4");
+  EXPECT_EQ(Text("edFrstile"), "1 1/2");
+  EXPECT_EQ(window->CabDesign->currentIndex(), 2);
+  EXPECT_EQ(Focused(), window->edFrstile);
+}
+
+TEST_F(RulesTest, States_FollowTheChoicesWhateverTheOrderOfClicks) {
+  // Clicks: unit (0 wall, 1 base), front (2 frameless, 3 framed), top (4..6).
+  const std::vector<std::vector<int>> orders = {
+      {0, 2, 4, 1, 3, 5}, {3, 1, 2, 0, 6, 5}, {2, 0, 1, 3, 2, 4},
+      {1, 2, 3, 2, 0, 1}, {5, 0, 2, 6, 1, 3}, {0, 3, 1, 2, 5, 4},
+  };
+  for (const auto& order : orders) {
+    OpenWith(Cabinet("One"));
+    for (int click : order) {
+      SCOPED_TRACE(click);
+      if (click < 2)
+        ClickOption(window->unitTypeGroup, click);
+      else if (click < 4)
+        ClickOption(window->frameGroup, click - 2);
+      else
+        ClickOption(window->cabTopGroup, click - 4);
+      const bool base = window->unitTypeGroup->checkedId() == 1;
+      const bool framed = window->frameGroup->checkedId() == 1;
+      EXPECT_EQ(window->gbFace->isEnabled(), framed);
+      EXPECT_EQ(window->lbFrameless->isHidden(), framed);
+      EXPECT_EQ(window->gbToeKick->isEnabled(), base);
+      EXPECT_EQ(window->gbStretch->isEnabled(), base && !framed);
+      EXPECT_EQ(window->edTframeW->isEnabled(), window->cabTopGroup->checkedId() == 1);
+    }
+    window.reset();
+  }
+}
+
+TEST_F(RulesTest, TopType_FrameOnlyShowsTheStoredOrDefaultWidth) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.TFRAMEW = 3.25f;
+  OpenWith(cabinet);
+  ClickOption(window->cabTopGroup, 2);
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_FALSE(window->edTframeW->isEnabled());
+  EXPECT_EQ(Text("edTframeW"), "");
+  ClickOption(window->cabTopGroup, 1);
+  EXPECT_TRUE(window->edTframeW->isEnabled());
+  EXPECT_EQ(Text("edTframeW"), "3 1/4");
+
+  window.reset();
+  cabinet.TFRAMEW = 0;
+  cabinet.CABTOPFRAME = 0;
+  OpenWith(cabinet);
+  ClickOption(window->cabTopGroup, 1);
+  EXPECT_EQ(Text("edTframeW"), "1 1/2");
+}
+
+TEST_F(RulesTest, Choices_MarkChangedOnlyWhenTheyDifferFromTheRecord) {
+  const struct {
+    const char* name;
+    QButtonGroup* Tfm_Input::*group;
+    int index;
+    bool changed;
+  } cases[] = {
+      {"joinery other", &Tfm_Input::joineryGroup, 1, true},
+      {"door source build", &Tfm_Input::doorSrcGroup, 1, true},
+      {"joinery as stored", &Tfm_Input::joineryGroup, 0, false},
+      {"door source as stored", &Tfm_Input::doorSrcGroup, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenWith(Cabinet("One"));
+    ClickOption(window.get()->*c.group, c.index);
+    EXPECT_EQ(window->ChangesPending(), c.changed);
+    window.reset();
+  }
+
+  OpenWith(Cabinet("One"));
+  ClickOption(window->doorSrcGroup, 1);
+  EXPECT_TRUE(window->pDIY->isVisible());
+  ClickOption(window->doorSrcGroup, 0);
+  EXPECT_FALSE(window->pDIY->isVisible());
+  EXPECT_TRUE(window->ChangesPending());  // changing back does not undo the mark
+}
+
+TEST_F(RulesTest, BeginWithDefaults_FillsConstructionAndMarksChanged) {
+  PRJ738 cabinet = Cabinet("One");
+  cabinet.DOBUY = 1;
+  OpenWith(cabinet);  // its construction sizes already are the defaults
+  ClickTab(3);
+  ClickButton(window->btnDIYbegin);
+  EXPECT_TRUE(window->ChangesPending());
+
+  window.reset();
+  cabinet.DIYTHICK = 1;
+  cabinet.DIYLEFT = 3;
+  OpenWith(cabinet);
+  ClickTab(3);
+  ClickButton(window->btnDIYbegin);
+  const std::pair<const char*, const char*> expected[] = {
+      {"edDIYthick", " 3/4"}, {"edDIYpanel", " 1/4"}, {"edDIYgroove", " 1/2"}, {"edDIYtop", "2"},
+      {"edDIYbot", "2"},      {"edDIYleft", "2"},     {"edDIYright", "2"},
+  };
+  for (const auto& [name, text] : expected) EXPECT_EQ(Text(name), text) << name;
+}
+
+}  // namespace
+}  // namespace bw::test
