@@ -524,6 +524,26 @@ TEST_F(ProjectManagerTest, DeletingTheLastProjectEmptiesTheDefaultsFile) {
   EXPECT_EQ(state_.COM_CURPROJ, "");
 }
 
+TEST_F(ProjectManagerTest, AProjectFileThatCannotBeDeletedChangesNothing) {
+  StartWithProjects({});
+  Create("Alpha");
+  Create("Beta");
+  // Between listing and deleting, the file has been replaced by a folder with content.
+  ASSERT_TRUE(QFile::remove(QDir(data_).filePath("Beta.738")));
+  ASSERT_TRUE(QDir(data_).mkpath(QStringLiteral("Beta.738/inside")));
+  dialogs_.shown.clear();
+
+  dialogs_.questionAnswers.push_back(0);
+  Click("btnDelete");
+  ASSERT_EQ(dialogs_.warningTitles(), QStringList{"Error 9108"});
+  const QString text = dialogs_.shown.back().text;
+  EXPECT_TRUE(text.startsWith("Project Delete failed - Unknown error\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Beta.738")) << text.toStdString();
+  EXPECT_EQ(Listed(), (QStringList{"Alpha", "Beta"}));
+  EXPECT_EQ(OpenCaption(), "Open Project (Beta)");
+  EXPECT_EQ(DefaultsNames(data_), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
 TEST_F(ProjectManagerTest, DeleteWithoutAProjectAsksNothing) {
   StartWithProjects({});
   dialogs_.shown.clear();
