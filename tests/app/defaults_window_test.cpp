@@ -62,6 +62,7 @@ class DefaultsWindowTest : public ::testing::Test {
 
   void TearDown() override {
     InstallErrorTrap(nullptr, nullptr);
+    SetHintsShown(true);
     window_.reset();
     DefClose(state_);
   }
@@ -553,7 +554,7 @@ TEST_F(DefaultsWindowTest, Escape_ClosesThroughTheChecksAndSaves) {
   EXPECT_EQ(Stored(0).BASED, 24.0f);
 }
 
-TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntries) {
+TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntriesAndFollowsTheHintSwitch) {
   Open("Kitchen");
   Type("edDoorGap", "0");  // not left yet: no check runs while another window is active
   const QByteArray before = FileBytes();
@@ -562,13 +563,31 @@ TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntries) {
   other.show();
   other.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  SetHintsShown(false);  // switched off in another window meanwhile
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
 
+  EXPECT_TRUE(Find<QAction>("Hide1")->isChecked());
+  EXPECT_FALSE(Find<QAction>("Show1")->isChecked());
   EXPECT_EQ(Edit("edDoorGap")->text(), "0");
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(FileBytes(), before);
   EXPECT_EQ(QApplication::focusWidget(), Edit("edDoorGap"));
+}
+
+TEST_F(DefaultsWindowTest, Open_UnreadableDefaultsFile_IsReportedAndNothingIsWritten) {
+  // The defaults file was never opened, so reading it fails.
+  InstallErrorTrap(&dialogs_, nullptr);
+  state_.COM_PRJNAME = "Kitchen";
+  window_ = std::make_unique<Tfm_Default>(ctx_);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  ASSERT_EQ(dialogs_.messageTexts().size(), 1);
+  EXPECT_TRUE(dialogs_.messageTexts().front().startsWith("CE-Trap: "));
+
+  EXPECT_TRUE(window_->close());
+  EXPECT_FALSE(QFile::exists(DefPath()));
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
 TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
