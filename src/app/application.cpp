@@ -39,12 +39,16 @@ void Application::CatchError(const QString& message) {
   // into the event loop nor open box after box; the line is logged in any case.
   const bool nested = inTrap_;
   inTrap_ = true;
+  // Over the window the user is working in, which may be a modal one above the owner's.
+  QWidget* over = QApplication::activeModalWidget();
+  if (!over) over = parent_;
   bool shown = false;
   if (dialogs_ && !nested) {
     try {
-      dialogs_->Message(parent_, text);
+      dialogs_->Message(over, text);
       shown = true;
     } catch (...) {
+      shown = false;  // falls back to standard error below
     }
   }
   if (!shown) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -53,12 +57,14 @@ void Application::CatchError(const QString& message) {
     try {
       saved = log_->LogError("u_main", "CatchError", text.toStdString());
     } catch (...) {
+      saved = false;  // out of memory: nothing more can be done here
     }
     if (!saved && shown) {
       try {
-        dialogs_->Message(parent_, QStringLiteral("The error log could not be saved: ") +
-                                       QString::fromStdString(log_->LastError()));
+        dialogs_->Message(over, QStringLiteral("The error log could not be saved: ") +
+                                    QString::fromStdString(log_->LastError()));
       } catch (...) {
+        // The user has seen the error itself; the log's own trouble goes unreported.
       }
     }
   }

@@ -25,14 +25,8 @@ QString Reason(QSettings::Status status) {
   }
 }
 
-}  // namespace
-
-SettingsStore::SettingsStore() = default;
-
-SettingsStore::SettingsStore(QString iniPath) : iniPath_(std::move(iniPath)) {}
-
 // One store handle per call, opened and closed within it, so nothing is cached between calls.
-static std::unique_ptr<QSettings> OpenStore(const QString& iniPath) {
+std::unique_ptr<QSettings> OpenStore(const QString& iniPath) {
   if (iniPath.isEmpty())
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kOrganisation,
                                        kApplication);
@@ -40,7 +34,7 @@ static std::unique_ptr<QSettings> OpenStore(const QString& iniPath) {
 }
 
 // True when texts stand for every value (an INI file); the registry keeps real types.
-static bool TextTyped(const QSettings& store) {
+bool TextTyped(const QSettings& store) {
 #ifdef Q_OS_WIN
   return store.format() != QSettings::NativeFormat;
 #else
@@ -48,6 +42,25 @@ static bool TextTyped(const QSettings& store) {
   return true;
 #endif
 }
+
+void Store(const QString& iniPath, const QString& sect, const QString& ident,
+           const QVariant& value) {
+  auto store = OpenStore(iniPath);
+  if (store->status() == QSettings::NoError) {
+    store->setValue(sect + '/' + ident, value);
+    store->sync();
+  }
+  if (store->status() != QSettings::NoError)
+    throw std::runtime_error(QStringLiteral("Cannot save the setting %1/%2 in %3: %4")
+                                 .arg(sect, ident, store->fileName(), Reason(store->status()))
+                                 .toStdString());
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::SettingsStore(QString iniPath) : iniPath_(std::move(iniPath)) {}
 
 bool SettingsStore::GetRegB(const QString& sect, const QString& ident, bool valu) const {
   auto store = OpenStore(iniPath_);
@@ -93,19 +106,6 @@ QString SettingsStore::GetRegS(const QString& sect, const QString& ident,
     // A read never fails towards its caller.
   }
   return valu;
-}
-
-static void Store(const QString& iniPath, const QString& sect, const QString& ident,
-                  const QVariant& value) {
-  auto store = OpenStore(iniPath);
-  if (store->status() == QSettings::NoError) {
-    store->setValue(sect + '/' + ident, value);
-    store->sync();
-  }
-  if (store->status() != QSettings::NoError)
-    throw std::runtime_error(QStringLiteral("Cannot save the setting %1/%2 in %3: %4")
-                                 .arg(sect, ident, store->fileName(), Reason(store->status()))
-                                 .toStdString());
 }
 
 void SettingsStore::SetRegB(const QString& sect, const QString& ident, bool valu) const {

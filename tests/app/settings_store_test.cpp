@@ -4,15 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
  protected:
-  QString Path() const { return dir_.filePath("Larchmoor/Boxwright.conf"); }
+  // Each case gets its own file: the settings layer caches files by time stamp and size, and
+  // a test rewrites them faster than a time stamp changes.
+  void NextFile() { ++file_; }
+  QString Path() const {
+    return dir_.filePath(QStringLiteral("%1/Larchmoor/Boxwright.conf").arg(file_));
+  }
   void WriteFile(const QByteArray& bytes) {
-    QDir().mkpath(dir_.filePath("Larchmoor"));
+    QDir().mkpath(QFileInfo(Path()).path());
     QFile file(Path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -23,6 +29,7 @@ class SettingsStoreTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  int file_ = 0;
 };
 
 TEST_F(SettingsStoreTest, GetRegB_ReadsIntegersAndWritesTheDefaultBackWhenMissingOrMistyped) {
@@ -44,7 +51,7 @@ TEST_F(SettingsStoreTest, GetRegB_ReadsIntegersAndWritesTheDefaultBackWhenMissin
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(Path());
+    NextFile();
     if (!c.stored.isEmpty()) WriteFile(c.stored);
     bw::SettingsStore store(Path());
     EXPECT_EQ(store.GetRegB("Application", "Hints", c.defaultValue), c.expected);
@@ -72,7 +79,7 @@ TEST_F(SettingsStoreTest, GetRegS_NeverLetsAnEmptyTextStick) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    QFile::remove(Path());
+    NextFile();
     if (!c.stored.isEmpty()) WriteFile(c.stored);
     bw::SettingsStore store(Path());
     EXPECT_EQ(store.GetRegS("Data", "Path", c.defaultValue), c.expected);
