@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -573,6 +574,27 @@ TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntriesAndFollowsTheHintSwit
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(FileBytes(), before);
   EXPECT_EQ(QApplication::focusWidget(), Edit("edDoorGap"));
+}
+
+// The way the callers show it: modally, until it closes.
+TEST_F(DefaultsWindowTest, Exec_ModalRun_LoadsOnceAndSavesOnClose) {
+  DefOpen(state_);
+  state_.COM_PRJNAME = "Kitchen";
+  window_ = std::make_unique<Tfm_Default>(ctx_);
+  QTimer::singleShot(0, window_.get(), [this] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(Edit("edBaseHigh")->text(), "34 1/2");
+    Click(Choice("rgDoorSrc", 1));
+    Type("edBaseHigh", "36");
+    window_->close();
+  });
+  window_->exec();
+  EXPECT_FALSE(window_->isVisible());
+  DEF738 expected = Factory("Kitchen");
+  expected.DOORSRC = 1;
+  expected.BASEH = 36;
+  EXPECT_EQ(Stored(0), expected);
+  EXPECT_EQ(FileBytes().size(), int(kDefRecordSize));
 }
 
 TEST_F(DefaultsWindowTest, Open_UnreadableDefaultsFile_IsReportedAndNothingIsWritten) {
