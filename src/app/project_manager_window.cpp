@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "about_window.h"
 #include "app_state.h"
 #include "application.h"
 #include "dialogs.h"
@@ -32,18 +33,12 @@
 #include "shell.h"
 #include "window_common.h"
 
-// The maker's web site, a setting of the build; the licence page lies below it.
-#ifndef BOXWRIGHT_WEBSITE
-#define BOXWRIGHT_WEBSITE "https://www.larchmoor.com/"
-#endif
-
 namespace bw {
 namespace {
 
 constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 255;
 
-const QString kApplicationTitle = QStringLiteral("Boxwright");
 const QString kUpdateCurrent = QStringLiteral("Application is current");
 const QString kUpdateAvailable = QStringLiteral("Update available - click to download");
 
@@ -253,10 +248,9 @@ void TfmMain::BuildMenus() {
 void TfmMain::FormCreate() {
   InstallErrorTrap(&ctx_.dialogs, ctx_.log, this);
   AppState& state = ctx_.state;
-  // The about window's version text replaces the build's version once it is wired in.
-  if (state.COM_APPVERSION.empty()) state.COM_APPVERSION = BOXWRIGHT_VERSION;
+  state.COM_APPVERSION = S(GetAppVersion());
   myStatusBar->Status2()->setToolTip(Q(state.COM_APPVERSION));
-  setWindowTitle(kApplicationTitle + QStringLiteral(" - Projects"));
+  setWindowTitle(AppTitle() + QStringLiteral(" - Projects"));
   setAccessibleName(windowTitle());
   ShowFolderPrompt();
   SetHints(miShow, miHide,
@@ -527,10 +521,9 @@ void TfmMain::miAboutClick() {
 }
 
 void TfmMain::showAbout() {
-  ctx_.dialogs.Message(this, kApplicationTitle + QStringLiteral(" ") +
-                                 Q(ctx_.state.COM_APPVERSION) + QStringLiteral("\n\n") +
-                                 QString::fromUtf8(COM_APP_DESC) + QStringLiteral("\n\n") +
-                                 QString::fromUtf8(COM_COPYRIGHT));
+  ctx_.dialogs.Message(this, AppTitle() + QStringLiteral(" ") + Q(ctx_.state.COM_APPVERSION) +
+                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_APP_DESC) +
+                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_COPYRIGHT));
 }
 
 void TfmMain::miSupportClick() {
@@ -559,8 +552,7 @@ void TfmMain::miUpdateClick() {
 
 void TfmMain::Status0Click() {
   // In the project manager the outcome of opening the page is not reported.
-  ctx_.shell.OpenAddress(QStringLiteral(BOXWRIGHT_WEBSITE) + kApplicationTitle +
-                         QStringLiteral("-eula"));
+  ShowEula(ctx_.shell);
 }
 
 void TfmMain::Status1Click() {

@@ -590,6 +590,8 @@ TEST_F(ProjectManagerTest, FixedSizeStatusCellsAndLicenceCell) {
   EXPECT_EQ(bar->Status1()->width(), 340);
   EXPECT_EQ(bar->Status2()->x(), 420);
   EXPECT_EQ(bar->Status1()->text(), QString::fromUtf8(COM_COPYRIGHT));
+  EXPECT_EQ(bar->Status2()->toolTip(), "1.0.0000.0001");
+  EXPECT_EQ(state_.COM_APPVERSION, "1.0.0000.0001");
 
   QTest::mouseClick(bar->Status0(), Qt::LeftButton);
   ASSERT_EQ(shell_.count("address"), 1);
