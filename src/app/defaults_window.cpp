@@ -21,9 +21,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "about_window.h"
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
+#include "disclaimer_window.h"
 #include "project_files.h"
 #include "records.h"
 #include "shell.h"
@@ -227,6 +229,9 @@ class Nesting {
 }  // namespace
 
 Tfm_Default::Tfm_Default(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  showAbout = [&ctx](QWidget* owner) { ShowAbout(ctx, owner); };
+  showEula = [&ctx](QWidget*) { return ShowEula(ctx.shell); };
+  showDisclaimer = [&ctx](QWidget* owner) { ShowDisclaimer(ctx, owner); };
   setObjectName("Tfm_Default");
   setWindowTitle("Boxwright - Cabinet Defaults");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -612,6 +612,15 @@ TEST_F(DefaultsWindowTest, Open_UnreadableDefaultsFile_IsReportedAndNothingIsWri
   EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
+TEST_F(DefaultsWindowTest, LicenceCell_ByDefault_OpensThePageAndReportsAFailure) {
+  Open("Kitchen");
+  shell_.openAddressResult = false;
+  QTest::mouseClick(Find<QLabel>("Status0"), Qt::LeftButton);
+  ASSERT_EQ(shell_.count("address"), 1);
+  EXPECT_TRUE(shell_.actions.back().first.endsWith("Boxwright-eula"));
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9506"});
+}
+
 TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
   Open("Kitchen");
   int abouts = 0;
