@@ -124,6 +124,7 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
   // While a rule sends the focus somewhere (back to a failed field, or on to the next one), the
   // field it passes through is not being left by the user: running its rule too would bounce
   // the focus between two failing fields for ever.
+  ++exitsSeen_;
   if (rulesRunning_ > 0 || !field->isEnabled()) return;
   const Running running(rulesRunning_);
   const std::pair<QLineEdit*, void (Tfm_Input::*)()> exits[] = {
@@ -151,6 +152,13 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
       return;
     }
   }
+}
+
+void Tfm_Input::LeaveField(QWidget* target) {
+  auto* editing = qobject_cast<QLineEdit*>(focusWidget());
+  const int seen = exitsSeen_;
+  target->setFocus(Qt::OtherFocusReason);
+  if (editing != nullptr && editing != target && exitsSeen_ == seen) FieldExit(editing);
 }
 
 void Tfm_Input::ChoiceClick(QButtonGroup* group) {

@@ -344,7 +344,11 @@ class Tfm_Input : public QDialog {
   bool AskDoorOverlay();
   // Enabled and visible states that follow the choices, whatever the order of clicks.
   void FollowChoices();
+  // Moves the focus to target; the field being edited runs its rule even when the window is
+  // not active (and so gets no focus events).
+  void LeaveField(QWidget* target);
   int rulesRunning_ = 0;  // exits of other fields wait while a rule moves the focus
+  int exitsSeen_ = 0;     // field exits reported, run or not
   std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
 
   // Apply and discard (cabinet_input_apply.cpp)

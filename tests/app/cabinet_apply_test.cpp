@@ -407,6 +407,21 @@ TEST_F(ApplyTest, Close_FieldBeingEditedRunsItsRuleAndPendingRefusesWithABeep) {
   EXPECT_EQ(Stored().OVWIDE, 30.0f);
 }
 
+TEST_F(ApplyTest, Close_WhileInactive_TheFieldBeingEditedStillRunsItsRule) {
+  OpenWith(Cabinet("One", 24));
+  Type(window->edOdWide, "30");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(window->isActiveWindow());
+
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edOdWide"), "30");
+  EXPECT_EQ(shell.count("beep"), 1);
+}
+
 TEST_F(ApplyTest, Print_WithUnappliedEditsReportsAndShowsTheStoredValues) {
   const PRJ738 cabinet = Cabinet("One", 24);
   OpenWith(cabinet);

@@ -500,6 +500,8 @@ TEST_F(RulesTest, FrontStyle_FramelessToFramedFillsTheFrameAndLeadsToPage3) {
   cabinet.FFRSTILE = 0;
   cabinet.FFTRAIL = 1.75f;
   OpenWith(cabinet);
+  EXPECT_EQ(window->CabDesign->currentIndex(), 0);  // showing the cabinet leads nowhere
+  EXPECT_FALSE(window->ChangesPending());
   ClickOption(window->frameGroup, 0);
   ClickOption(window->frameGroup, 1);
   EXPECT_EQ(Text("edFtrail"), "1 3/4");
