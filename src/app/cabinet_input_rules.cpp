@@ -118,6 +118,14 @@ void Tfm_Input::ConnectFieldRules() {
   });
   CabDesign->tabBar()->installEventFilter(pageGuard);
   CabDesign->installEventFilter(pageGuard);
+
+  // Before the close query decides, the field being edited is left, so its rule marks the
+  // cabinet changed; an inactive window gets no focus events for that on its own.
+  auto* closeGuard = new EventHook(this, [this](QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Close) LeaveField(Focus1);
+    return false;
+  });
+  installEventFilter(closeGuard);
 }
 
 void Tfm_Input::FieldExit(QLineEdit* field) {
