@@ -41,6 +41,7 @@ StatusBar::StatusBar(const QString& objectName, const QString& versionHint, QWid
   setObjectName(objectName);
   setFixedHeight(kHeight);
   setFocusPolicy(Qt::NoFocus);
+  setAccessibleName(QStringLiteral("Status bar"));
   status0_ = new StatusCell(QStringLiteral("Status0"), QStringLiteral("License"),
                             QString::fromUtf8(COM_HINT_EULA), this);
   status1_ = new StatusCell(QStringLiteral("Status1"), QString::fromUtf8(COM_COPYRIGHT),

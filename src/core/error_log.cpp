@@ -27,6 +27,16 @@ std::tm SystemLocalTime() {
   return local;
 }
 
+// Paths are UTF-8 throughout; say so, or Windows would read them in its ANSI code page.
+std::filesystem::path FsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 ErrorLog::ErrorLog(std::string path, LocalClock clock)
@@ -47,9 +57,9 @@ bool ErrorLog::OpenErrLog() {
   lines_.clear();
   if (!path_.empty()) {
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    const std::filesystem::path folder = FsPath(path_).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) lastError_ = FileError(folder.string(), ec.message()).what();
+    if (ec) lastError_ = FileError(Utf8(folder), ec.message()).what();
     ReadFile();
   }
   open_ = true;
@@ -114,14 +124,15 @@ bool ErrorLog::ReadFile() {
   lines_.clear();
   readFailed_ = false;
   std::error_code ec;
-  auto status = std::filesystem::status(path_, ec);
+  const std::filesystem::path file = FsPath(path_);
+  auto status = std::filesystem::status(file, ec);
   if (status.type() == std::filesystem::file_type::not_found) return true;
   if (ec || status.type() != std::filesystem::file_type::regular) {
     readFailed_ = true;
     lastError_ = FileError(path_, ec ? ec.message() : "not a regular file").what();
     return false;
   }
-  std::ifstream in(path_, std::ios::binary);
+  std::ifstream in(file, std::ios::binary);
   std::string content;
   if (in.is_open())
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
