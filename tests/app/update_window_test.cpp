@@ -1,0 +1,371 @@
+#include "update_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QNetworkProxy>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "error_log.h"
+#include "qt_shell.h"
+#include "scripted_dialogs.h"
+#include "update_check.h"
+
+namespace bw {
+namespace {
+
+// A small HTTP server on the loopback interface serving fixed files; anything else is 404.
+class LocalServer {
+ public:
+  std::map<QByteArray, QByteArray> files;  // path -> body
+  QList<QByteArray> requested;
+
+  LocalServer() {
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(socket); });
+      }
+    });
+  }
+  bool Listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+  QString Base() const { return QString("http://127.0.0.1:%1/").arg(server_.serverPort()); }
+  void Close() { server_.close(); }
+
+ private:
+  void Serve(QTcpSocket* socket) {
+    QByteArray& request = pending_[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QByteArray path = request.split(' ').value(1);
+    pending_.erase(socket);
+    requested << path;
+    const auto file = files.find(path);
+    const QByteArray body = file != files.end() ? file->second : QByteArray("not found");
+    const QByteArray status = file != files.end() ? "200 OK" : "404 Not Found";
+    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n" +
+                  "Content-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer server_;
+  std::map<QTcpSocket*, QByteArray> pending_;
+};
+
+const QByteArray kVersionPath = "/app_tests/refs/heads/main/app_tests.txt";
+const QByteArray kInstallerPath = "/app_tests/refs/heads/main/Setup.exe";
+const QByteArray kInstaller = "MZ pretend installer bytes";
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      saved.emplace_back(name, qgetenv(name));
+      qputenv(name, home.path().toUtf8());
+    }
+    // Requests go straight to the loopback server, never through a proxy.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    ASSERT_TRUE(server.Listen());
+    shell.fetch = [](const QString& url, const QString& path) {
+      return QtShell().FetchToFile(url, path, 5000);
+    };
+    log = std::make_unique<ErrorLog>(home.filePath("log/Boxwright.txt").toStdString(), [] {
+      std::tm when{};
+      when.tm_year = 124;
+      when.tm_mon = 2;
+      when.tm_mday = 5;
+      when.tm_hour = 14;
+      when.tm_min = 7;
+      return when;
+    });
+    log->OpenErrLog();
+    ctx.log = log.get();
+    checker = MakeChecker(server.Base());
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved) qputenv(name, value);
+  }
+
+  std::unique_ptr<UpdateChecker> MakeChecker(const QString& location) {
+    auto made = std::make_unique<UpdateChecker>(ctx, location);
+    made->SetAppVersion("1.2.0000.0015");
+    made->SetTempBase(home.filePath("tmp"));
+    return made;
+  }
+  // The log's lines without their time stamps.
+  QStringList LogLines() const {
+    QStringList lines;
+    for (const std::string& line : log->Lines()) lines << QString::fromStdString(line.substr(17));
+    return lines;
+  }
+  QStringList WarningTexts() const {
+    QStringList texts;
+    for (const auto& box : dialogs.shown)
+      if (box.kind == test::ShownBox::Kind::Warning) texts << box.title + "|" + box.text;
+    return texts;
+  }
+  void ServeVersionFile(const QByteArray& content) { server.files[kVersionPath] = content; }
+  // A version file announcing 1.2.0.16 with the given digest line.
+  void ServeNewerRelease(const QByteArray& digestLine) {
+    ServeVersionFile("1.2.0.16\r\nSetup.exe\r\n" + digestLine + "\r\n");
+    server.files[kInstallerPath] = kInstaller;
+  }
+  static QByteArray DigestOf(const QByteArray& bytes) {
+    return QByteArray::fromStdString(Sha256Hex(std::string_view(bytes.data(), bytes.size())));
+  }
+  // Clicks the update menu item and answers the confirmation window with `button`.
+  bool ClickAnnouncement(const char* button) {
+    QTimer::singleShot(0, [button] {
+      QWidget* window = QApplication::activeModalWidget();
+      ASSERT_NE(window, nullptr);
+      ASSERT_EQ(window->objectName(), "TfmUpdate");
+      QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    });
+    return checker->miUpdateClick(&miUpdate);
+  }
+
+  QTemporaryDir home;
+  std::vector<std::pair<const char*, QByteArray>> saved;
+  LocalServer server;
+  std::unique_ptr<ErrorLog> log;
+  AppState state;
+  test::ScriptedDialogs dialogs;
+  test::RecordingShell shell;
+  AppContext ctx{state, dialogs, shell};
+  std::unique_ptr<UpdateChecker> checker;
+  QAction miUpdate;
+};
+
+TEST_F(UpdateTest, CheckForUpdatesAnnouncesAndLogsByVersionFile) {
+  const QString current = MENU_CURRENT;
+  const QString badFile =
+      QString(kUpdateBoxTitle) + "|" + QString::fromStdString(CustomErrText(kBadVersionFile));
+  const QString noFetch =
+      QString(kUpdateBoxTitle) + "|" + QString::fromStdString(CustomErrText(kFetchFailed));
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> versionFile;  // none: the server has no such file
+    const char* running;
+    QString caption;
+    QStringList warnings;
+    QStringList messages;
+    QStringList logLines;
+  };
+  const Case cases[] = {
+      {"newer", "1.2.0.16\nSetup.exe\n", "1.2.0000.0015", MENU_UPDATE, {}, {}, {}},
+      {"older", "1.9.0.0\nSetup.exe\n", "1.10.0000.0000", "", {}, {current}, {}},
+      {"equal", "1.2.0.15\r\nSetup.exe\r\n", "1.2.0000.0015", "", {}, {current}, {}},
+      {"one line",
+       "1.2.0.16\n",
+       "1.2.0000.0015",
+       "",
+       {badFile},
+       {current},
+       {"lms_privs FindUpdate Unable to process Downloaded Version Control Info",
+        "lms_privs FindUpdate Unable to process Downloaded Version Control Info"}},
+      {"three parts", "1.2.3\nSetup.exe\n", "1.2.0000.0015", "", {}, {current}, {}},
+      {"non-numeric", "1.2.x.4\nSetup.exe\n", "1.2.0000.0015", "", {}, {current}, {}},
+      {"above 9999", "1.2.0.10000\nSetup.exe\n", "1.2.0000.0015", "", {}, {current}, {}},
+      {"missing file",
+       std::nullopt,
+       "1.2.0000.0015",
+       "",
+       {noFetch},
+       {current},
+       {"lms_privs FindUpdate Unable to Fetch Version Control Info",
+        "lms_privs FindUpdate SimpleGet.URL failure: Unable to Fetch Version Control Info"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.files.clear();
+    server.requested.clear();
+    if (c.versionFile) ServeVersionFile(*c.versionFile);
+    dialogs.shown.clear();
+    log->Clear();
+    miUpdate.setText(MENU_UPDATE);  // an earlier announcement is cleared by every check
+    checker->SetAppVersion(c.running);
+
+    checker->miAskUpdateClick(&miUpdate);
+
+    EXPECT_EQ(miUpdate.text(), c.caption);
+    EXPECT_EQ(WarningTexts(), c.warnings);
+    EXPECT_EQ(dialogs.messageTexts(), c.messages);
+    EXPECT_EQ(LogLines(), c.logLines);
+    EXPECT_EQ(server.requested, QList<QByteArray>{kVersionPath});
+    EXPECT_FALSE(QFile::exists(checker->TEMPVER)) << "the version copy is deleted";
+  }
+}
+
+TEST_F(UpdateTest, NoServerIsAFetchFailureFollowedByApplicationIsCurrent) {
+  server.Close();
+  checker->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(WarningTexts(), QStringList{QString(kUpdateBoxTitle) + "|" +
+                                        QString::fromStdString(CustomErrText(kFetchFailed))});
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{MENU_CURRENT});
+  EXPECT_EQ(LogLines().size(), 2);
+  EXPECT_EQ(miUpdate.text(), "");
+}
+
+TEST_F(UpdateTest, TemporaryFolderBelongsToTheUserAlone) {
+  ServeVersionFile("1.2.0.16\nSetup.exe\n");
+  ASSERT_TRUE(checker->InitAll(&miUpdate));
+  EXPECT_TRUE(checker->TEMPFLD.startsWith(QDir(home.filePath("tmp")).absolutePath() + "/"));
+  EXPECT_TRUE(checker->TEMPFLD.endsWith("/app_tests/"));
+  ASSERT_TRUE(checker->FindUpdate(&miUpdate));
+  for (const QString& folder :
+       {checker->TEMPFLD, QFileInfo(QDir::cleanPath(checker->TEMPFLD)).path()}) {
+    const QFileInfo info(folder);
+    EXPECT_TRUE(info.isDir()) << folder.toStdString();
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions())
+        << folder.toStdString();
+  }
+  EXPECT_EQ(checker->REPOVER, "0001.0002.0000.0016");
+  EXPECT_EQ(checker->REPOINS, "Setup.exe");
+}
+
+TEST_F(UpdateTest, TemporaryFolderThatCannotBeMadeIsReportedTwiceInTheLog) {
+  QFile blocker(home.filePath("tmp"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should go
+  blocker.close();
+  checker->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(WarningTexts(), QStringList{QString(kUpdateBoxTitle) + "|" +
+                                        QString::fromStdString(CustomErrText(kNoTempFolder))});
+  EXPECT_EQ(LogLines(), (QStringList{"lms_privs FindUpdate Unable to allocate Temp Folder",
+                                     "lms_privs FindUpdate Unable to allocate Temp Folder"}));
+  EXPECT_TRUE(server.requested.isEmpty());
+}
+
+TEST_F(UpdateTest, UnknownVersionStopsTheCheckAtInitAll) {
+  checker->SetAppVersion("Version unknown");
+  checker->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(WarningTexts(), QStringList{QString(kUpdateBoxTitle) + "|" +
+                                        QString::fromStdString(CustomErrText(kStageVersion))});
+  EXPECT_EQ(LogLines(), (QStringList{"lms_privs InitAll Version Control calculation failed",
+                                     "lms_privs InitAll Version Control calculation failed"}));
+  EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+  EXPECT_TRUE(server.requested.isEmpty());
+}
+
+TEST_F(UpdateTest, AutomaticCheckRunsOncePerRun) {
+  ServeVersionFile("1.2.0.16\nSetup.exe\n");
+  checker->AutoCheck(&miUpdate);
+  checker->AutoCheck(&miUpdate);
+  EXPECT_EQ(server.requested.size(), 1);
+  EXPECT_EQ(miUpdate.text(), MENU_UPDATE);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(UpdateTest, BuildWithoutUpdateLocationNeverChecks) {
+  auto unchecked = MakeChecker("");
+  miUpdate.setText("");
+  unchecked->AutoCheck(&miUpdate);
+  EXPECT_TRUE(dialogs.shown.empty());
+  unchecked->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{kNoUpdateCheck});
+  EXPECT_EQ(shell.count("fetch"), 0);
+  EXPECT_TRUE(server.requested.isEmpty());
+}
+
+TEST_F(UpdateTest, VerifiedInstallerIsStartedSilently) {
+  ServeNewerRelease(DigestOf(kInstaller));
+  ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
+  bool waitNoticeShown = false;
+  shell.fetch = [&](const QString& url, const QString& path) {
+    auto* message = QApplication::activeModalWidget()->findChild<QLabel*>("pnMessage");
+    waitNoticeShown = message->isVisible() && message->text() == "Downloading ... Please wait";
+    return QtShell().FetchToFile(url, path, 5000);
+  };
+
+  EXPECT_TRUE(ClickAnnouncement("btnUpdate")) << "the application ends";
+  EXPECT_TRUE(waitNoticeShown);
+  EXPECT_EQ(miUpdate.text(), "");
+  EXPECT_EQ(server.requested.back(), kInstallerPath);
+  ASSERT_EQ(shell.count("process"), 1);
+  EXPECT_EQ(shell.actions.back().first, checker->TEMPINS);
+  EXPECT_EQ(shell.actions.back().second, "/SILENT");
+  QFile installer(checker->TEMPINS);
+  ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
+  EXPECT_EQ(installer.readAll(), kInstaller);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(UpdateTest, InstallerIsNeverStartedUnverified) {
+  struct Case {
+    const char* name;
+    QByteArray digestLine;
+    bool installerServed;
+  };
+  const Case cases[] = {
+      {"digest of other bytes", DigestOf("something else"), true},
+      {"no digest line", "", true},
+      {"download fails", DigestOf(kInstaller), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeNewerRelease(c.digestLine);
+    if (!c.installerServed) server.files.erase(kInstallerPath);
+    dialogs.shown.clear();
+    log->Clear();
+    ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
+
+    EXPECT_TRUE(ClickAnnouncement("btnUpdate")) << "the application ends";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Update failed to download"});
+    EXPECT_EQ(LogLines(), QStringList{"lms_inst UpdateNow Update failed to download"});
+    EXPECT_EQ(shell.count("process"), 0);
+    EXPECT_FALSE(QFile::exists(checker->TEMPINS)) << "nothing unverified is left to run";
+  }
+}
+
+TEST_F(UpdateTest, DecliningKeepsTheAnnouncement) {
+  ServeNewerRelease(DigestOf(kInstaller));
+  ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
+  EXPECT_FALSE(ClickAnnouncement("btnCancel"));
+  EXPECT_EQ(miUpdate.text(), MENU_UPDATE);
+  EXPECT_EQ(shell.count("process"), 0);
+  EXPECT_NE(server.requested.back(), kInstallerPath);
+}
+
+TEST_F(UpdateTest, MenuItemClickFollowsItsCaption) {
+  miUpdate.setText(MENU_CURRENT);
+  EXPECT_FALSE(checker->miUpdateClick(&miUpdate));
+  EXPECT_EQ(miUpdate.text(), "");
+  EXPECT_TRUE(dialogs.shown.empty());
+  miUpdate.setText("Something else");
+  EXPECT_FALSE(checker->miUpdateClick(&miUpdate));
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Unknown Menu State"});
+}
+
+TEST_F(UpdateTest, ConfirmationWindowShowsTheNotice) {
+  TfmUpdate window(ctx, *checker);
+  window.show();
+  EXPECT_EQ(window.windowTitle(), "Please confirm...");
+  EXPECT_EQ(window.findChild<QPushButton*>("btnUpdate")->text(), "Update Now");
+  EXPECT_EQ(window.findChild<QPushButton*>("btnCancel")->text(), "No, Do not Update");
+  EXPECT_FALSE(window.findChild<QLabel*>("pnMessage")->isVisible());
+  const QString notice = window.findChild<QPlainTextEdit*>("meNotice")->toPlainText();
+  EXPECT_TRUE(notice.startsWith("WARNING:\n    Updating requires"));
+  EXPECT_TRUE(notice.endsWith("    should then start this update again."));
+  window.close();
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+}  // namespace
+}  // namespace bw
