@@ -112,7 +112,11 @@ void Tfm_Input::btnSaveChangesClick() {
 }
 
 void Tfm_Input::btnIgnoreChangesClick() {
-  ShowCabinet();
+  try {
+    ShowCabinet();
+  } catch (const std::exception& error) {
+    if (!ToErrorTrap(error)) throw;
+  }
 }
 
 bool Tfm_Input::AskTopType() {
