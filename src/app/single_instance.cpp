@@ -77,7 +77,10 @@ void SingleInstance::AcceptConnections() {
       QStringList arguments;
       in >> arguments;
       socket->deleteLater();
-      emit otherInstance(arguments);
+      // Reported from the event loop, not from inside the socket's own signal: the receiver
+      // shows a modal box, and that must not run inside the socket's handling.
+      QMetaObject::invokeMethod(
+          this, [this, arguments] { emit otherInstance(arguments); }, Qt::QueuedConnection);
     };
     connect(socket, &QLocalSocket::readyRead, socket,
             [socket, buffer] { buffer->append(socket->readAll()); });
