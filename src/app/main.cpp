@@ -4,8 +4,8 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "application.h"
+#include "boxwright_main_window.h"
 #include "error_log.h"
-#include "project_manager_window.h"
 #include "qt_dialogs.h"
 #include "qt_shell.h"
 #include "settings_store.h"
@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
   bw::SettingsStore settings;
   bw::AppContext context{state, dialogs, shell, &log, &settings};
 
-  bw::TfmMain window(context);
+  bw::BoxwrightMain window(context);
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });
   window.show();

@@ -39,9 +39,6 @@ namespace {
 constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 255;
 
-const QString kUpdateCurrent = QStringLiteral("Application is current");
-const QString kUpdateAvailable = QStringLiteral("Update available - click to download");
-
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
@@ -291,7 +288,7 @@ void TfmMain::FormActivate(Reload reload) {
   LoadProjects(reload);
   ShowWorkingFace();
   AskAboutLoggedErrors();
-  if (initAll(miUpdate)) findUpdate(miUpdate);
+  autoCheckForUpdates(miUpdate);
 }
 
 void TfmMain::FollowDataFolder() {
@@ -512,7 +509,7 @@ void TfmMain::miHideClick() {
 }
 
 void TfmMain::miAskUpdateClick() {
-  if (initAll(miUpdate) && !findUpdate(miUpdate)) ctx_.dialogs.Message(this, kUpdateCurrent);
+  askForUpdates(miUpdate);
 }
 
 void TfmMain::miAboutClick() {
@@ -538,16 +535,8 @@ void TfmMain::miSupportClick() {
 }
 
 void TfmMain::miUpdateClick() {
-  const QString caption = miUpdate->text();
-  if (caption == kUpdateCurrent) {
-    miUpdate->setText(QString());
-  } else if (caption == kUpdateAvailable) {
-    bool ok = false;
-    RunModal([this, &ok] { ok = showUpdateWindow(); });
-    if (ok) miUpdate->setText(QString());
-  } else {
-    ctx_.dialogs.Message(this, QStringLiteral("Unknown Menu State"));
-  }
+  // An installer has been started: end the program the normal way so it can replace us.
+  if (updateMenuClicked(miUpdate)) close();
 }
 
 void TfmMain::Status0Click() {

@@ -46,11 +46,12 @@ class TfmMain : public QMainWindow {
   virtual void showDisclaimer() {}
   // The support window; true when a request was sent. May throw on failure.
   virtual bool showSupport() { return false; }
-  // Update check: prepare (false when that fails), look for an update (true when one was found;
-  // both set the caption of miUpdate), and the update window (true when it closed with OK).
-  virtual bool initAll(QAction* /*miUpdate*/) { return false; }
-  virtual bool findUpdate(QAction* /*miUpdate*/) { return false; }
-  virtual bool showUpdateWindow() { return false; }
+  // Update check, all setting the caption of miUpdate: the automatic check (called at every
+  // activation that finds a data folder; checks once per run), Help -> Check for Updates, and
+  // a click on the update item (true when an update was started and the program must end).
+  virtual void autoCheckForUpdates(QAction* /*miUpdate*/) {}
+  virtual void askForUpdates(QAction* /*miUpdate*/) {}
+  virtual bool updateMenuClicked(QAction* /*miUpdate*/) { return false; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -60,6 +61,8 @@ class TfmMain : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   AppContext& context() { return ctx_; }
+  // Runs a modal window of ours, then the activation logic.
+  void RunModal(const std::function<void()>& show);
 
  private:
   enum class Reload { Quiet, Report };
@@ -76,8 +79,6 @@ class TfmMain : public QMainWindow {
   void ShowWorkingFace();
   void SetOpenCaption(const QString& name,
                       const QString& prefix = QStringLiteral("Open Project ("));
-  // Runs a modal window of ours, then the activation logic.
-  void RunModal(const std::function<void()>& show);
   void AskAboutLoggedErrors();
   SettingsStore& Settings();
 
