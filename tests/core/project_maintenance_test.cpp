@@ -43,7 +43,7 @@ TEST(CheckProjectName, AcceptsPlainNamesAndRejectsTheRest) {
       {std::string(100, 'a'), 0},
       {std::string(101, 'a'), 9109},
       // 98 letters and blanks around them: the text as typed is counted
-      {" " + std::string(98, 'a') + "  ", 9109},
+      {std::string(" ").append(98, 'a').append("  "), 9109},
       // bytes, not characters, count: "ü" takes two
       {[] {
          std::string s;
