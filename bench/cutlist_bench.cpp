@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cut_list.h"
+#include "project_files.h"
 #include "records.h"
 #include "reports.h"
 
@@ -19,32 +20,8 @@ namespace {
 constexpr int kCabinets = 200;
 
 bw::DEF738 Defaults() {
-  bw::DEF738 d;
-  d.GAP = 0.125f;
-  d.OVERLAY = 0.5f;
-  d.OVERHANG = 0.625f;
-  d.WALLW = 24;
-  d.WALLD = 12;
-  d.WALLH = 32;
-  d.BASEW = 24;
-  d.BASED = 24;
-  d.BASEH = 34.5f;
-  d.TOEH = 4;
-  d.TOED = 3;
-  d.STRETCHH = 2;
-  d.STRETCHT = 0.75f;
-  d.BACKRECESS = 0.25f;
-  d.TOPFRAMEW = 1.5f;
-  d.THICKT = d.THICKB = d.THICKS = d.THICKK = 0.75f;
-  d.FACETHICK = 0.75f;
-  d.DOORFRAME = 0.75f;
-  d.DOORPANEL = 0.25f;
-  d.LEFTSTILEW = d.RIGHTSTILEW = d.TOPRAILW = d.BOTRAILW = 2;
-  d.TGDEEP = 0.5f;
-  d.FACING = true;
-  d.STYLE = 1;
-  d.SHELVES = {2, 1};
-  d.PROJNAME = "Bench";
+  bw::DEF738 d = bw::FactoryDefaults("Bench");
+  d.FACING = true;  // exercises the veneer facing rows too
   return d;
 }
 

@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::int32_t kMaxRecordNumber = INT16_MAX;  // callers keep record numbers in 16 bits
 
-// The name a defaults record is stored under: what FillDefault writes into PROJNAME and
-// what GetDefault compares against.
-std::string StoredProjectKey(const std::string& projectName) {
-  return TrimBlanksAndControls(
-      CutToBytes(TrimBlanksAndControls(projectName), kProjectNameCapacity));
-}
-
 std::string Beside(const std::string& path, const std::string& fileName) {
   return (std::filesystem::path(path).parent_path() / fileName).string();
 }
@@ -110,8 +103,8 @@ void DefWrite(AppState& state) {
   state.DEFFILE.Write(EncodeDef(state.DEFDATA));
 }
 
-void FillDefault(AppState& state) {
-  DEF738& d = state.DEFDATA;
+DEF738 FactoryDefaults(std::string_view projectName) {
+  DEF738 d;
   d.GAP = 0.125f;
   d.OVERLAY = 0.5f;
   d.OVERHANG = 0.625f;
@@ -144,13 +137,24 @@ void FillDefault(AppState& state) {
   d.JOINERY = 0;
   d.DOORSRC = 0;
   d.SHELVES = {2, 1};
-  d.PROJNAME = CutToBytes(TrimBlanksAndControls(state.COM_PRJNAME), kProjectNameCapacity);
+  d.PROJNAME = StoredProjectName(projectName);
+  return d;
+}
+
+std::string StoredProjectName(std::string_view projectName) {
+  // Trimmed again after the cut, which may end on a blank.
+  return TrimBlanksAndControls(
+      CutToBytes(TrimBlanksAndControls(projectName), kProjectNameCapacity));
+}
+
+void FillDefault(AppState& state) {
+  state.DEFDATA = FactoryDefaults(state.COM_PRJNAME);
 }
 
 void GetDefault(AppState& state) {
   // A name longer than the field is stored cut, so it is looked up cut as well; comparing
   // with the full name would never match and would add a fresh record on every open.
-  const std::string key = StoredProjectKey(state.COM_PRJNAME);
+  const std::string key = StoredProjectName(state.COM_PRJNAME);
   state.COM_DEFPTR = -1;
   state.DEFFILE.Rewind();
   std::int32_t i = -1;

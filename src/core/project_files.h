@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app_state.h"
 
@@ -18,6 +19,10 @@ void DefSR(AppState& state, std::int32_t record);
 void DefSRS(AppState& state, std::int32_t record);
 void DefWrite(AppState& state);
 void FillDefault(AppState& state);
+// The defaults a new project receives, PROJNAME set as it is stored.
+DEF738 FactoryDefaults(std::string_view projectName);
+// A project name as the defaults record keeps it: blanks trimmed, cut to 100 bytes.
+std::string StoredProjectName(std::string_view projectName);
 void GetDefault(AppState& state);
 
 // Project file: PRJFILE bound to COM_PRJLOCN, buffer PRJDATA.

@@ -55,7 +55,8 @@ LoadedRecords ReadProjectRecords(const std::string& path) {
 }
 
 DEF738 FindProjectDefaults(const std::string& path, const std::string& projectName) {
-  const std::string wanted = TrimBlanksAndControls(projectName);
+  // Looked up as the program stores it, so a long name finds its (cut) record.
+  const std::string wanted = StoredProjectName(projectName);
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     if (std::filesystem::is_directory(path, ec)) {
@@ -67,10 +68,7 @@ DEF738 FindProjectDefaults(const std::string& path, const std::string& projectNa
     }
   }
   // The factory values exactly as a new project would get them, without touching any file.
-  AppState state;
-  state.COM_PRJNAME = projectName;
-  FillDefault(state);
-  return state.DEFDATA;
+  return FactoryDefaults(projectName);
 }
 
 }  // namespace bw

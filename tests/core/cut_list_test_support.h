@@ -9,47 +9,14 @@
 
 #include "cabinet_factory.h"
 #include "cut_list.h"
+#include "project_files.h"
 #include "records.h"
 
 namespace bw::testing {
 
 // The values a new project's defaults record receives.
 inline DEF738 FactoryDefaults() {
-  DEF738 d;
-  d.GAP = 0.125f;
-  d.OVERLAY = 0.5f;
-  d.OVERHANG = 0.625f;
-  d.WALLW = 24;
-  d.WALLD = 12;
-  d.WALLH = 32;
-  d.BASEW = 24;
-  d.BASED = 24;
-  d.BASEH = 34.5f;
-  d.TOEH = 4;
-  d.TOED = 3;
-  d.STRETCHH = 2;
-  d.STRETCHT = 0.75f;
-  d.BACKRECESS = 0.25f;
-  d.TOPFRAMEW = 1.5f;
-  d.THICKT = 0.75f;
-  d.THICKB = 0.75f;
-  d.THICKS = 0.75f;
-  d.THICKK = 0.75f;
-  d.FACETHICK = 0.75f;
-  d.DOORFRAME = 0.75f;
-  d.DOORPANEL = 0.25f;
-  d.LEFTSTILEW = 2;
-  d.RIGHTSTILEW = 2;
-  d.TOPRAILW = 2;
-  d.BOTRAILW = 2;
-  d.TGDEEP = 0.5f;
-  d.FACING = false;
-  d.STYLE = 1;
-  d.JOINERY = 0;
-  d.DOORSRC = 0;
-  d.SHELVES = {2, 1};
-  d.PROJNAME = "Kitchen";
-  return d;
+  return bw::FactoryDefaults("Kitchen");
 }
 
 inline PRJ738 FactoryBase() {

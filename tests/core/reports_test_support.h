@@ -10,40 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "project_files.h"
 #include "records.h"
 
 namespace bw::reports_testing {
 
 inline DEF738 FactoryDefaults(const std::string& project) {
-  DEF738 d;
-  d.GAP = 0.125f;
-  d.OVERLAY = 0.5f;
-  d.OVERHANG = 0.625f;
-  d.WALLW = 24;
-  d.WALLD = 12;
-  d.WALLH = 32;
-  d.BASEW = 24;
-  d.BASED = 24;
-  d.BASEH = 34.5f;
-  d.TOEH = 4;
-  d.TOED = 3;
-  d.STRETCHH = 2;
-  d.STRETCHT = 0.75f;
-  d.BACKRECESS = 0.25f;
-  d.TOPFRAMEW = 1.5f;
-  d.THICKT = d.THICKB = d.THICKS = d.THICKK = 0.75f;
-  d.FACETHICK = 0.75f;
-  d.DOORFRAME = 0.75f;
-  d.DOORPANEL = 0.25f;
-  d.LEFTSTILEW = d.RIGHTSTILEW = d.TOPRAILW = d.BOTRAILW = 2;
-  d.TGDEEP = 0.5f;
-  d.FACING = false;
-  d.STYLE = 1;
-  d.JOINERY = 0;
-  d.DOORSRC = 0;
-  d.SHELVES = {2, 1};
-  d.PROJNAME = project;
-  return d;
+  return bw::FactoryDefaults(project);
 }
 
 // A new framed base cabinet as the program creates it from the factory defaults.
