@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,17 +50,6 @@ std::string StoredNotes(const QString& memo) {
   return CutToBytes(notes, kNotesCapacity);
 }
 
-class Running {
- public:
-  explicit Running(int& counter) : counter_(counter) { ++counter_; }
-  ~Running() { --counter_; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  int& counter_;
-};
-
 // Hands a failure to the program's error trap, which shows and logs it. False when there is no
 // trap to hand it to (the caller then lets it go on).
 bool ToErrorTrap(const std::exception& error) {
@@ -75,7 +65,7 @@ void Tfm_Input::btnSaveChangesClick() {
   // The failed field has said what is wrong when it was left.
   if (EDITERROR) return;
   // The questions and the refill move the focus; no field is being left by the user.
-  const Running running(rulesRunning_);
+  const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   if (!AskTopType()) return;
   const bool frameless = frameGroup->checkedId() == 0;
   if (frameless && Count(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);

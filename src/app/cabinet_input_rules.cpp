@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -81,18 +82,6 @@ bool ChangesPage(QObject* watched, QEvent* event, const QTabWidget* pages) {
   }
 }
 
-// Counts the rules running, so that the focus moves they make do not run other exits.
-class Running {
- public:
-  explicit Running(int& counter) : counter_(counter) { ++counter_; }
-  ~Running() { --counter_; }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
- private:
-  int& counter_;
-};
-
 }  // namespace
 
 void Tfm_Input::ConnectFieldRules() {
@@ -134,7 +123,7 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
   // the focus between two failing fields for ever.
   ++exitsSeen_;
   if (rulesRunning_ > 0 || !field->isEnabled()) return;
-  const Running running(rulesRunning_);
+  const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   const std::pair<QLineEdit*, void (Tfm_Input::*)()> exits[] = {
       {edFSpacerH, &Tfm_Input::edFSpacerHExit},       {edFSpacerT, &Tfm_Input::edFSpacerTExit},
       {edToeHigh, &Tfm_Input::edToeHighExit},         {edToeDeep, &Tfm_Input::edToeDeepExit},
@@ -173,7 +162,7 @@ void Tfm_Input::ChoiceClick(QButtonGroup* group) {
   const auto moved = std::find(movedChoices_.begin(), movedChoices_.end(), group);
   if (moved == movedChoices_.end()) return;
   movedChoices_.erase(moved);
-  const Running running(rulesRunning_);
+  const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   if (group == unitTypeGroup)
     rgUnitTypeClick();
   else if (group == frameGroup)

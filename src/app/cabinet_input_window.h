@@ -347,8 +347,9 @@ class Tfm_Input : public QDialog {
   // Moves the focus to target; the field being edited runs its rule even when the window is
   // not active (and so gets no focus events).
   void LeaveField(QWidget* target);
-  int rulesRunning_ = 0;  // exits of other fields wait while a rule moves the focus
-  int exitsSeen_ = 0;     // field exits reported, run or not
+  // Rules (and Apply) running now; exits of other fields wait while a rule moves the focus.
+  int rulesRunning_ = 0;
+  int exitsSeen_ = 0;                        // field exits reported, run or not
   std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
 
   // Apply and discard (cabinet_input_apply.cpp)

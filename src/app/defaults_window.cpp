@@ -369,12 +369,14 @@ QGroupBox* Tfm_Default::NewRadioGroup(const char* name, const QString& caption,
   return box;
 }
 
+QLineEdit* Tfm_Default::TapeFieldEdit(const char* name, QWidget* parent) {
+  for (const TapeField& field : kTapeFields)
+    if (std::string_view(field.name) == name) return NewTapeEdit(field, parent);
+  return nullptr;
+}
+
 void Tfm_Default::BuildAppearanceTab(QWidget* page) {
-  const auto tape = [this](const char* name, QWidget* parent) {
-    for (const TapeField& field : kTapeFields)
-      if (std::string_view(field.name) == name) return NewTapeEdit(field, parent);
-    return static_cast<QLineEdit*>(nullptr);
-  };
+  const auto tape = [this](const char* name, QWidget* parent) { return TapeFieldEdit(name, parent); };
   auto* layout = new QVBoxLayout(page);
 
   auto* top = new QGridLayout;
@@ -504,11 +506,7 @@ void Tfm_Default::BuildAppearanceTab(QWidget* page) {
 }
 
 void Tfm_Default::BuildDimensionsTab(QWidget* page) {
-  const auto tape = [this](const char* name, QWidget* parent) {
-    for (const TapeField& field : kTapeFields)
-      if (std::string_view(field.name) == name) return NewTapeEdit(field, parent);
-    return static_cast<QLineEdit*>(nullptr);
-  };
+  const auto tape = [this](const char* name, QWidget* parent) { return TapeFieldEdit(name, parent); };
   auto* layout = new QVBoxLayout(page);
 
   auto* top = new QGridLayout;

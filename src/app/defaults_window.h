@@ -68,6 +68,8 @@ class Tfm_Default : public QDialog {
   void BuildDimensionsTab(QWidget* page);
   void BuildMenu();
   QLineEdit* NewTapeEdit(const TapeField& field, QWidget* parent);
+  // The measurement edit of the field table named `name`.
+  QLineEdit* TapeFieldEdit(const char* name, QWidget* parent);
   QLineEdit* NewShelfEdit(const char* name, const QString& hint, QWidget* parent);
   QGroupBox* NewRadioGroup(const char* name, const QString& caption, const QStringList& items,
                            const QString& hint, QButtonGroup*& group, QWidget* parent,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "percent_encode.h"
+
 namespace bw {
 namespace {
 
@@ -156,20 +158,7 @@ std::string StringReplace(std::string text, const std::string& find,
 }
 
 std::string EncodeQueryValue(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string result;
-  result.reserve(text.size());
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-        (c != 0 && std::strchr("-._~", c) != nullptr)) {
-      result += static_cast<char>(c);
-    } else {
-      result += '%';
-      result += hex[c >> 4];
-      result += hex[c & 15];
-    }
-  }
-  return result;
+  return PercentEncode(text);
 }
 
 std::string TicketAddress(const std::string& website, const std::string& ticketId,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "percent_encode.h"
 #include "version.h"
 
 namespace bw {
@@ -46,23 +47,6 @@ std::string Lower(std::string_view text) {
   return result;
 }
 
-// Percent-encodes everything but the characters a URL path segment may carry as they are.
-std::string EncodePathSegment(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string result;
-  for (unsigned char c : text) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-        (c != 0 && std::strchr("-._~", c) != nullptr)) {
-      result += static_cast<char>(c);
-    } else {
-      result += '%';
-      result += hex[c >> 4];
-      result += hex[c & 15];
-    }
-  }
-  return result;
-}
-
 constexpr std::uint32_t kRoundConstants[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -100,7 +84,7 @@ std::string InstallerAddress(const std::string& versionFileAddress, const std::s
   const std::size_t slash = versionFileAddress.rfind('/');
   const std::string folder =
       slash == std::string::npos ? std::string() : versionFileAddress.substr(0, slash + 1);
-  return folder + EncodePathSegment(installer);
+  return folder + PercentEncode(installer);
 }
 
 bool IsPlainFileName(std::string_view name) {
