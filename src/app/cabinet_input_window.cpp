@@ -1102,13 +1102,7 @@ void Tfm_Input::Hide1Click() {
 }
 
 void Tfm_Input::UserGuide1Click() {
-  // The guide is installed next to the program; a copy in the working folder also serves.
-  const QString name = "UserGuide.pdf";
-  for (const QString& folder : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
-    const QFileInfo guide(QDir(folder), name);
-    if (guide.isFile() && ctx_.shell.OpenDocument(guide.absoluteFilePath())) return;
-  }
-  CusErr(ctx_.dialogs, this, 9504);
+  if (!OpenUserGuide(ctx_.shell)) CusErr(ctx_.dialogs, this, 9504);
 }
 
 void Tfm_Input::AboutClick() {

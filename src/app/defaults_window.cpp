@@ -376,7 +376,9 @@ QLineEdit* Tfm_Default::TapeFieldEdit(const char* name, QWidget* parent) {
 }
 
 void Tfm_Default::BuildAppearanceTab(QWidget* page) {
-  const auto tape = [this](const char* name, QWidget* parent) { return TapeFieldEdit(name, parent); };
+  const auto tape = [this](const char* name, QWidget* parent) {
+    return TapeFieldEdit(name, parent);
+  };
   auto* layout = new QVBoxLayout(page);
 
   auto* top = new QGridLayout;
@@ -506,7 +508,9 @@ void Tfm_Default::BuildAppearanceTab(QWidget* page) {
 }
 
 void Tfm_Default::BuildDimensionsTab(QWidget* page) {
-  const auto tape = [this](const char* name, QWidget* parent) { return TapeFieldEdit(name, parent); };
+  const auto tape = [this](const char* name, QWidget* parent) {
+    return TapeFieldEdit(name, parent);
+  };
   auto* layout = new QVBoxLayout(page);
 
   auto* top = new QGridLayout;
@@ -818,9 +822,7 @@ bool Tfm_Default::DefUpdate() {
 }
 
 void Tfm_Default::UserGuide1Click() {
-  // The guide sits in the working folder.
-  if (!ctx_.shell.OpenDocument(QDir::current().absoluteFilePath("UserGuide.pdf")))
-    CusErr(ctx_.dialogs, this, 9504);
+  if (!OpenUserGuide(ctx_.shell)) CusErr(ctx_.dialogs, this, 9504);
 }
 
 void Tfm_Default::AboutClick() {

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +16,8 @@
 #include <algorithm>
 
 #include "app_state.h"
+#include "shell.h"
+#include "shell.h"
 
 namespace bw {
 
@@ -159,6 +163,15 @@ void MakeDisplayOnly(QWidget* field) {
   if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->setReadOnly(true);
   if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) memo->setReadOnly(true);
   if (auto* memo = qobject_cast<QTextEdit*>(field)) memo->setReadOnly(true);
+}
+
+bool OpenUserGuide(Shell& shell) {
+  // Installed next to the program; a copy in the working folder also serves.
+  for (const QString& folder : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+    const QFileInfo guide(QDir(folder), QStringLiteral("UserGuide.pdf"));
+    if (guide.isFile() && shell.OpenDocument(guide.absoluteFilePath())) return true;
+  }
+  return false;
 }
 
 }  // namespace bw

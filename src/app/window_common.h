@@ -91,4 +91,9 @@ void FitForm(QWidget* window);
 // read-only memos).
 void MakeDisplayOnly(QWidget* field);
 
+class Shell;
+// Opens "UserGuide.pdf" from the program's folder, or else from the working folder; false
+// when neither holds it or it could not be opened (the caller shows message 9504).
+bool OpenUserGuide(Shell& shell);
+
 }  // namespace bw

@@ -635,10 +635,9 @@ TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
   Find<QAction>("About")->trigger();
   EXPECT_EQ(abouts, 1);
 
-  shell_.openDocumentResult = false;
+  // No guide beside the program or in the working folder: nothing to open, message 9504.
   Find<QAction>("UserGuide1")->trigger();
-  ASSERT_EQ(shell_.count("document"), 1);
-  EXPECT_TRUE(shell_.actions.back().first.endsWith("/UserGuide.pdf"));
+  EXPECT_EQ(shell_.count("document"), 0);
 
   QTest::mouseClick(Find<QLabel>("Status0"), Qt::LeftButton);
   QTest::mouseClick(Find<QLabel>("Status1"), Qt::LeftButton);
