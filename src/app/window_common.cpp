@@ -17,7 +17,6 @@
 
 #include "app_state.h"
 #include "shell.h"
-#include "shell.h"
 
 namespace bw {
 
