@@ -13,8 +13,8 @@ struct AppContext {
   AppState& state;
   Dialogs& dialogs;
   Shell& shell;
-  ErrorLog* log = nullptr;             // the run's error log, when one is open
-  SettingsStore* settings = nullptr;   // the per-user settings
+  ErrorLog* log = nullptr;            // the run's error log, when one is open
+  SettingsStore* settings = nullptr;  // the per-user settings
 };
 
 }  // namespace bw

@@ -11,8 +11,8 @@ class Shell {
  public:
   virtual ~Shell() = default;
 
-  virtual bool OpenAddress(const QString& url) = 0;       // in the browser
-  virtual bool OpenDocument(const QString& path) = 0;     // with its associated program
+  virtual bool OpenAddress(const QString& url) = 0;    // in the browser
+  virtual bool OpenDocument(const QString& path) = 0;  // with its associated program
   virtual void Beep() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual bool StartProcess(const QString& program, const QString& argument) = 0;  // detached

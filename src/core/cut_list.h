@@ -17,7 +17,7 @@ inline constexpr std::int16_t CAR = 1;
 inline constexpr std::int16_t DOR = 2;
 inline constexpr std::int16_t FFR = 3;
 
-inline constexpr int kCarcassRows = 15;    // header included
+inline constexpr int kCarcassRows = 15;  // header included
 inline constexpr int kFaceFrameRows = 5;
 inline constexpr int kDoorRows = 7;
 inline constexpr int kGridColumns = 5;
@@ -26,9 +26,9 @@ using GridRow = std::array<std::string, kGridColumns>;
 using Grid = std::vector<GridRow>;  // row 0 is the header
 
 struct CutList {
-  Grid carcass;    // kCarcassRows rows
-  Grid faceFrame;  // kFaceFrameRows rows
-  Grid doors;      // kDoorRows rows
+  Grid carcass;      // kCarcassRows rows
+  Grid faceFrame;    // kFaceFrameRows rows
+  Grid doors;        // kDoorRows rows
   std::string dims;  // the outside-dimensions text shown above the pages
 };
 

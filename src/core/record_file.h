@@ -31,16 +31,16 @@ class RecordFile {
 
   // Opens path for reading and writing at record 0, creating it empty when missing.
   void Open(const std::string& path);
-  void Close();                  // throws FileError when the file is not open or closing fails
-  void Rewind();                 // reopen at record 0 (closing first when open)
+  void Close();   // throws FileError when the file is not open or closing fails
+  void Rewind();  // reopen at record 0 (closing first when open)
   bool IsOpen() const;
-  bool Eof() const;              // position at or beyond the last whole record
-  std::int32_t Count() const;    // file size / record size, rounded down
+  bool Eof() const;            // position at or beyond the last whole record
+  std::int32_t Count() const;  // file size / record size, rounded down
   std::int32_t Position() const;
   void Seek(std::int32_t record);
-  RecordBytes Read();            // the record at the position; throws at or past the end
+  RecordBytes Read();                     // the record at the position; throws at or past the end
   void Write(const RecordBytes& record);  // at the position (replace or append)
-  void Flush();                  // pushes written records to the disk
+  void Flush();                           // pushes written records to the disk
   const std::string& Path() const { return path_; }
   std::size_t RecordSize() const { return recordSize_; }
 

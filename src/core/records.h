@@ -22,11 +22,11 @@ using RecordBytes = std::vector<std::uint8_t>;
 
 // One cabinet. Texts hold UTF-8 bytes as entered.
 struct PRJ738 {
-  std::string CABINET;          // at most 30 bytes when stored
-  std::int16_t UNITTYPE = 0;    // 0 Wall, 1 Base
+  std::string CABINET;            // at most 30 bytes when stored
+  std::int16_t UNITTYPE = 0;      // 0 Wall, 1 Base
   std::int16_t CONSTRUCTION = 0;  // 0 Pocket Hole, 1 Other
-  std::int16_t FACEFRAME = 0;   // 0 Frameless, 1 Framed
-  std::int16_t CABTOPFRAME = 0;  // 0 Full Sheet, 1 Frame Only, 2 Corner Braces
+  std::int16_t FACEFRAME = 0;     // 0 Frameless, 1 Framed
+  std::int16_t CABTOPFRAME = 0;   // 0 Full Sheet, 1 Frame Only, 2 Corner Braces
   float OVWIDE = 0, OVDEEP = 0, OVHIGH = 0;
   float PTSIDE = 0, PTBACK = 0, PTTOP = 0, PTBOT = 0;
   float FFTHICK = 0, FFLSTILE = 0, FFRSTILE = 0, FFTRAIL = 0, FFBRAIL = 0;
@@ -63,11 +63,11 @@ struct DEF738 {
   float LEFTSTILEW = 0, RIGHTSTILEW = 0, TOPRAILW = 0, BOTRAILW = 0;
   float TGDEEP = 0;
   bool FACING = false;
-  std::int16_t STYLE = 0;    // 0 Frameless, 1 Framed
-  std::int16_t JOINERY = 0;  // 0 Pocket-Hole, 1 Other
-  std::int16_t DOORSRC = 0;  // 0 Buy, 1 Build
+  std::int16_t STYLE = 0;                     // 0 Frameless, 1 Framed
+  std::int16_t JOINERY = 0;                   // 0 Pocket-Hole, 1 Other
+  std::int16_t DOORSRC = 0;                   // 0 Buy, 1 Build
   std::array<std::uint8_t, 2> SHELVES{0, 0};  // [0] wall units, [1] base units
-  std::string PROJNAME;  // at most 100 bytes when stored
+  std::string PROJNAME;                       // at most 100 bytes when stored
 
   bool operator==(const DEF738&) const = default;
 };
