@@ -332,6 +332,8 @@ struct CloseCase {
   float storedOverlay;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
 class DefaultsWindowCloseTest : public DefaultsWindowTest,
                                 public ::testing::WithParamInterface<CloseCase> {};
 
