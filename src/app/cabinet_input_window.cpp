@@ -144,6 +144,12 @@ void Tfm_Input::FormCreate() {
   tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", 2);
   tDoors = makePage("tDoors", "4 Doors", 3);
   tCutList = makePage("tCutList", "5 Cut List", 4);
+  // Fonts differ between systems: shrink the captions until all five tabs fit the page width.
+  QFont tabFont = CabDesign->tabBar()->font();
+  while (CabDesign->tabBar()->sizeHint().width() > CabDesign->width() && tabFont.pointSizeF() > 6) {
+    tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
+    CabDesign->tabBar()->setFont(tabFont);
+  }
   connect(CabDesign, &QTabWidget::currentChanged, this, [this](int index) {
     if (revertingPage_) return;
     if (EDITERROR && index != shownPage_) {
