@@ -26,6 +26,7 @@
 #include "records.h"
 #include "scripted_dialogs.h"
 #include "settings_store.h"
+#include "temp_home.h"
 #include "window_common.h"
 
 namespace bw {
@@ -60,11 +61,7 @@ class ProgramFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      const QString dir = root_.filePath(QString::fromLatin1(name).toLower());
-      QDir().mkpath(dir);
-      qputenv(name, dir.toUtf8());
-    }
+    test::PointHomeInto(root_);
     data_ = root_.filePath(QStringLiteral("data"));
     QDir().mkpath(data_);
     const QString ini = root_.filePath(QStringLiteral("config/Boxwright.conf"));
