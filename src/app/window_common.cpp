@@ -164,13 +164,22 @@ void MakeDisplayOnly(QWidget* field) {
   if (auto* memo = qobject_cast<QTextEdit*>(field)) memo->setReadOnly(true);
 }
 
-bool OpenUserGuide(Shell& shell) {
-  // Installed next to the program; a copy in the working folder also serves.
-  for (const QString& folder : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+bool OpenUserGuideFrom(Shell& shell, const QString& programFolder, const QString& workingFolder) {
+  // Beside the program in a build folder or on Windows; the shared data folder of a Linux
+  // installation (documents do not belong in bin/); a copy in the working folder also serves.
+  const QString folders[] = {programFolder,
+                             QDir(programFolder).filePath(QStringLiteral("../share/boxwright")),
+                             workingFolder};
+  for (const QString& folder : folders) {
     const QFileInfo guide(QDir(folder), QStringLiteral("UserGuide.pdf"));
-    if (guide.isFile() && shell.OpenDocument(guide.absoluteFilePath())) return true;
+    if (guide.isFile() && shell.OpenDocument(QDir::cleanPath(guide.absoluteFilePath())))
+      return true;
   }
   return false;
+}
+
+bool OpenUserGuide(Shell& shell) {
+  return OpenUserGuideFrom(shell, QCoreApplication::applicationDirPath(), QDir::currentPath());
 }
 
 }  // namespace bw

@@ -92,8 +92,12 @@ void FitForm(QWidget* window);
 void MakeDisplayOnly(QWidget* field);
 
 class Shell;
-// Opens "UserGuide.pdf" from the program's folder, or else from the working folder; false
-// when neither holds it or it could not be opened (the caller shows message 9504).
+// Opens "UserGuide.pdf" from the program's folder, else from the shared data folder of an
+// installation on Linux (../share/boxwright beside the program's bin folder), else from the
+// working folder; false when none holds it or it could not be opened (the caller shows message
+// 9504).
 bool OpenUserGuide(Shell& shell);
+// The same search from the given program and working folders.
+bool OpenUserGuideFrom(Shell& shell, const QString& programFolder, const QString& workingFolder);
 
 }  // namespace bw

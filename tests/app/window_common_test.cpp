@@ -4,10 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -15,6 +19,7 @@
 #include <memory>
 
 #include "app_state.h"
+#include "scripted_dialogs.h"
 
 namespace {
 
@@ -182,3 +187,40 @@ TEST(FitFormTest, FitForm_MovesARealWindowBackOntoThePrimaryScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+void Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+}  // namespace
+
+TEST(UserGuideTest, OpenUserGuideFrom_ProgramFolderThenInstalledShareThenWorkingFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString bin = root.filePath("usr/bin");
+  const QString work = root.filePath("work");
+  QDir().mkpath(bin);
+  QDir().mkpath(work);
+  bw::test::RecordingShell shell;
+
+  // Nowhere yet.
+  EXPECT_FALSE(bw::OpenUserGuideFrom(shell, bin, work));
+  EXPECT_EQ(shell.count("document"), 0);
+
+  const QString inWork = root.filePath("work/UserGuide.pdf");
+  const QString installed = root.filePath("usr/share/boxwright/UserGuide.pdf");
+  const QString beside = root.filePath("usr/bin/UserGuide.pdf");
+  for (const QString& guide : {inWork, installed, beside}) {
+    Touch(guide);
+    ASSERT_TRUE(bw::OpenUserGuideFrom(shell, bin, work));
+    EXPECT_EQ(shell.actions.back().first, guide);  // the nearer copy wins
+  }
+
+  // A guide that will not open is reported (the caller shows 9504).
+  shell.openDocumentResult = false;
+  EXPECT_FALSE(bw::OpenUserGuideFrom(shell, bin, work));
+}
