@@ -1,0 +1,253 @@
+// Makes the user guide's pictures: opens each window on a small sample project under the
+// offscreen platform and saves what it paints. Run at build time, so the pictures always show
+// the program as built.
+//
+//   guide_screenshots OUTPUT_FOLDER
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "about_window.h"
+#include "app_context.h"
+#include "app_state.h"
+#include "cabinet_factory.h"
+#include "cabinet_input_window.h"
+#include "cabinet_name_dialog.h"
+#include "defaults_window.h"
+#include "dialogs.h"
+#include "error_log.h"
+#include "project_files.h"
+#include "project_manager_window.h"
+#include "record_file.h"
+#include "records.h"
+#include "settings_store.h"
+#include "shell.h"
+#include "support_window.h"
+#include "window_common.h"
+
+namespace {
+
+// No box may appear while the pictures are taken: one would mean the sample project is wrong.
+class RefusingDialogs : public bw::Dialogs {
+ public:
+  QStringList shown;
+  void Message(QWidget*, const QString& text) override { shown << text; }
+  void Warning(QWidget*, const QString& title, const QString& text) override {
+    shown << title + ": " + text;
+  }
+  int Question(QWidget*, const QString& title, const QString& text, const QStringList&,
+               int defaultButton) override {
+    shown << title + ": " + text;
+    return defaultButton;
+  }
+  QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
+    shown << title;
+    return {};
+  }
+};
+
+// Nothing leaves the sandbox: no browser, no sound, no download.
+class InertShell : public bw::Shell {
+ public:
+  bool OpenAddress(const QString&) override { return false; }
+  bool OpenDocument(const QString&) override { return false; }
+  void Beep() override {}
+  void SetClipboardText(const QString&) override {}
+  bool StartProcess(const QString&, const QString&) override { return false; }
+  bool FetchToFile(const QString&, const QString&, int) override { return false; }
+};
+
+// Lets layouts, activation and paint events settle.
+void Settle(int milliseconds = 150) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < milliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+}
+
+void WriteProject(const std::string& path, const std::vector<bw::PRJ738>& cabinets) {
+  bw::RecordFile file(bw::kPrjRecordSize);
+  file.Open(path);
+  for (const bw::PRJ738& cabinet : cabinets) file.Write(bw::EncodePrj(cabinet));
+  file.Close();
+}
+
+// The sample job: a kitchen with a sink base and one wall cabinet, and an empty workshop job.
+void MakeSampleProjects(bw::AppState& state) {
+  state.COM_PRJNAME = "Kitchen";
+  bw::FillDefault(state);
+  const bw::DEF738& defaults = state.DEFDATA;
+
+  bw::PRJ738 sink = bw::BuildBaseCabinet(defaults, "Sink Base");
+  sink.OVWIDE = 36;
+  sink.NOTES = "Leave the back open for the drain and the supply lines.";
+  sink.NOTEFLAGS = {1, 0, 0};  // the first carcass part is marked
+
+  bw::PRJ738 wall = bw::BuildBaseCabinet(defaults, "Upper Left");
+  wall.UNITTYPE = 0;
+  wall.OVWIDE = 30;
+  wall.OVDEEP = defaults.WALLD;
+  wall.OVHIGH = defaults.WALLH;
+  wall.TOHIGH = 0;
+  wall.TODEEP = 0;
+  wall.SHQTY = defaults.SHELVES[0];
+
+  WriteProject(state.COM_DATAPATH + "/Kitchen.738", {sink, wall});
+  WriteProject(state.COM_DATAPATH + "/Workshop.738", {});
+
+  // Both projects get their defaults record, as creating them in the program would.
+  bw::DefOpen(state);
+  for (const char* name : {"Kitchen", "Workshop"}) {
+    state.COM_PRJNAME = name;
+    bw::GetDefault(state);
+  }
+  state.COM_PRJNAME = "Kitchen";
+  bw::GetDefault(state);
+}
+
+class Camera {
+ public:
+  explicit Camera(QDir folder) : folder_(std::move(folder)) {}
+  bool ok = true;
+
+  void Take(QWidget* window, const QString& name) {
+    window->show();
+    window->activateWindow();
+    Settle();
+    const QString path = folder_.filePath(name + ".png");
+    if (!window->grab().save(path)) {
+      std::fprintf(stderr, "guide_screenshots: cannot write %s\n", qPrintable(path));
+      ok = false;
+    }
+  }
+
+ private:
+  QDir folder_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: guide_screenshots OUTPUT_FOLDER\n");
+    return 2;
+  }
+  // The settings, the error log and the runtime folder of the run live in a scratch folder.
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    std::fprintf(stderr, "guide_screenshots: no temporary folder\n");
+    return 1;
+  }
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    const QString dir = scratch.filePath(QString::fromLatin1(name).toLower());
+    QDir().mkpath(dir);
+    qputenv(name, dir.toUtf8());
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Boxwright"));
+  QApplication::setStyle(QStringLiteral("Fusion"));  // the same look on every build machine
+
+  const QDir output(QString::fromLocal8Bit(argv[1]));
+  if (!QDir().mkpath(output.path())) {
+    std::fprintf(stderr, "guide_screenshots: cannot make %s\n", qPrintable(output.path()));
+    return 1;
+  }
+  const QString data = scratch.filePath(QStringLiteral("Cabinets"));
+  QDir().mkpath(data);
+
+  bw::AppState state;
+  RefusingDialogs dialogs;
+  InertShell shell;
+  bw::ErrorLog log(scratch.filePath(QStringLiteral("log.txt")).toStdString());
+  bw::SettingsStore settings(scratch.filePath(QStringLiteral("Boxwright.conf")));
+  bw::AppContext context{state, dialogs, shell, &log, &settings};
+  bw::SetHintsShown(true);
+
+  Camera camera{output};
+  try {
+    state.COM_DATAPATH = data.toStdString();
+    state.COM_DEFLOCN = data.toStdString() + "/Proj738.def";
+    MakeSampleProjects(state);
+    bw::DefClose(state);
+    settings.SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), data);
+
+    {
+      bw::TfmMain manager(context);
+      manager.show();
+      Settle();
+      // The real folder is a scratch folder; the picture shows a typical one.
+      if (auto* path = manager.findChild<QLineEdit*>(QStringLiteral("edPath")))
+        path->setText(QStringLiteral("/home/you/Cabinets"));
+      camera.Take(&manager, QStringLiteral("project-manager"));
+      manager.hide();
+    }
+
+    // The manager opens the defaults file and loads the project's record before it opens the
+    // other windows; so does this.
+    state.COM_DATAPATH = data.toStdString();
+    state.COM_PRJNAME = "Kitchen";
+    bw::DefOpen(state);
+    bw::GetDefault(state);
+    {
+      bw::Tfm_Default defaults(context);
+      camera.Take(&defaults, QStringLiteral("cabinet-defaults"));
+      defaults.hide();  // hiding is not closing: nothing is written
+    }
+    state.COM_PRJNAME = "Kitchen";
+    bw::GetDefault(state);
+    {
+      bw::Tfm_Input cabinets(context);
+      const char* pages[] = {"cabinet-design", "cabinet-dimensions", "face-frame", "doors",
+                             "cut-list"};
+      cabinets.show();
+      Settle();
+      for (int page = 0; page < 5; ++page) {
+        cabinets.CabDesign->setCurrentIndex(page);
+        camera.Take(&cabinets, QString::fromLatin1(pages[page]));
+      }
+      cabinets.CabDesign->setCurrentIndex(0);
+
+      bw::Tfm_Cabinet name(context, &cabinets);
+      name.show();
+      Settle();
+      name.edCabinetName->setText(QStringLiteral("Pantry"));
+      camera.Take(&name, QStringLiteral("cabinet-name"));
+      name.hide();
+      cabinets.hide();
+    }
+    {
+      bw::Tfm_About about(context);
+      camera.Take(&about, QStringLiteral("about"));
+      about.hide();
+    }
+    {
+      bw::TFmSupport support(context);
+      camera.Take(&support, QStringLiteral("support"));
+      support.hide();
+    }
+    bw::DefClose(state);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "guide_screenshots: %s\n", error.what());
+    return 1;
+  }
+  if (!dialogs.shown.isEmpty()) {
+    for (const QString& text : dialogs.shown)
+      std::fprintf(stderr, "guide_screenshots: unexpected box: %s\n", qPrintable(text));
+    return 1;
+  }
+  return camera.ok ? 0 : 1;
+}
