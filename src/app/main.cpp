@@ -15,6 +15,8 @@ int main(int argc, char* argv[]) {
   bw::Application app(argc, argv);
   // The settings, the error log's file name and the licence page are named after the title.
   QApplication::setApplicationName(QStringLiteral("Boxwright"));
+  // Lets the desktop match the windows to the menu entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("boxwright"));
 
   // A second start hands its command line to the running copy and ends without a window.
   bw::SingleInstance guard;
