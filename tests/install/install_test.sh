@@ -15,6 +15,7 @@ expected="bin/boxwright
 bin/boxwright-cutlist
 share/applications/boxwright.desktop
 share/boxwright/UserGuide.pdf
+share/doc/boxwright/copyright
 share/icons/hicolor/scalable/apps/boxwright.svg"
 
 check_tree() {  # $1: the prefix folder
