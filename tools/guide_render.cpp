@@ -148,11 +148,11 @@ RenderResult RenderGuide(const QString& markdownPath, const QString& baseFolder,
     cursor.setPosition(at.position + at.length, QTextCursor::KeepAnchor);
     cursor.setCharFormat(sized);
   }
-  Space(document);
   if (!result.missingImages.isEmpty()) {
     result.error = "pictures not found in " + baseFolder + ": " + result.missingImages.join(", ");
     return result;
   }
+  Space(document);
 
   QSaveFile file(pdfPath);
   if (!file.open(QIODevice::WriteOnly)) {

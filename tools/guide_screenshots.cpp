@@ -114,8 +114,7 @@ void MakeSampleProjects(bw::AppState& state) {
     state.COM_PRJNAME = name;
     bw::GetDefault(state);
   }
-  state.COM_PRJNAME = "Kitchen";
-  bw::GetDefault(state);
+  bw::DefClose(state);
 }
 
 class Camera {
@@ -184,7 +183,6 @@ int main(int argc, char* argv[]) {
     state.COM_DATAPATH = data.toStdString();
     state.COM_DEFLOCN = data.toStdString() + "/Proj738.def";
     MakeSampleProjects(state);
-    bw::DefClose(state);
     settings.SetRegS(QStringLiteral("Data"), QStringLiteral("Path"), data);
 
     {
@@ -200,7 +198,6 @@ int main(int argc, char* argv[]) {
 
     // The manager opens the defaults file and loads the project's record before it opens the
     // other windows; so does this.
-    state.COM_DATAPATH = data.toStdString();
     state.COM_PRJNAME = "Kitchen";
     bw::DefOpen(state);
     bw::GetDefault(state);
@@ -209,8 +206,6 @@ int main(int argc, char* argv[]) {
       camera.Take(&defaults, QStringLiteral("cabinet-defaults"));
       defaults.hide();  // hiding is not closing: nothing is written
     }
-    state.COM_PRJNAME = "Kitchen";
-    bw::GetDefault(state);
     {
       bw::Tfm_Input cabinets(context);
       const char* pages[] = {"cabinet-design", "cabinet-dimensions", "face-frame", "doors",
