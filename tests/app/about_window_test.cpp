@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "disclaimer_window.h"
 #include "scripted_dialogs.h"
+#include "temp_home.h"
 #include "version.h"
 
 namespace bw {
@@ -21,17 +22,11 @@ class AboutWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      saved.emplace_back(name, qgetenv(name));
-      qputenv(name, home.path().toUtf8());
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved) qputenv(name, value);
+    environment.PointHomeAt(home.path());
   }
 
   QTemporaryDir home;
-  std::vector<std::pair<const char*, QByteArray>> saved;
+  test::ScopedEnvironment environment;
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;

@@ -18,6 +18,7 @@
 #include "app_state.h"
 #include "error_log.h"
 #include "scripted_dialogs.h"
+#include "temp_home.h"
 
 namespace bw {
 namespace {
@@ -28,11 +29,8 @@ class SupportWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "COMPUTERNAME"}) {
-      saved.emplace_back(name, qgetenv(name));
-      qputenv(name, home.path().toUtf8());
-    }
-    qputenv("COMPUTERNAME", "SHOP PC");
+    environment.PointHomeAt(home.path());
+    environment.Set("COMPUTERNAME", "SHOP PC");
     logPath = home.filePath("Larchmoor/Boxwright.txt");
     log = std::make_unique<ErrorLog>(logPath.toStdString(), [] {
       std::tm when{};
@@ -44,9 +42,6 @@ class SupportWindowTest : public ::testing::Test {
       return when;
     });
     ctx.log = log.get();
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved) qputenv(name, value);
   }
 
   // Opens a support window and walks it to the given step (0 instructions, 1 details,
@@ -74,7 +69,7 @@ class SupportWindowTest : public ::testing::Test {
   }
 
   QTemporaryDir home;
-  std::vector<std::pair<const char*, QByteArray>> saved;
+  test::ScopedEnvironment environment;
   QString logPath;
   std::unique_ptr<ErrorLog> log;
   AppState state;

@@ -2,9 +2,12 @@
 // and the runtime socket never touch the real user's.
 #pragma once
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 namespace bw::test {
 
@@ -16,5 +19,29 @@ inline void PointHomeInto(const QTemporaryDir& root) {
     qputenv(name, dir.toUtf8());
   }
 }
+
+// Sets environment variables for as long as it lives, then puts back what was there before.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+  ~ScopedEnvironment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) qputenv(it->first, it->second);
+  }
+
+  void Set(const char* name, const QByteArray& value) {
+    saved_.emplace_back(name, qgetenv(name));
+    qputenv(name, value);
+  }
+  // HOME and the XDG config and data folders, all at `folder`.
+  void PointHomeAt(const QString& folder) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+      Set(name, folder.toUtf8());
+  }
+
+ private:
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
 
 }  // namespace bw::test

@@ -23,6 +23,7 @@
 #include "error_log.h"
 #include "qt_shell.h"
 #include "scripted_dialogs.h"
+#include "temp_home.h"
 #include "update_check.h"
 
 namespace bw {
@@ -75,10 +76,7 @@ class UpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      saved.emplace_back(name, qgetenv(name));
-      qputenv(name, home.path().toUtf8());
-    }
+    environment.PointHomeAt(home.path());
     // Requests go straight to the loopback server, never through a proxy.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     ASSERT_TRUE(server.Listen());
@@ -97,9 +95,6 @@ class UpdateTest : public ::testing::Test {
     log->OpenErrLog();
     ctx.log = log.get();
     checker = MakeChecker(server.Base());
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved) qputenv(name, value);
   }
 
   std::unique_ptr<UpdateChecker> MakeChecker(const QString& location) {
@@ -141,7 +136,7 @@ class UpdateTest : public ::testing::Test {
   }
 
   QTemporaryDir home;
-  std::vector<std::pair<const char*, QByteArray>> saved;
+  test::ScopedEnvironment environment;
   LocalServer server;
   std::unique_ptr<ErrorLog> log;
   AppState state;
