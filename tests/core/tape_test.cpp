@@ -81,9 +81,9 @@ TEST(FractionToFloat, UnreadablePartsGiveZeroAndNonNumbersThrow) {
 }
 
 struct EditCase {
-  const char* typed;
+  std::string typed;
   bool rejected;
-  const char* result;
+  std::string result;
 };
 
 TEST(EditTape, AcceptsNormalisesOrRejects) {
@@ -96,7 +96,7 @@ TEST(EditTape, AcceptsNormalisesOrRejects) {
       {"024", false, "24"},
       {"", false, ""},
       {"   ", false, "   "},  // blanks only: accepted unchanged
-      {"1 /2", false, "1"},   // the rest "/2" reads as 0
+      {"1 /2", false, " 1/2"},  // blanks around the bar, as in "34 3 / 4"
       {"8999 63/64", false, "8999 63/64"},
       {"34.1", true, "34.1"},
       {"0", true, "0"},
@@ -110,6 +110,45 @@ TEST(EditTape, AcceptsNormalisesOrRejects) {
       {"34 3/0", true, "34 3/0"},
       {"1/3", true, "1/3"},
       {"0/4", true, "0/4"},
+      // Tape notation: the hyphen between whole and fraction, an inch mark, vulgar fractions.
+      {"34-1/2", false, "34 1/2"},
+      {"34 - 1/2", false, "34 1/2"},
+      {"34 1/2\"", false, "34 1/2"},
+      {"34-1/2\"", false, "34 1/2"},
+      {"34\"", false, "34"},
+      {"34 \u2033", false, "34"},
+      {"3/4\"", false, " 3/4"},
+      {"34\u00BD", false, "34 1/2"},
+      {"34 \u00BE", false, "34 3/4"},
+      {"34-\u215B", false, "34 1/8"},
+      {"12\u215C", false, "12 3/8"},
+      {"12\u215D", false, "12 5/8"},
+      {"12\u215E", false, "12 7/8"},
+      {"\u00BC", false, " 1/4"},
+      // Slips that once became another number: never read as anything but a refusal.
+      {"341/2", false, "170 1/2"},  // without the hyphen it is a plain fraction
+      {"34 1/", true, "34 1/"},
+      {"36 1/2 1/4", true, "36 1/2 1/4"},
+      {"2x4", true, "2x4"},
+      {"600mm", true, "600mm"},
+      {"1 2 3", true, "1 2 3"},
+      {"34 3/2", true, "34 3/2"},  // the part after the whole number is below an inch
+      {"34--1/2", true, "34--1/2"},
+      {"34-", true, "34-"},
+      {"-1/2", true, "-1/2"},
+      {"34\"\"", true, "34\"\""},
+      {"\"", true, "\""},
+      {"\u00BD\u00BD", true, "\u00BD\u00BD"},
+      {"34 \u00BD 1/4", true, "34 \u00BD 1/4"},
+      {"34,5", true, "34,5"},
+      {"1e3", true, "1e3"},
+      {"inf", true, "inf"},
+      {"nan", true, "nan"},
+      {"9000", true, "9000"},
+      {"8999.984375", false, "8999 63/64"},
+      {"1234567890123456789012345678901234567890", true, "1234567890123456789012345678901234567890"},
+      {std::string(400, '9').c_str(), true, std::string(400, '9').c_str()},
+      {"1/0", true, "1/0"},
   };
   for (const auto& c : cases) {
     const TapeCheck check = EditTape(c.typed);
@@ -118,14 +157,30 @@ TEST(EditTape, AcceptsNormalisesOrRejects) {
   }
 }
 
-TEST(KeyFilters, LetThroughOnlyTheirKeys) {
-  for (char32_t key : std::u32string(U"0123456789 ./\b\t\r\x7F")) EXPECT_TRUE(KeyPressFrac(key));
-  for (char32_t key : std::u32string(U"0123456789\b\t\r\x7F")) EXPECT_TRUE(KeyPressNum(key));
-  for (char32_t key : std::u32string(U"a-,+e\n\x01\x16\u00BD")) {
+// Every printable key goes in, so a stray one is seen and refused with the whole text when the
+// field is left; only control characters other than the four editing keys are kept out.
+TEST(KeyFilters, LetPrintableKeysAndTheEditingKeysThrough) {
+  for (char32_t key : std::u32string(U"0123456789 ./\b\t\r\x7F-\"x,\u00BD\u2033")) {
+    EXPECT_TRUE(KeyPressFrac(key)) << static_cast<unsigned>(key);
+    EXPECT_TRUE(KeyPressNum(key)) << static_cast<unsigned>(key);
+  }
+  for (char32_t key : std::u32string(U"\n\x01\x16\x1B\u0085")) {
     EXPECT_FALSE(KeyPressFrac(key)) << static_cast<unsigned>(key);
     EXPECT_FALSE(KeyPressNum(key)) << static_cast<unsigned>(key);
   }
-  for (char32_t key : std::u32string(U" ./")) EXPECT_FALSE(KeyPressNum(key));
+}
+
+TEST(InvalidMeasurementText, NamesTheTextAndTheAcceptedForms) {
+  const std::string text = InvalidMeasurementText("2x4");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "Invalid Measurement 2x4");
+  for (const char* form : {"34 1/2", "34-1/2", "34.5", "3/4"})
+    EXPECT_NE(text.find(form, text.find('\n')), std::string::npos) << form;
+}
+
+TEST(FullFractionToFloat, ReadsTapeNotationLikeTheCheck) {
+  EXPECT_FLOAT_EQ(FullFractionToFloat("34-1/2"), 34.5f);
+  EXPECT_FLOAT_EQ(FullFractionToFloat("34 1/2\""), 34.5f);
+  EXPECT_FLOAT_EQ(FullFractionToFloat("34\u00BE"), 34.75f);
 }
 
 }  // namespace
