@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app_state.h"
+#include "part_checks.h"
 #include "project_loader.h"
+#include "record_checks.h"
 #include "record_file.h"
 #include "reports.h"
 
@@ -31,7 +33,12 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
-    "  --help     show this help\n";
+    "  --help     show this help\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the reports were written\n"
+    "  3  the reports were written, but some parts have impossible sizes (listed on stderr)\n"
+    "  4  a record of the project or defaults file is damaged (named on stderr); nothing written\n";
 
 struct Options {
   std::string dataFolder;
@@ -49,6 +56,21 @@ int UsageError(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n'
             << "Try 'boxwright-cutlist --help' for more information.\n";
   return 2;
+}
+
+constexpr int kImpossibleParts = 3;
+constexpr int kDamagedRecord = 4;
+
+// Names every damaged field of one record on stderr; true when there was any.
+template <typename Record>
+bool ReportDamage(const std::string& path, std::size_t record, const std::string& owner,
+                  const Record& fields) {
+  const std::vector<bw::FieldDamage> damage = bw::FindDamage(fields);
+  for (const bw::FieldDamage& field : damage) {
+    std::cerr << kProgram << ": damaged record in " << path << ": record " << record + 1 << ", "
+              << owner << ": " << bw::DescribeDamage(field) << '\n';
+  }
+  return !damage.empty();
 }
 
 bool IsFolder(const std::string& path) {
@@ -103,6 +125,7 @@ int main(int argc, char* argv[]) {
   }
 
   bw::ProjectReports reports;
+  std::vector<bw::CabinetImpossibleParts> impossible;
   try {
     const bw::LoadedRecords loaded = bw::ReadProjectRecords(projectPath);
     if (loaded.trailingBytes != 0) {
@@ -116,8 +139,24 @@ int main(int argc, char* argv[]) {
     }
     const std::string defaultsPath =
         (fs::path(options.dataFolder) / bw::kDefaultsFileName).string();
-    const bw::DEF738 defaults = bw::FindProjectDefaults(defaultsPath, options.project);
+    const bw::FoundDefaults found = bw::FindProjectDefaultsRecord(defaultsPath, options.project);
+    const bw::DEF738& defaults = found.defaults;
+    // A damaged value would print as a believable size: nothing is written from it.
+    bool damaged = found.record && ReportDamage(defaultsPath, *found.record,
+                                                "project \"" + options.project + "\"", defaults);
+    for (std::size_t i = 0; i < loaded.cabinets.size(); ++i) {
+      const bw::PRJ738& cabinet = loaded.cabinets[i];
+      damaged = ReportDamage(projectPath, i,
+                             "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"",
+                             cabinet) ||
+                damaged;
+    }
+    if (damaged) {
+      std::cerr << kProgram << ": no reports written\n";
+      return kDamagedRecord;
+    }
     reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes);
+    impossible = bw::FindProjectImpossibleParts(loaded.cabinets, defaults);
   } catch (const bw::FileError& e) {
     return Fail("cannot read " + e.path() + ": " + e.reason());
   } catch (const std::exception& e) {
@@ -128,6 +167,12 @@ int main(int argc, char* argv[]) {
     std::cout << byCabinet << '\n' << byPart << '\n';
   } catch (const bw::FileError& e) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
+  }
+  if (!impossible.empty()) {
+    std::cerr << kProgram << ": these parts have impossible sizes; do not cut them:\n";
+    for (const std::string& line : bw::DescribeImpossibleParts(impossible))
+      std::cerr << "  " << line << '\n';
+    return kImpossibleParts;
   }
   return 0;
 }

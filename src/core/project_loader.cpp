@@ -55,6 +55,10 @@ LoadedRecords ReadProjectRecords(const std::string& path) {
 }
 
 DEF738 FindProjectDefaults(const std::string& path, const std::string& projectName) {
+  return FindProjectDefaultsRecord(path, projectName).defaults;
+}
+
+FoundDefaults FindProjectDefaultsRecord(const std::string& path, const std::string& projectName) {
   // Looked up as the program stores it, so a long name finds its (cut) record.
   const std::string wanted = StoredProjectName(projectName);
   std::error_code ec;
@@ -64,11 +68,12 @@ DEF738 FindProjectDefaults(const std::string& path, const std::string& projectNa
     }
     const auto records = SplitRecords<DEF738>(ReadWholeFile(path), kDefRecordSize, DecodeDef);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
-      if (TrimBlanksAndControls(it->PROJNAME) == wanted) return *it;
+      if (TrimBlanksAndControls(it->PROJNAME) == wanted)
+        return {*it, static_cast<std::size_t>(records.rend() - it - 1)};
     }
   }
   // The factory values exactly as a new project would get them, without touching any file.
-  return FactoryDefaults(projectName);
+  return {FactoryDefaults(projectName), std::nullopt};
 }
 
 }  // namespace bw

@@ -2,7 +2,9 @@
 // the project's defaults record, without opening either file for writing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,13 @@ LoadedRecords ReadProjectRecords(const std::string& path);
 // the project when the file is missing or holds no record for it; the file is never written.
 // Throws FileError when the file exists but cannot be read.
 DEF738 FindProjectDefaults(const std::string& path, const std::string& projectName);
+
+// The same, with the number (0-based) of the record found in the file; none for factory
+// defaults.
+struct FoundDefaults {
+  DEF738 defaults;
+  std::optional<std::size_t> record;
+};
+FoundDefaults FindProjectDefaultsRecord(const std::string& path, const std::string& projectName);
 
 }  // namespace bw

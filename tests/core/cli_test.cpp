@@ -201,5 +201,82 @@ TEST_F(CutlistCommandTest, FailuresSayWhyInOneLineAndWriteNothing) {
   }
 }
 
+// Damaged records are made by hand: the kitchen's bytes with one field overwritten.
+TEST_F(CutlistCommandTest, DamagedRecordNamesFileRecordCabinetAndFieldAndWritesNothing) {
+  const std::string nanBits("\x00\x00\xC0\x7F", 4);       // a quiet NaN
+  const std::string infBits("\x00\x00\x80\x7F", 4);       // +infinity
+  const std::string minusHalf("\x00\x00\x00\xBF", 4);     // -0.5
+  const std::string huge("\x00\xA0\x0C\x46", 4);          // 9000
+  const std::string minusOne("\xFF\xFF", 2);
+  const std::string three("\x03\x00", 2);
+  struct Case {
+    bool defaultsFile;
+    std::size_t record;  // 0-based
+    std::size_t offset;
+    std::string bytes;
+    std::string message;
+  };
+  const std::string project = (data_ / "Kitchen.738").string();
+  const std::string defaultsPath = (data_ / "Proj738.def").string();
+  const Case cases[] = {
+      {false, 0, 40, nanBits,
+       project + ": record 1, cabinet \"Sink Base\": OVWIDE (outside width) is not a number"},
+      {false, 2, 124, infBits, "record 3, cabinet \"Wall 24\": DOGAP (door gap) is not a number"},
+      {false, 1, 52, minusHalf, "record 2, cabinet \"drawer base\": PTSIDE (side thickness) "
+                                "is negative (-0.5)"},
+      {false, 1, 48, huge, "OVHIGH (outside height) is 9000 inches or more (9000)"},
+      {false, 0, 108, std::string("\x00\x80", 2),
+       "SHQTY (shelf count) is negative (-32768)"},
+      {false, 3, 118, minusOne, "record 4, cabinet \"Base 30\": DOQTY (door count) is negative"},
+      {false, 0, 38, three, "CABTOPFRAME (top type) is not one of its choices (3)"},
+      {false, 0, 32, minusOne, "UNITTYPE (unit type) is not one of its choices (-1)"},
+      {true, 0, 0, nanBits,
+       defaultsPath + ": record 1, project \"Kitchen\": GAP (door gap) is not a number"},
+      {true, 0, 110, three, "STYLE (front style) is not one of its choices (3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    WriteKitchen();
+    std::string defaults = Encoded(std::vector<DEF738>{FactoryDefaults("Kitchen")}, EncodeDef);
+    std::string cabinets = ReadBytes(data_ / "Kitchen.738");
+    std::string& bytes = c.defaultsFile ? defaults : cabinets;
+    const std::size_t size = c.defaultsFile ? kDefRecordSize : kPrjRecordSize;
+    bytes.replace(c.record * size + c.offset, c.bytes.size(), c.bytes);
+    WriteBytes(data_ / "Kitchen.738", cabinets);
+    WriteBytes(data_ / "Proj738.def", defaults);
+
+    const CommandResult run = Execute({data_.string(), "Kitchen"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("boxwright-cutlist: damaged record in ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(data_ / "CutListByCabinet.txt"));
+    EXPECT_FALSE(fs::exists(data_ / "CutListByPart.txt"));
+    EXPECT_EQ(ReadBytes(data_ / "Kitchen.738"), cabinets);
+    EXPECT_EQ(ReadBytes(data_ / "Proj738.def"), defaults);
+  }
+}
+
+TEST_F(CutlistCommandTest, ImpossiblePartsAreListedAfterTheReportsAreWritten) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[3].OVWIDE = 0;  // "Base 30" with an emptied width
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+
+  const CommandResult run = Execute({data_.string(), "Kitchen"});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, (data_ / "CutListByCabinet.txt").string() + "\n" +
+                         (data_ / "CutListByPart.txt").string() + "\n");
+  EXPECT_EQ(run.err.rfind("boxwright-cutlist: these parts have impossible sizes", 0), 0u)
+      << run.err;
+  EXPECT_NE(run.err.find("\n  Base 30: C-Bottom (length -1 1/2), C-Back (width -1 1/2), C-ToeKick (length empty)"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Sink Base"), std::string::npos) << run.err;
+  // The reports are exactly those of the records, impossible sizes included.
+  for (PRJ738& cabinet : cabinets) cabinet = DecodePrj(EncodePrj(cabinet));
+  const ProjectReports expected =
+      MakeProjectReports("Kitchen", cabinets, FactoryDefaults("Kitchen"), false);
+  EXPECT_EQ(FirstDifference(expected.byCabinet, ReadBytes(data_ / "CutListByCabinet.txt")), "");
+  EXPECT_EQ(FirstDifference(expected.byPart, ReadBytes(data_ / "CutListByPart.txt")), "");
+}
+
 }  // namespace
 }  // namespace bw
