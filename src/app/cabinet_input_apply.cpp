@@ -21,6 +21,7 @@
 #include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "field_rules.h"
+#include "part_checks.h"
 #include "project_files.h"
 #include "shell.h"
 #include "tape.h"
@@ -72,13 +73,17 @@ void Tfm_Input::btnSaveChangesClick() {
   if (Count(edDrawers) == 0) edDrawerH->setText("0");
   if (!AskFlaggedNotes()) return;
   if (!AskShelfCount()) return;
+  if (!FieldsReadable()) return;
+  PRJ738 rebuilt = st_.PRJDATA;
+  RebuildRecord(rebuilt);
+  if (!AskImpossibleParts(rebuilt)) return;
   CURTAB = CabDesign->currentIndex();
 
   const PRJ738 shown = st_.PRJDATA;
   try {
     // Positioned at the cabinet's own record again, whatever read the file since.
     PrjSRS(st_, st_.COM_CABPTR);
-    RebuildRecord();
+    st_.PRJDATA = rebuilt;
     PrjWrite(st_);
   } catch (const std::exception& error) {
     // Nothing was stored: the edits stay in the fields, still pending, and the rules keep
@@ -156,8 +161,49 @@ bool Tfm_Input::AskShelfCount() {
   return true;
 }
 
-void Tfm_Input::RebuildRecord() {
-  PRJ738& c = st_.PRJDATA;
+bool Tfm_Input::FieldsReadable() {
+  // The exit checks normally see to this; text put in without leaving the field (a paste with
+  // the mouse, then Apply) is caught here, before anything is converted.
+  for (QLineEdit* field : measurementFields_) {
+    const QString typed = field->text();
+    // "0" is what the window itself shows for an overlay without doors or a distance without
+    // drawers.
+    if (typed.trimmed() == "0" || !EditTape(typed.toStdString()).rejected) continue;
+    ctx_.dialogs.Message(this, QString::fromStdString(InvalidMeasurementText(typed.toStdString())));
+    field->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  for (QLineEdit* field : countFields_) {
+    if (Count(field)) continue;
+    CusErr(ctx_.dialogs, this, 9106);
+    field->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  return true;
+}
+
+bool Tfm_Input::AskImpossibleParts(const PRJ738& record) {
+  PRJ738 completed = record;
+  CompleteDoorDefaults(completed, st_.DEFDATA);
+  const CutList list = bw::DoCutList(completed, st_.DEFDATA);
+  const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
+  if (cells.empty()) return true;
+  const auto partName = [&list](const ImpossibleCell& cell) {
+    const Grid& grid = cell.grid == CAR ? list.carcass : cell.grid == DOR ? list.doors : list.faceFrame;
+    return QString::fromStdString(
+        TrimBlanksAndControls(grid[static_cast<std::size_t>(cell.row)][0]));
+  };
+  QStringList lines;
+  for (const ImpossibleCell& cell : cells)
+    lines << partName(cell) + ": " + QString::fromStdString(cell.reason);
+  const QString count = QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(cells)));
+  const int answer = ctx_.dialogs.Question(this, "Impossible Part Sizes",
+                                           count + ":\n" + lines.join('\n') + "\n\nApply anyway?",
+                                           {"Yes", "No"}, 1);
+  return answer == 0;
+}
+
+void Tfm_Input::RebuildRecord(PRJ738& c) {
   auto choice = [](const QButtonGroup* group, std::int16_t& field) {
     // A stored value no option stands for stays as it was.
     if (group->checkedId() >= 0) field = static_cast<std::int16_t>(group->checkedId());

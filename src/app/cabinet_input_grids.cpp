@@ -13,6 +13,7 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kImpossibleRed(0xFF, 0x6B, 0x6B);
 constexpr int kRowHeight = 18;
 constexpr std::array<int, kGridColumns> kColumnWidths{0, 14, 53, 53, 35};
 
@@ -87,11 +88,25 @@ void Tfm_Input::ClearGrids() {
 }
 
 void Tfm_Input::DoCutList() {
+  if (!damage_.empty()) {
+    // A damaged value would show as a believable size: the grids keep their part names only.
+    impossible_.clear();
+    const CutList empty = bw::BuildGrids();
+    FillGrid(sgCarcass, CAR, empty.carcass);
+    FillGrid(sgFaceFrame, FFR, empty.faceFrame);
+    FillGrid(sgDoors, DOR, empty.doors);
+    lbDims->clear();
+    lbPartsWarning->setText("No cut list: the stored record is damaged");
+    return;
+  }
   const CutList list = bw::DoCutList(st_.PRJDATA, st_.DEFDATA);
+  impossible_ = FindImpossibleCells(list);
   FillGrid(sgCarcass, CAR, list.carcass);
   FillGrid(sgFaceFrame, FFR, list.faceFrame);
   FillGrid(sgDoors, DOR, list.doors);
   lbDims->setText(QString::fromStdString(list.dims));
+  lbPartsWarning->setText(
+      QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_))));
 }
 
 void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) {
@@ -106,8 +121,18 @@ void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) 
 void Tfm_Input::PaintRow(QTableWidget* grid, int gridNumber, int row) {
   const QColor colour =
       flags_[FlagIndex(gridNumber)][static_cast<std::size_t>(row)] ? kYellow : kWhite;
-  for (int column = 0; column < kGridColumns; ++column)
-    grid->item(row, column)->setBackground(colour);
+  for (int column = 0; column < kGridColumns; ++column) {
+    QTableWidgetItem* item = grid->item(row, column);
+    item->setBackground(colour);
+    item->setToolTip({});
+  }
+  // A size nobody can cut stays red whatever the row's flag.
+  for (const ImpossibleCell& cell : impossible_) {
+    if (cell.grid != gridNumber || cell.row != row) continue;
+    QTableWidgetItem* item = grid->item(row, cell.column);
+    item->setBackground(kImpossibleRed);
+    item->setToolTip("Impossible size: " + QString::fromStdString(cell.reason));
+  }
 }
 
 void Tfm_Input::RestoreRowFlags() {

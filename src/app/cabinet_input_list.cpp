@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <filesystem>
 
 #include "app_context.h"
@@ -13,7 +15,9 @@
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "dialogs.h"
+#include "part_checks.h"
 #include "project_files.h"
+#include "record_checks.h"
 #include "record_file.h"
 #include "reports.h"
 #include "shell.h"
@@ -55,7 +59,44 @@ void Tfm_Input::CreateCabinet() {
   ShowCabinet();
 }
 
+bool Tfm_Input::SettlePendingEdits(const QString& doing) {
+  if (!pending_) return true;
+  LeaveField(Focus1);  // the field being edited runs its rule first
+  const int answer = ctx_.dialogs.Question(
+      this, "Pending Changes",
+      "Apply the changes to " + ddCabinets->currentText() + " before " + doing + "?",
+      {"Apply", "Discard", "Cancel"}, 0);
+  if (answer == 0) {
+    btnSaveChangesClick();
+    return !pending_;  // Apply went back to the fields: nothing else happens
+  }
+  if (answer == 1) {
+    btnIgnoreChangesClick();
+    return !pending_;
+  }
+  return false;
+}
+
+bool Tfm_Input::RefuseDamagedProject(const std::vector<PRJ738>& records) {
+  QStringList lines;
+  for (const FieldDamage& field : FindDamage(st_.DEFDATA))
+    lines << "Project defaults: " + QString::fromStdString(DescribeDamage(field));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (const FieldDamage& field : FindDamage(records[i]))
+      lines << QString("Record %1, cabinet \"%2\": %3")
+                   .arg(i + 1)
+                   .arg(QString::fromStdString(TrimBlanksAndControls(records[i].CABINET)),
+                        QString::fromStdString(DescribeDamage(field)));
+  }
+  if (lines.isEmpty()) return false;
+  ctx_.dialogs.Warning(this, "Print Project Cut List",
+                       "The cut lists were not written: these stored values are damaged.\n" +
+                           lines.join('\n'));
+  return true;
+}
+
 void Tfm_Input::btnCabNewClick() {
+  if (!SettlePendingEdits("creating a new cabinet")) return;
   st_.COM_CABMAINT = "New Cabinet";
   if (st_.PRJFILE.Count() >= kMaxCabinets) {
     ctx_.dialogs.Warning(this, "Too Many Cabinets",
@@ -79,6 +120,7 @@ void Tfm_Input::btnCabNewClick() {
 }
 
 void Tfm_Input::btnCabRenameClick() {
+  if (!SettlePendingEdits("renaming it")) return;
   st_.COM_CABMAINT = "Rename Cabinet";
   // The cabinet selected now is the one renamed, whatever happens while the dialog is open.
   const std::int32_t record = SelectedRecord();
@@ -142,6 +184,9 @@ void Tfm_Input::btnCabDefaultsClick() {
 }
 
 void Tfm_Input::btnCutAllClick() {
+  // The reports are made from the stored records: edits not applied would be missing from them
+  // and lost when the cabinet is shown again afterwards.
+  if (!SettlePendingEdits("printing")) return;
   const int answer = ctx_.dialogs.Question(
       this, "Cabinet Notes:", "Include Notes with the Sorted by Cabinet report?",
       {"Yes, Include them", "No, I don't need them"}, 0);
@@ -155,10 +200,17 @@ void Tfm_Input::btnCutAllClick() {
     PrjSR(st_, record);
     records.push_back(st_.PRJDATA);
   }
+  if (RefuseDamagedProject(records)) {
+    SelectRecord(savedRecord);
+    ShowCabinet();
+    return;
+  }
   const ProjectReports reports =
       MakeProjectReports(st_.COM_PRJNAME, records, st_.DEFDATA, showNotes);
+  const std::vector<std::string> impossible =
+      DescribeImpossibleParts(FindProjectImpossibleParts(records, st_.DEFDATA));
 
-  // Back to the cabinet shown before, as stored (edits not applied are dropped).
+  // Back to the cabinet shown before, as stored.
   auto showSaved = [this, savedRecord] {
     SelectRecord(savedRecord);
     ShowCabinet();
@@ -175,6 +227,14 @@ void Tfm_Input::btnCutAllClick() {
     return;
   }
   showSaved();
+  if (!impossible.empty()) {
+    QStringList lines;
+    for (const std::string& line : impossible) lines << QString::fromStdString(line);
+    ctx_.dialogs.Warning(this, "Impossible Part Sizes",
+                         "These parts have impossible sizes. Do not cut them before their "
+                         "cabinets are corrected:\n" +
+                             lines.join('\n'));
+  }
   const QString byCabinet = QString::fromStdString(paths.first);
   const QString byPart = QString::fromStdString(paths.second);
   if (!ctx_.shell.OpenDocument(byCabinet))

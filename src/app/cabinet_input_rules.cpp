@@ -186,7 +186,7 @@ bool Tfm_Input::NormaliseTape(QLineEdit* field, const QString& fallback) {
     if (text != typed) field->setText(text);
     return true;
   }
-  ctx_.dialogs.Message(this, "Invalid Measurement " + typed);
+  ctx_.dialogs.Message(this, QString::fromStdString(InvalidMeasurementText(typed.toStdString())));
   field->setFocus(Qt::OtherFocusReason);
   field->setText(fallback);
   return false;

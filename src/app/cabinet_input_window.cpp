@@ -309,6 +309,19 @@ void Tfm_Input::BuildTopPanel() {
   lbDims->setFont(boldItalic);
   const int dimsLeft = lbCabDims->geometry().right() + 6;
   lbDims->setGeometry(dimsLeft, 66, 386 - dimsLeft, 20);
+
+  // Beside the defaults button, never under the pending panel.
+  lbPartsWarning = new QLabel(pCabTop);
+  lbPartsWarning->setObjectName("lbPartsWarning");
+  QFont warningFont = bold;
+  warningFont.setPointSizeF(warningFont.pointSizeF() * 0.85);
+  lbPartsWarning->setFont(warningFont);
+  lbPartsWarning->setWordWrap(true);
+  lbPartsWarning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette warningColours = lbPartsWarning->palette();
+  warningColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+  lbPartsWarning->setPalette(warningColours);
+  lbPartsWarning->setGeometry(586, 60, 196, 30);
 }
 
 QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, const QString& caption, int x,
@@ -699,6 +712,7 @@ void Tfm_Input::SetAccessibleNames() {
   ddCabinets->setAccessibleName("Cabinet:");
   lbProj->setAccessibleName("Project name");
   lbDims->setAccessibleName("Outside dimensions of the cabinet");
+  lbPartsWarning->setAccessibleName("Cut list warning");
   MemoCt->setAccessibleName("Notes length");
   lbChgCab->setAccessibleName("Cabinet with pending changes");
   lbSaveTrigger->setAccessibleName("Changes pending");
@@ -885,6 +899,7 @@ void Tfm_Input::ShowCabinet() {
   gbFace->setEnabled(framed);
   lbFrameless->setVisible(!framed);
 
+  ShowDamage();
   RestoreRowFlags();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
@@ -894,6 +909,46 @@ void Tfm_Input::ShowCabinet() {
   DoCutList();
   ShowPage(0);
   parking[0]->setFocus();
+}
+
+QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
+  const std::pair<const char*, QLineEdit*> fields[] = {
+      {"FSPACERH", edFSpacerH}, {"FSPACERT", edFSpacerT},   {"TOHIGH", edToeHigh},
+      {"TODEEP", edToeDeep},    {"SHQTY", edShelves},       {"DWQTY", edDrawers},
+      {"DWALLHIGH", edDrawerH}, {"TFRAMEW", edTframeW},     {"OVWIDE", edOdWide},
+      {"OVHIGH", edOdHigh},     {"OVDEEP", edOdDeep},       {"PTSIDE", edCpanSide},
+      {"PTBACK", edCpanBack},   {"PTTOP", edCpanTop},       {"PTBOT", edCpanBot},
+      {"RCLEFT", edRcLeft},     {"RCRIGHT", edRcRight},     {"RCBACK", edRcBack},
+      {"FFTHICK", edFthick},    {"FFLSTILE", edFlstile},    {"FFRSTILE", edFrstile},
+      {"FFTRAIL", edFtrail},    {"FFBRAIL", edFbrail},      {"DOQTY", edDoors},
+      {"DOOVL", edDoorOverlay}, {"DOGAP", edDoorGap},       {"DIYTHICK", edDIYthick},
+      {"DIYPANEL", edDIYpanel}, {"DIYGROOVE", edDIYgroove}, {"DIYTOP", edDIYtop},
+      {"DIYBOT", edDIYbot},     {"DIYLEFT", edDIYleft},     {"DIYRIGHT", edDIYright},
+  };
+  for (const auto& [name, field] : fields)
+    if (recordField == name) return field;
+  return nullptr;
+}
+
+void Tfm_Input::ShowDamage() {
+  damage_ = FindDamage(st_.PRJDATA);
+  const std::vector<FieldDamage> defaults = FindDamage(st_.DEFDATA);
+  if (damage_.empty() && defaults.empty()) return;
+  QStringList lines;
+  for (const FieldDamage& field : damage_) {
+    lines << QString::fromStdString(DescribeDamage(field));
+    // Shown empty rather than as a believable size; what the user types there is applied.
+    if (QLineEdit* edit = FieldOfRecord(field.field)) edit->clear();
+  }
+  for (const FieldDamage& field : defaults)
+    lines << "Project defaults: " + QString::fromStdString(DescribeDamage(field));
+  damage_.insert(damage_.end(), defaults.begin(), defaults.end());
+  ctx_.dialogs.Warning(
+      this, "Damaged Cabinet Record",
+      "The stored record of cabinet \"" + ddCabinets->currentText() +
+          "\" cannot be used as it is:\n" + lines.join('\n') +
+          "\n\nNo cut list is computed from it. The damaged fields are shown empty: type their "
+          "values and apply them. The project file is not changed until you apply.");
 }
 
 void Tfm_Input::ChangePending() {
@@ -994,11 +1049,7 @@ bool Tfm_Input::CabMemoKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 bool Tfm_Input::FieldKeyPress(QLineEdit* field, QKeyEvent* event) {
   const QString text = event->text();
   if (text.isEmpty()) return false;  // navigation and function keys
-  for (QKeySequence::StandardKey shortcut :
-       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-        QKeySequence::Redo, QKeySequence::SelectAll}) {
-    if (event->matches(shortcut)) return false;
-  }
+  if (IsEditingShortcut(event)) return false;
   const bool measurement = std::find(measurementFields_.begin(), measurementFields_.end(), field) !=
                            measurementFields_.end();
   for (char32_t key : text.toUcs4()) {
@@ -1091,6 +1142,14 @@ void Tfm_Input::moveEvent(QMoveEvent* event) {
 }
 
 void Tfm_Input::ddCabinetsSelect() {
+  if (pending_) {
+    // The pending panel covers the selector; should a choice still arrive, the edits of the
+    // cabinet shown are settled first.
+    const std::int32_t chosen = SelectedRecord();
+    SelectRecord(st_.COM_CABPTR);
+    if (!SettlePendingEdits("switching cabinets")) return;
+    SelectRecord(chosen);
+  }
   if (SelectedRecord() < 0) {
     CusErr(ctx_.dialogs, this, 9204);
     return;

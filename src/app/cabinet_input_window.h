@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "cut_list.h"
+#include "part_checks.h"
+#include "record_checks.h"
 
 class QAction;
 class QButtonGroup;
@@ -116,6 +118,9 @@ class Tfm_Input : public QDialog {
   QPushButton* btnCutAll = nullptr;
   QLabel* lbCabDims = nullptr;
   QLabel* lbDims = nullptr;
+  // Above the pages: how many parts of the shown cut list have impossible sizes, or that the
+  // cut list is not computed from a damaged record. Empty when all is well.
+  QLabel* lbPartsWarning = nullptr;
 
   QFrame* pChanges = nullptr;
   QLabel* lbChgCab = nullptr;
@@ -278,6 +283,8 @@ class Tfm_Input : public QDialog {
   void GridClick(QTableWidget* grid, int gridNumber, int row);
   void RestoreRowFlags();
   QTableWidget* GridOf(int gridNumber) const;
+  // The impossible cells of the cut list shown, red with the reason as their tooltip.
+  std::vector<ImpossibleCell> impossible_;
 
   // List maintenance and report (cabinet_input_list.cpp)
   void btnCabNewClick();
@@ -288,6 +295,14 @@ class Tfm_Input : public QDialog {
   bool NameInList(const std::string& name) const;
   void CreateCabinet();  // from COM_NEWCABNAME, written after the last record
   void SelectRecord(std::int32_t record);
+  // Before something shows another cabinet (or this one again from the file): with edits
+  // pending, asks "Apply the changes to <cabinet> before <doing>?" with Apply, Discard and
+  // Cancel. True when the way is clear (applied, discarded or nothing pending).
+  bool SettlePendingEdits(const QString& doing);
+  // After the project's reports were written: names the cabinets and parts with impossible
+  // sizes in one message. False (nothing written) when a stored record is damaged; the
+  // warning names it.
+  bool RefuseDamagedProject(const std::vector<PRJ738>& records);
 
   // Field rules (cabinet_input_rules.cpp)
   void ConnectFieldRules();
@@ -359,8 +374,13 @@ class Tfm_Input : public QDialog {
   bool AskTopType();
   bool AskFlaggedNotes();
   bool AskShelfCount();
-  // Every field of PRJDATA except the name, from the controls.
-  void RebuildRecord();
+  // Every field of `record` except the name, from the controls.
+  void RebuildRecord(PRJ738& record);
+  // Every measurement and count field holds what its exit check accepts; otherwise its message
+  // is shown, the field gets the focus and false is returned.
+  bool FieldsReadable();
+  // With impossible parts in the cut list of `record`: "Apply anyway?"; false for No.
+  bool AskImpossibleParts(const PRJ738& record);
   // The close refusal while edits are pending: a beep and a flash of the pending panel.
   void RefuseClose();
 
@@ -383,6 +403,13 @@ class Tfm_Input : public QDialog {
   std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]
   std::vector<QLineEdit*> measurementFields_;
   std::vector<QLineEdit*> countFields_;
+  // Damage found in the shown cabinet's record or the project's defaults; no cut list is
+  // computed from them while there is any.
+  std::vector<FieldDamage> damage_;
+  // The field showing a record field, by the record field's name ("OVWIDE").
+  QLineEdit* FieldOfRecord(const std::string& recordField) const;
+  // Checks the record just read (and the project's defaults) and warns of any damage.
+  void ShowDamage();
 };
 
 }  // namespace bw

@@ -19,12 +19,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "about_window.h"
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
+#include "field_rules.h"
 #include "disclaimer_window.h"
 #include "project_files.h"
 #include "records.h"
@@ -130,7 +132,7 @@ class FilteredEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     const QString text = event->text();
-    if (!text.isEmpty() && accepts) {
+    if (!text.isEmpty() && accepts && !IsEditingShortcut(event)) {
       const auto chars = text.toUcs4();
       if (!chars.isEmpty() && !accepts(chars.front())) {
         if (refused) refused();
@@ -690,7 +692,7 @@ void Tfm_Default::TapeExit(const TapeEdit& tape) {
     return;
   }
   Nesting nesting(exitInProgress_);
-  ctx_.dialogs.Message(this, "Invalid Measurement " + typed);
+  ctx_.dialogs.Message(this, QString::fromStdString(InvalidMeasurementText(typed.toStdString())));
   tape.edit->setFocus(Qt::OtherFocusReason);
   tape.edit->setText(tape.field->fallback);
 }
@@ -761,11 +763,19 @@ void Tfm_Default::AskFacingTape() {
 
 void Tfm_Default::AskDoorOverlay() {
   if (frontStyle_->checkedId() != 0) return;
-  const auto value = [this](const char* name) {
-    return FullFractionToFloat(Tape(name)->text().toStdString());
+  // A text that is no measurement yet (the field being edited is checked after this
+  // question) gives no overlay to compare; its own check reports it.
+  const auto value = [this](const char* name) -> std::optional<float> {
+    const TapeCheck check = EditTape(Tape(name)->text().toStdString());
+    if (check.rejected) return std::nullopt;
+    return FullFractionToFloat(check.text);
   };
-  const float calculated = value("edSideThick") - 0.5f * value("edDoorGap");
-  if (calculated == value("edDoorOverlay")) return;
+  const std::optional<float> side = value("edSideThick");
+  const std::optional<float> gap = value("edDoorGap");
+  const std::optional<float> overlay = value("edDoorOverlay");
+  if (!side || !gap || !overlay) return;
+  const float calculated = *side - 0.5f * *gap;
+  if (calculated == *overlay) return;
   const QString text = QString::fromStdString(FloatToFraction(calculated));
   const int answer = ctx_.dialogs.Question(
       this, "Door Overlay seems to be incorrect",
@@ -775,36 +785,40 @@ void Tfm_Default::AskDoorOverlay() {
 }
 
 bool Tfm_Default::ReadShelves(std::uint8_t& wall, std::uint8_t& base) {
-  const auto read = [this](QLineEdit* edit, const char* what, std::uint8_t& count) {
-    const QString text = edit->text().trimmed();
-    bool number = false;
-    const qlonglong value = text.toLongLong(&number);
-    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                                           [](QChar c) { return c.isDigit(); });
-    const auto focus = [this, edit] {
+  const auto read = [this](QLineEdit* edit, std::uint8_t& count) {
+    const std::string text = edit->text().toStdString();
+    // The record keeps each count in one byte; an empty field is no count at all.
+    const std::optional<std::int16_t> value =
+        QString::fromStdString(text).trimmed().isEmpty() ? std::nullopt : ParseCount(text);
+    if (!value || *value > 255) {
+      CusErr(ctx_.dialogs, this, 9106);
       CabBasic_->setCurrentWidget(Appearance_);
       edit->setFocus(Qt::OtherFocusReason);
-    };
-    if (!number && !digitsOnly) {
-      focus();
-      throw std::invalid_argument(std::string(what) + ": \"" + text.toStdString() +
-                                  "\" is not a valid whole number");
-    }
-    // The record keeps each count in one byte.
-    if (!number || value < 0 || value > 255) {
-      CusErr(ctx_.dialogs, this, 9106);
-      focus();
       return false;
     }
-    count = static_cast<std::uint8_t>(value);
+    count = static_cast<std::uint8_t>(*value);
     return true;
   };
-  return read(edShelfW_, "Shelves in Wall Units", wall) &&
-         read(edShelfB_, "Shelves in Base Units", base);
+  return read(edShelfW_, wall) && read(edShelfB_, base);
 }
 
 bool Tfm_Default::DefUpdate() {
   DEF738& d = ctx_.state.DEFDATA;
+  // Every field has passed its exit check; one that was filled without being left (a paste
+  // with the mouse) is refused here like on leaving it, never stored as another number.
+  for (const TapeEdit& tape : tapes_) {
+    const QString typed = tape.edit->text();
+    if (EditTape(typed.toStdString()).rejected) {
+      Nesting nesting(exitInProgress_);
+      ctx_.dialogs.Message(this,
+                           QString::fromStdString(InvalidMeasurementText(typed.toStdString())));
+      tape.edit->setFocus(Qt::OtherFocusReason);
+      return false;
+    }
+  }
+  std::uint8_t wall = 0;
+  std::uint8_t base = 0;
+  if (!ReadShelves(wall, base)) return false;
   for (const TapeEdit& tape : tapes_)
     d.*(tape.field->member) = FullFractionToFloat(tape.edit->text().toStdString());
   d.FACING = cbFaceTape_->isChecked();
@@ -813,9 +827,6 @@ bool Tfm_Default::DefUpdate() {
   d.DOORSRC = static_cast<std::int16_t>(doorSrc_->checkedId());
   d.PROJNAME = TrimBlanksAndControls(
       CutToBytes(TrimBlanksAndControls(ctx_.state.COM_PRJNAME), kProjectNameCapacity));
-  std::uint8_t wall = 0;
-  std::uint8_t base = 0;
-  if (!ReadShelves(wall, base)) return false;
   d.SHELVES = {wall, base};
   DefWrite(ctx_.state);
   return true;

@@ -45,8 +45,8 @@ class Tfm_Default : public QDialog {
   // DEFDATA -> controls.
   void ShowDefault();
   // Controls -> DEFDATA, then writes the record at the file position left by DefSRS. Refuses
-  // (returns false, nothing written) a shelf count that does not fit its byte; throws when a
-  // shelf count is not a whole number.
+  // (returns false, nothing written, message shown, focus on the field) a measurement that is
+  // not one and a shelf count that is empty, not a whole number or does not fit its byte.
   bool DefUpdate();
 
  protected:

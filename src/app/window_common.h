@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace bw {
@@ -90,6 +91,10 @@ void FitForm(QWidget* window);
 // takes the focus and accepts no typing (used for the project manager's path field and
 // read-only memos).
 void MakeDisplayOnly(QWidget* field);
+
+// Whether a key press is one of the standard editing commands of a text field (select all,
+// copy, cut, paste, undo, redo), which a field's key filter must let through.
+bool IsEditingShortcut(const QKeyEvent* event);
 
 class Shell;
 // Opens "UserGuide.pdf" from the program's folder, else from the shared data folder of an

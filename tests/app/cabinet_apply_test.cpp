@@ -422,21 +422,78 @@ TEST_F(ApplyTest, Close_WhileInactive_TheFieldBeingEditedStillRunsItsRule) {
   EXPECT_EQ(shell.count("beep"), 1);
 }
 
-TEST_F(ApplyTest, Print_WithUnappliedEditsReportsAndShowsTheStoredValues) {
-  const PRJ738 cabinet = Cabinet("One", 24);
-  OpenWith(cabinet);
-  Enter(window->edOdWide, "30");
-  ASSERT_TRUE(window->ChangesPending());
-  dialogs.questionAnswers = {1};
-  ClickButton(window->btnCutAll);
+// Printing makes the reports from the stored records and shows the cabinet again: pending
+// edits are applied, discarded or the print is cancelled, as the user says, never dropped.
+TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
+  enum Answer { kApply, kDiscard, kCancel };
+  const struct {
+    Answer answer;
+    float printed;       // the width in the reports; 0 when none are written
+    const char* shown;   // the width field afterwards
+    bool pending;
+  } cases[] = {
+      {kApply, 30, "30", false},
+      {kDiscard, 24, "24", false},
+      {kCancel, 0, "30", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const PRJ738 cabinet = Cabinet("One", 24);
+    OpenWith(cabinet);
+    Enter(window->edOdWide, "30");
+    ASSERT_TRUE(window->ChangesPending());
+    dialogs.questionAnswers = {c.answer};
+    if (c.answer != kCancel) dialogs.questionAnswers.push_back(1);  // no notes
+    ClickButton(window->btnCutAll);
 
-  QFile report(dir.filePath(kReportByCabinetName));
-  ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-  EXPECT_EQ(report.readAll().toStdString(),
-            MakeProjectReports("Kitchen", {cabinet}, state.DEFDATA, false).byCabinet);
-  EXPECT_EQ(Text("edOdWide"), "24");
-  EXPECT_FALSE(window->ChangesPending());
-  EXPECT_EQ(Stored(), cabinet);
+    ASSERT_GE(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Apply the changes to One before printing?");
+    EXPECT_EQ(dialogs.shown[0].buttons, (QStringList{"Apply", "Discard", "Cancel"}));
+    EXPECT_EQ(dialogs.shown.size(), c.answer == kCancel ? 1u : 2u);
+    QFile report(dir.filePath(kReportByCabinetName));
+    if (c.printed == 0) {
+      EXPECT_FALSE(report.exists());
+    } else {
+      PRJ738 printed = cabinet;
+      printed.OVWIDE = c.printed;
+      ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+      EXPECT_EQ(report.readAll().toStdString(),
+                MakeProjectReports("Kitchen", {printed}, state.DEFDATA, false).byCabinet);
+      EXPECT_EQ(Stored().OVWIDE, c.printed);
+      report.close();
+      ASSERT_TRUE(report.remove());
+    }
+    EXPECT_EQ(Text("edOdWide"), c.shown);
+    EXPECT_EQ(window->ChangesPending(), c.pending);
+    window.reset();
+    dialogs.shown.clear();
+  }
+}
+
+// An Apply that goes back to the fields prints nothing: the edits stay pending.
+TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
+  OpenWith(Cabinet("One", 24));
+  Enter(window->edShelves, "9");  // more than the default: Apply asks
+  dialogs.questionAnswers = {0, 0};  // Apply; "Reject and return to data input"
+  ClickButton(window->btnCutAll);
+  EXPECT_EQ(Questions(), 2);
+  EXPECT_EQ(LastQuestion()->title, "Confirm Shelf Count");
+  EXPECT_FALSE(QFile::exists(dir.filePath(kReportByCabinetName)));
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edShelves"), "9");
+}
+
+// Creating or renaming a cabinet shows it afterwards; the edits are settled first.
+TEST_F(ApplyTest, NewCabinet_WithPendingEdits_CancelKeepsThem) {
+  OpenWith(Cabinet("One", 24));
+  Enter(window->edOdWide, "30");
+  dialogs.questionAnswers = {2};
+  window->btnCabNew->click();
+  ASSERT_GE(Questions(), 1);
+  EXPECT_EQ(LastQuestion()->text, "Apply the changes to One before creating a new cabinet?");
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_EQ(Text("edOdWide"), "30");
+  EXPECT_EQ(ReadProject().size(), 1u);
 }
 
 TEST_F(ApplyTest, Apply_WriteFailureReachesTheTrapAndKeepsTheEdits) {

@@ -112,10 +112,13 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
     ASSERT_TRUE(window->ChangesPending());
     shell.actions.clear();
     dialogs.shown.clear();
+    dialogs.questionAnswers.push_back(1);  // discard the unapplied flag
     dialogs.questionAnswers.push_back(answer);
     ClickButton(window->btnCutAll);
 
-    ASSERT_EQ(dialogs.shown.size(), 1u);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "Apply the changes to Sink before printing?");
+    dialogs.shown.erase(dialogs.shown.begin());
     EXPECT_EQ(dialogs.shown[0].title, "Cabinet Notes:");
     EXPECT_EQ(dialogs.shown[0].text, "Include Notes with the Sorted by Cabinet report?");
     EXPECT_EQ(dialogs.shown[0].buttons,

@@ -261,33 +261,28 @@ TEST_F(CabinetInputTest, Notes_LineBreaksCountAsStored) {
   EXPECT_EQ(window->MemoCt->text(), "6 of 512 characters...");
 }
 
-TEST_F(CabinetInputTest, KeyFilters_RefuseOtherKeysWithABeep) {
+// No key is dropped behind the user's back (a dropped "x" turned "2x4" into 24): what is typed
+// stays in the field as typed, for the check on leaving it to accept or refuse as a whole.
+TEST_F(CabinetInputTest, KeyFilters_EveryPrintableKeyStaysAsTyped) {
   WriteProject({Cabinet("One")});
   Open();
   struct Case {
     const char* field;
     int page;
     const char* typed;
-    const char* expected;
-    int beeps;
   };
-  const std::vector<Case> cases = {{"edOdWide", 1, "3a4 1/2", "34 1/2", 1},
-                                   {"edRcBack", 1, "-1/4", "1/4", 1},
-                                   {"edDrawerH", 0, "12.5x", "12.5", 1},
-                                   {"edShelves", 0, "1.5", "15", 1},
-                                   {"edDoors", 3, "2 ", "2", 1},
-                                   {"edDrawers", 0, "3", "3", 0},
-                                   {"edDIYthick", 3, "3/4", "3/4", 0},
-                                   {"edFthick", 2, "q", "", 1}};
+  const std::vector<Case> cases = {{"edOdWide", 1, "3a4 1/2"}, {"edRcBack", 1, "-1/4"},
+                                   {"edDrawerH", 0, "12.5x"},  {"edShelves", 0, "1.5"},
+                                   {"edDoors", 3, "2 "},       {"edDrawers", 0, "3"},
+                                   {"edDIYthick", 3, "3/4\""}, {"edFthick", 2, "q"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     ClickTab(c.page);
     QLineEdit* field = Find<QLineEdit>(c.field);
     field->clear();
-    const int before = shell.count("beep");
     QTest::keyClicks(field, c.typed);
-    EXPECT_EQ(field->text(), c.expected);
-    EXPECT_EQ(shell.count("beep") - before, c.beeps);
+    EXPECT_EQ(field->text(), c.typed);
+    EXPECT_EQ(shell.count("beep"), 0);
   }
 }
 

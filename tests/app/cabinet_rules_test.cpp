@@ -62,7 +62,7 @@ TEST_F(RulesTest, RejectedMeasurement_ReportedAndReplacedByTheFieldsDefault) {
     dialogs.shown.clear();
     QLineEdit* field = Find(c.field);
     Enter(field, c.typed);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{QString("Invalid Measurement ") + c.typed});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement(c.typed)});
     EXPECT_TRUE(dialogs.warningTitles().isEmpty());
     EXPECT_EQ(field->text(), c.fallback);
     EXPECT_EQ(Focused(), field);
@@ -136,7 +136,7 @@ TEST_F(RulesTest, TwoFailingFields_FocusGoesBackOnceWithoutBouncing) {
   Type(window->edCpanBack, "0");
   window->edCpanTop->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
-  EXPECT_EQ(dialogs.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement("0")});
   EXPECT_TRUE(dialogs.warningTitles().isEmpty());
   EXPECT_EQ(Focused(), window->edCpanBack);
 }
@@ -375,7 +375,7 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
       {1,
        "1/128",
        {"Error 9100"},
-       {"Invalid Measurement 1/128"},
+       {InvalidMeasurement("1/128")},
        "1/128",
        &Tfm_Input::edDrawerH,
        true},

@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -30,6 +32,7 @@
 #include "project_files.h"
 #include "records.h"
 #include "scripted_dialogs.h"
+#include "typed_texts.h"
 #include "window_common.h"
 
 // Readable failure output for texts.
@@ -43,6 +46,10 @@ namespace {
 using test::RecordingShell;
 using test::ScriptedDialogs;
 using test::ShownBox;
+using test::TypedText;
+using test::TypedMeasurements;
+using test::TypedCounts;
+using test::KeyClicks;
 
 DEF738 Factory(const std::string& name) {
   AppState state;
@@ -251,20 +258,117 @@ TEST_F(DefaultsWindowTest, Controls_AllCarryAccessibleNamesAndHints) {
   }
 }
 
-TEST_F(DefaultsWindowTest, KeyFilters_DropAndBeepOnForeignCharacters) {
+// No key is dropped behind the user's back: the text stays as typed for the checks to judge.
+TEST_F(DefaultsWindowTest, KeyFilters_EveryPrintableKeyStaysAsTyped) {
   Open("Kitchen");
-  Type("edDoorGap", "3a/-8");
-  EXPECT_EQ(Edit("edDoorGap")->text(), "3/8");
   Type("edShelfW", "1.2x");
-  EXPECT_EQ(Edit("edShelfW")->text(), "12");
-  EXPECT_EQ(shell_.count("beep"), 4);
+  EXPECT_EQ(Edit("edShelfW")->text(), "1.2x");
+  Type("edDoorGap", "3a/-8");
+  EXPECT_EQ(Edit("edDoorGap")->text(), "3a/-8");
+  EXPECT_EQ(shell_.count("beep"), 0);
+}
+
+TEST_F(DefaultsWindowTest, TypedMeasurement_ReadAsMeantOrRefusedAsAWhole) {
+  Open("Kitchen");
+  for (const TypedText& c : TypedMeasurements()) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Type("edWallHigh", "");
+    KeyClicks(Edit("edWallHigh"), c.typed);
+    Leave();
+    if (c.accepted.isNull()) {
+      EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement(c.typed)});
+      EXPECT_EQ(Edit("edWallHigh")->text(), "32");  // the factory wall height
+      EXPECT_EQ(QApplication::focusWidget(), Edit("edWallHigh"));
+    } else {
+      EXPECT_TRUE(dialogs_.shown.empty());
+      EXPECT_EQ(Edit("edWallHigh")->text(), c.accepted);
+    }
+    dialogs_.shown.clear();
+  }
+  EXPECT_EQ(shell_.count("beep"), 0);
+}
+
+// Every measurement of the window refuses a slip, and nothing of it reaches the file.
+TEST_F(DefaultsWindowTest, EveryField_RefusesASlipAndCloseStoresNoOtherNumber) {
+  Open("Kitchen");
+  const QStringList shelves{"edShelfW", "edShelfB"};
+  int tried = 0;
+  for (QLineEdit* edit : window_->findChildren<QLineEdit*>()) {
+    if (!edit->objectName().startsWith("ed") || edit->width() <= 1 ||
+        shelves.contains(edit->objectName()))
+      continue;
+    SCOPED_TRACE(edit->objectName().toStdString());
+    Type(edit->objectName(), "2x4");
+    Leave();
+    EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("2x4")});
+    EXPECT_NE(edit->text(), "2x4");
+    dialogs_.shown.clear();
+    ++tried;
+  }
+  EXPECT_EQ(tried, 27);
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(Stored(0), Factory("Kitchen"));  // every field back at its factory value
+}
+
+TEST_F(DefaultsWindowTest, TypedShelfCount_ReadOrRefusedWith9106OnClose) {
+  for (const TypedText& c : TypedCounts()) {
+    SCOPED_TRACE(c.typed.toStdString());
+    Open("Kitchen");
+    const QByteArray before = FileBytes();
+    Type("edShelfB", c.typed);
+    if (c.accepted.isNull()) {
+      EXPECT_FALSE(window_->close());
+      EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9106"});
+      EXPECT_EQ(FileBytes(), before);
+      EXPECT_EQ(QApplication::focusWidget(), Edit("edShelfB"));
+      Type("edShelfB", "1");
+    }
+    ASSERT_TRUE(window_->close());
+    EXPECT_EQ(Stored(0).SHELVES[1], c.accepted.isNull() ? 1 : c.accepted.trimmed().toInt());
+    window_.reset();
+    DefClose(state_);
+    dialogs_.shown.clear();
+  }
+}
+
+TEST_F(DefaultsWindowTest, EditingKeys_SelectAllTypesOverTheCount) {
+  Open("Kitchen");
+  QLineEdit* shelves = Edit("edShelfW");
+  shelves->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(shelves, Qt::Key_End);
+  QTest::keyClick(shelves, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(shelves, "30");  // over the "2", not after it
+  EXPECT_EQ(shelves->text(), "30");
+  QTest::keyClick(shelves, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(shelves, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(shelves->text(), "");
+  QTest::keyClick(shelves, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(shelves->text(), "30");
+  QTest::keyClick(shelves, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(shelves->text(), "");
+  QTest::keyClick(shelves, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shelves->text(), "30");
+
+  QLineEdit* height = Edit("edBaseHigh");
+  QGuiApplication::clipboard()->setText("600mm");
+  Type("edBaseHigh", "");
+  QTest::keyClick(height, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(height, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(height, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "600mm");
+  Leave();
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("600mm")});
+  EXPECT_EQ(shell_.count("beep"), 0);
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(Stored(0).SHELVES[0], 30);
+  EXPECT_EQ(Stored(0).BASEH, 34.5f);
 }
 
 TEST_F(DefaultsWindowTest, ExitCheck_RejectedGap_ShowsMessageRestoresFactoryAndKeepsFocus) {
   Open("Kitchen");
   Type("edDoorGap", "0");
   Leave();
-  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("0")});
   EXPECT_EQ(Edit("edDoorGap")->text(), "1/8");
   EXPECT_EQ(QApplication::focusWidget(), Edit("edDoorGap"));
   EXPECT_TRUE(state_.COM_TAPEERROR);
@@ -414,7 +518,7 @@ TEST_F(DefaultsWindowTest, Close_RightAfterTyping_RunsTheExitCheckFirst) {
   Open("Kitchen");
   Type("edWallWid", "0");  // rejected: saved as the factory width
   ASSERT_TRUE(window_->close());
-  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("0")});
   EXPECT_EQ(Stored(0).WALLW, 24.0f);
 }
 
@@ -430,7 +534,7 @@ TEST_F(DefaultsWindowTest, Close_WhileInactive_StillRunsTheExitCheck) {
   ASSERT_FALSE(window_->isActiveWindow());
 
   ASSERT_TRUE(window_->close());
-  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 1/128"});
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("1/128")});
   EXPECT_EQ(Stored(0).WALLD, 12.0f);
 }
 
@@ -514,11 +618,12 @@ TEST_F(DefaultsWindowTest, Close_EmptyShelfCount_StaysOpenAndWritesNothing) {
   Type("edShelfB", "");
   const QByteArray before = FileBytes();
 
-  // The error goes on to the application's error trap, as from any handler.
+  // A typing slip, answered with its message: nothing reaches the error trap or its log.
   InstallErrorTrap(&dialogs_, nullptr, window_.get());
   EXPECT_FALSE(window_->close());
-  EXPECT_EQ(dialogs_.messageTexts(),
-            QStringList{"CE-Trap: Shelves in Base Units: \"\" is not a valid whole number"});
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{});
+  EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9106"});
+  EXPECT_EQ(QApplication::focusWidget(), Edit("edShelfB"));
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(FileBytes(), before);
   EXPECT_EQ(Edit("edDoorGap")->text(), " 3/16");
@@ -553,7 +658,7 @@ TEST_F(DefaultsWindowTest, Escape_ClosesThroughTheChecksAndSaves) {
   Type("edBaseDeep", "0");
   QTest::keyClick(window_.get(), Qt::Key_Escape);
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Invalid Measurement 0"});
+  EXPECT_EQ(dialogs_.messageTexts(), QStringList{InvalidMeasurement("0")});
   EXPECT_EQ(Stored(0).BASED, 24.0f);
 }
 

@@ -11,6 +11,14 @@
 
 #include "dialogs.h"
 #include "shell.h"
+#include "tape.h"
+
+namespace bw {
+// The message a refused measurement shows: "Invalid Measurement " and the text, then the forms.
+inline QString InvalidMeasurement(const QString& typed) {
+  return QString::fromStdString(InvalidMeasurementText(typed.toStdString()));
+}
+}  // namespace bw
 
 namespace bw::test {
 
