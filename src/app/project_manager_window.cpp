@@ -296,14 +296,21 @@ void TfmMain::FollowDataFolder() {
   state.COM_DEFLOCN = DefaultsFilePath(state.COM_DATAPATH);
   // The defaults file belongs to the folder: another folder means another defaults file.
   if (!state.COM_PROJDEFISCLOSED && state.DEFFILE.Path() != state.COM_DEFLOCN) {
+    const std::string left = state.DEFFILE.Path();
     DefClose(state);
     state.COM_PROJDEFISCLOSED = true;
     // The current project belonged to the old folder.
     state.COM_CURPROJ.clear();
+    std::error_code error;
+    if (left == createdDefaults_ && std::filesystem::file_size(FsPath(left), error) == 0 && !error)
+      std::filesystem::remove(FsPath(left), error);  // a failure leaves an empty file, no data
   }
   if (state.COM_PROJDEFISCLOSED) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(FsPath(state.COM_DEFLOCN), error);
     DefOpen(state);
     state.COM_PROJDEFISCLOSED = false;
+    createdDefaults_ = existed ? std::string() : state.COM_DEFLOCN;
   }
 }
 

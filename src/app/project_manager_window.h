@@ -74,6 +74,10 @@ class TfmMain : public QMainWindow {
   // reported for this folder (a reload the user asked for).
   void FormActivate(Reload reload = Reload::Quiet);
   void FollowDataFolder();
+  // The defaults file this window created empty on choosing its folder. Should the user choose
+  // another folder before using it, the empty file is removed again, so no abandoned folder
+  // keeps a trace of the choice.
+  std::string createdDefaults_;
   void LoadProjects(Reload reload);
   void ShowFolderPrompt();
   void ShowWorkingFace();

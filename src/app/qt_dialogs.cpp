@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <filesystem>
+#include <system_error>
 
 namespace bw {
 
@@ -35,10 +38,54 @@ int QtDialogs::Question(QWidget* parent, const QString& title, const QString& te
   return static_cast<int>(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
 
+namespace {
+
+// Qt's own folder chooser rather than the desktop's: that one only refuses a typed folder that
+// does not exist yet, where a first start usually wants a new one. This one offers to create
+// it, and is chosen only once it exists.
+class FolderChooser : public QFileDialog {
+ public:
+  FolderChooser(QWidget* parent, const QString& title, const QString& startFolder, Dialogs& boxes)
+      : QFileDialog(parent, title, startFolder), boxes_(boxes) {
+    setObjectName("FolderChooser");
+    setFileMode(QFileDialog::Directory);
+    setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  }
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo::exists(chosen.first()) && !Create(chosen.first()))
+      return;
+    QFileDialog::accept();
+  }
+
+ private:
+  bool Create(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    const int answer = boxes_.Question(this, windowTitle(),
+                                       "The folder\n" + shown + "\ndoes not exist yet. Create it?",
+                                       {"Create Folder", "Cancel"}, 0);
+    if (answer != 0) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (error) {
+      boxes_.Warning(this, windowTitle(),
+                     "The folder could not be created.\n" + shown + "\n" +
+                         QString::fromLocal8Bit(error.message()));
+      return false;
+    }
+    return true;
+  }
+
+  Dialogs& boxes_;
+};
+
+}  // namespace
+
 QString QtDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) {
-  QString folder = QFileDialog::getExistingDirectory(parent, title, startFolder);
-  if (folder.isEmpty()) return {};
-  return QDir::toNativeSeparators(QDir::cleanPath(folder));
+  FolderChooser chooser(parent, title, startFolder, *this);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  return QDir::toNativeSeparators(QDir::cleanPath(chooser.selectedFiles().first()));
 }
 
 }  // namespace bw

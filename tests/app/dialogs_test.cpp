@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -105,6 +110,35 @@ TEST(QtDialogsTest, WarningAndMessage_ShowTitleTextAndOneOk) {
   });
   dialogs.Message(nullptr, "Cannot start another instance of this App");
   EXPECT_EQ(text, "Cannot start another instance of this App");
+}
+
+// On a first start the user often types the name of a folder still to be made.
+TEST(QtDialogsTest, ChooseFolder_OffersToCreateATypedFolderThatDoesNotExist) {
+  QTemporaryDir root;
+  const QString wanted = root.filePath("Cabinets/Kitchen");
+  bw::QtDialogs dialogs;
+  for (const bool create : {false, true}) {
+    SCOPED_TRACE(create);
+    QString question;
+    QTimer::singleShot(0, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(chooser, nullptr);
+      auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(wanted);
+      WhenBoxShows([&](QMessageBox* box) {
+        question = box->text();
+        QTest::mouseClick(ButtonNamed(box, create ? "Create Folder" : "Cancel"), Qt::LeftButton);
+      });
+      QTest::keyClick(name, Qt::Key_Return);  // as the user confirms the typed name
+      if (chooser->isVisible()) chooser->reject();  // Cancel leaves the chooser open
+    });
+    const QString chosen = dialogs.ChooseFolder(nullptr, "Data Folder Location", root.path());
+    EXPECT_TRUE(question.contains("does not exist yet. Create it?")) << question.toStdString();
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(wanted))) << question.toStdString();
+    EXPECT_EQ(QFileInfo(wanted).isDir(), create);
+    EXPECT_EQ(chosen, create ? QDir::toNativeSeparators(wanted) : QString());
+  }
 }
 
 }  // namespace

@@ -232,6 +232,32 @@ TEST_F(ProjectManagerTest, ChoosingAFolderOpensItsDefaultsFileAndListsItsProject
   EXPECT_TRUE(dialogs_.warningTitles().isEmpty());
 }
 
+// A folder chosen by mistake keeps no trace: the empty defaults file made for it goes again
+// when another folder is chosen. A file with records, or one that was there before, stays.
+TEST_F(ProjectManagerTest, ChoosingAnotherFolder_RemovesTheEmptyDefaultsFileItMade) {
+  const QString mistaken = root_.filePath("mistaken");
+  const QString kept = root_.filePath("kept");
+  ASSERT_TRUE(QDir().mkpath(mistaken));
+  ASSERT_TRUE(QDir().mkpath(kept));
+  {
+    QFile before(QDir(kept).filePath("Proj738.def"));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+  }
+  Start();
+  for (const QString& folder : {mistaken, kept, data_}) {
+    dialogs_.folderAnswers.push_back(folder);
+    Trigger("miFolder");
+  }
+  EXPECT_FALSE(QFileInfo::exists(QDir(mistaken).filePath("Proj738.def")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(kept).filePath("Proj738.def")));
+  EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Proj738.def")));
+
+  Create("Used");  // the folder is used: its defaults file holds the project's record
+  dialogs_.folderAnswers.push_back(mistaken);
+  Trigger("miFolder");
+  EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Used"});
+}
+
 TEST_F(ProjectManagerTest, CancellingTheChooserChangesNothing) {
   Start();
   Trigger("miFolder");  // no answer queued: cancelled
