@@ -1053,7 +1053,8 @@ bool Tfm_Input::FieldKeyPress(QLineEdit* field, QKeyEvent* event) {
   const bool measurement = std::find(measurementFields_.begin(), measurementFields_.end(), field) !=
                            measurementFields_.end();
   for (char32_t key : text.toUcs4()) {
-    if (!(measurement ? KeyPressFrac(key) : KeyPressNum(key))) {
+    // Control keys (Escape, Return) are the window's, not text: they pass on.
+    if (QChar::isPrint(key) && !(measurement ? KeyPressFrac(key) : KeyPressNum(key))) {
       ctx_.shell.Beep();
       return true;
     }

@@ -134,7 +134,8 @@ class FilteredEdit : public QLineEdit {
     const QString text = event->text();
     if (!text.isEmpty() && accepts && !IsEditingShortcut(event)) {
       const auto chars = text.toUcs4();
-      if (!chars.isEmpty() && !accepts(chars.front())) {
+      // Control keys (Escape, Return) are the window's, not text: they pass on.
+      if (!chars.isEmpty() && QChar::isPrint(chars.front()) && !accepts(chars.front())) {
         if (refused) refused();
         event->accept();
         return;

@@ -662,6 +662,16 @@ TEST_F(DefaultsWindowTest, Escape_ClosesThroughTheChecksAndSaves) {
   EXPECT_EQ(Stored(0).BASED, 24.0f);
 }
 
+// Escape pressed while typing in a field is the window's key, not a character to refuse.
+TEST_F(DefaultsWindowTest, Escape_InAField_ClosesAndSaves) {
+  Open("Kitchen");
+  Type("edBaseDeep", "30");
+  QTest::keyClick(Edit("edBaseDeep"), Qt::Key_Escape);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(shell_.count("beep"), 0);
+  EXPECT_EQ(Stored(0).BASED, 30.0f);
+}
+
 TEST_F(DefaultsWindowTest, Reactivation_KeepsUnsavedEntriesAndFollowsTheHintSwitch) {
   Open("Kitchen");
   Type("edDoorGap", "0");  // not left yet: no check runs while another window is active
