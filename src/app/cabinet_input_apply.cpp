@@ -189,7 +189,9 @@ bool Tfm_Input::AskImpossibleParts(const PRJ738& record) {
   const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
   if (cells.empty()) return true;
   const auto partName = [&list](const ImpossibleCell& cell) {
-    const Grid& grid = cell.grid == CAR ? list.carcass : cell.grid == DOR ? list.doors : list.faceFrame;
+    const Grid& grid = cell.grid == CAR   ? list.carcass
+                       : cell.grid == DOR ? list.doors
+                                          : list.faceFrame;
     return QString::fromStdString(
         TrimBlanksAndControls(grid[static_cast<std::size_t>(cell.row)][0]));
   };

@@ -97,6 +97,7 @@ void Tfm_Input::DoCutList() {
     FillGrid(sgDoors, DOR, empty.doors);
     lbDims->clear();
     lbPartsWarning->setText("No cut list: the stored record is damaged");
+    lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());
     return;
   }
   const CutList list = bw::DoCutList(st_.PRJDATA, st_.DEFDATA);
@@ -107,6 +108,7 @@ void Tfm_Input::DoCutList() {
   lbDims->setText(QString::fromStdString(list.dims));
   lbPartsWarning->setText(
       QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_))));
+  lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());  // read out with its name
 }
 
 void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) {

@@ -89,9 +89,9 @@ bool Tfm_Input::RefuseDamagedProject(const std::vector<PRJ738>& records) {
                         QString::fromStdString(DescribeDamage(field)));
   }
   if (lines.isEmpty()) return false;
-  ctx_.dialogs.Warning(this, "Print Project Cut List",
-                       "The cut lists were not written: these stored values are damaged.\n" +
-                           lines.join('\n'));
+  ctx_.dialogs.Warning(
+      this, "Print Project Cut List",
+      "The cut lists were not written: these stored values are damaged.\n" + lines.join('\n'));
   return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -54,8 +54,7 @@ class FolderChooser : public QFileDialog {
 
   void accept() override {
     const QStringList chosen = selectedFiles();
-    if (!chosen.isEmpty() && !QFileInfo::exists(chosen.first()) && !Create(chosen.first()))
-      return;
+    if (!chosen.isEmpty() && !QFileInfo::exists(chosen.first()) && !Create(chosen.first())) return;
     QFileDialog::accept();
   }
 

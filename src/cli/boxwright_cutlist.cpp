@@ -146,10 +146,10 @@ int main(int argc, char* argv[]) {
                                                 "project \"" + options.project + "\"", defaults);
     for (std::size_t i = 0; i < loaded.cabinets.size(); ++i) {
       const bw::PRJ738& cabinet = loaded.cabinets[i];
-      damaged = ReportDamage(projectPath, i,
-                             "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"",
-                             cabinet) ||
-                damaged;
+      damaged =
+          ReportDamage(projectPath, i,
+                       "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"", cabinet) ||
+          damaged;
     }
     if (damaged) {
       std::cerr << kProgram << ": no reports written\n";

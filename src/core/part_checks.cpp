@@ -26,9 +26,8 @@ std::string SizeProblem(const std::string& cell, const char* size) {
 }
 
 std::string ShortProblem(const Grid& grid, const ImpossibleCell& cell) {
-  const std::string text =
-      TrimBlanksAndControls(grid[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(
-          cell.column)]);
+  const std::string text = TrimBlanksAndControls(
+      grid[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)]);
   const char* size = kSizeNames[static_cast<std::size_t>(cell.column)];
   return std::string(size) + " " + (text.empty() ? std::string("empty") : text);
 }
@@ -42,9 +41,8 @@ std::vector<ImpossibleCell> FindImpossibleCells(const CutList& list) {
     for (std::size_t r = 1; r < rows.size(); ++r) {
       if (TrimBlanksAndControls(rows[r][1]).empty()) continue;  // no quantity, no part
       for (int column = 2; column < kGridColumns; ++column) {
-        std::string reason =
-            SizeProblem(rows[r][static_cast<std::size_t>(column)],
-                        kSizeNames[static_cast<std::size_t>(column)]);
+        std::string reason = SizeProblem(rows[r][static_cast<std::size_t>(column)],
+                                         kSizeNames[static_cast<std::size_t>(column)]);
         if (!reason.empty())
           cells.push_back({grid, static_cast<int>(r), column, std::move(reason)});
       }
@@ -82,7 +80,8 @@ std::vector<CabinetImpossibleParts> FindProjectImpossibleParts(const std::vector
       const bool samePart =
           i > 0 && cells[i].grid == cells[i - 1].grid && cells[i].row == cells[i - 1].row;
       if (samePart) {
-        entry.parts.back().insert(entry.parts.back().size() - 1, ", " + ShortProblem(grid, cells[i]));
+        entry.parts.back().insert(entry.parts.back().size() - 1,
+                                  ", " + ShortProblem(grid, cells[i]));
       } else {
         entry.parts.push_back(
             TrimBlanksAndControls(grid[static_cast<std::size_t>(cells[i].row)][0]) + " (" +

@@ -144,7 +144,8 @@ void CheckChoices(const Record& record, const auto& table, std::vector<FieldDama
   for (const auto& entry : table) {
     const int value = record.*(entry.member);
     if (value < 0 || value >= entry.options)
-      found.push_back({entry.field, entry.label, "is not one of its choices (" + Shown(value) + ")"});
+      found.push_back(
+          {entry.field, entry.label, "is not one of its choices (" + Shown(value) + ")"});
   }
 }
 
@@ -156,7 +157,8 @@ std::vector<FieldDamage> FindDamage(const PRJ738& cabinet) {
   CheckMeasurements(cabinet, kCabinetMeasurements, found);
   for (const auto& entry : kCabinetCounts) {
     const int value = cabinet.*(entry.member);
-    if (value < 0) found.push_back({entry.field, entry.label, "is negative (" + Shown(value) + ")"});
+    if (value < 0)
+      found.push_back({entry.field, entry.label, "is negative (" + Shown(value) + ")"});
     else if (value > entry.limit)
       found.push_back({entry.field, entry.label, "is more than " + Shown(entry.limit)});
   }

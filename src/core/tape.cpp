@@ -26,12 +26,12 @@ struct VulgarFraction {
   double value;
 };
 constexpr std::array<VulgarFraction, 7> kVulgarFractions{{{"\u00BD", 0.5},
-                                                         {"\u00BC", 0.25},
-                                                         {"\u00BE", 0.75},
-                                                         {"\u215B", 0.125},
-                                                         {"\u215C", 0.375},
-                                                         {"\u215D", 0.625},
-                                                         {"\u215E", 0.875}}};
+                                                          {"\u00BC", 0.25},
+                                                          {"\u00BE", 0.75},
+                                                          {"\u215B", 0.125},
+                                                          {"\u215C", 0.375},
+                                                          {"\u215D", 0.625},
+                                                          {"\u215E", 0.875}}};
 constexpr std::string_view kInchMarks[] = {"\"", "\u2033"};
 
 // Reads one piece of typed text from the front, left to right.
@@ -207,7 +207,8 @@ float FullFractionToFloat(std::string_view frac) {
   // The hyphen, inch mark and vulgar fractions of tape notation; plain texts keep their
   // long-standing reading below ("1 2 3" is 24, a sign reads as one).
   if (UsesTapeNotation(trimmed)) {
-    if (const std::optional<double> value = ReadTapeText(trimmed)) return static_cast<float>(*value);
+    if (const std::optional<double> value = ReadTapeText(trimmed))
+      return static_cast<float>(*value);
   }
   std::string wholeText = "0";
   std::string rest(trimmed);
@@ -277,8 +278,8 @@ TapeCheck EditTape(std::string_view typed) {
 }
 
 bool KeyPressFrac(char32_t key) {
-  return PrintableKey(key) || (key < 0x80 && COM_FRACLIST.find(static_cast<char>(key)) !=
-                                                 std::string_view::npos);
+  return PrintableKey(key) ||
+         (key < 0x80 && COM_FRACLIST.find(static_cast<char>(key)) != std::string_view::npos);
 }
 
 bool KeyPressNum(char32_t key) {

@@ -428,8 +428,8 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
   enum Answer { kApply, kDiscard, kCancel };
   const struct {
     Answer answer;
-    float printed;       // the width in the reports; 0 when none are written
-    const char* shown;   // the width field afterwards
+    float printed;      // the width in the reports; 0 when none are written
+    const char* shown;  // the width field afterwards
     bool pending;
   } cases[] = {
       {kApply, 30, "30", false},
@@ -473,7 +473,7 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
 // An Apply that goes back to the fields prints nothing: the edits stay pending.
 TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
   OpenWith(Cabinet("One", 24));
-  Enter(window->edShelves, "9");  // more than the default: Apply asks
+  Enter(window->edShelves, "9");     // more than the default: Apply asks
   dialogs.questionAnswers = {0, 0};  // Apply; "Reject and return to data input"
   ClickButton(window->btnCutAll);
   EXPECT_EQ(Questions(), 2);

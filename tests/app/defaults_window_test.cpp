@@ -43,13 +43,13 @@ static void PrintTo(const QString& text, std::ostream* os) {
 namespace bw {
 namespace {
 
+using test::KeyClicks;
 using test::RecordingShell;
 using test::ScriptedDialogs;
 using test::ShownBox;
-using test::TypedText;
-using test::TypedMeasurements;
 using test::TypedCounts;
-using test::KeyClicks;
+using test::TypedMeasurements;
+using test::TypedText;
 
 DEF738 Factory(const std::string& name) {
   AppState state;
@@ -436,7 +436,9 @@ struct CloseCase {
   float storedOverlay;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class DefaultsWindowCloseTest : public DefaultsWindowTest,
                                 public ::testing::WithParamInterface<CloseCase> {};

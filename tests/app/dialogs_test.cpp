@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,8 +115,25 @@ TEST(QtDialogsTest, WarningAndMessage_ShowTitleTextAndOneOk) {
   EXPECT_EQ(text, "Cannot start another instance of this App");
 }
 
-// On a first start the user often types the name of a folder still to be made.
+// On a first start the user often types the name of a folder still to be made. Qt's folder
+// chooser reads its own settings, which fixes the settings folder for the rest of the process;
+// so the test runs in a process of its own, leaving the others their environment.
 TEST(QtDialogsTest, ChooseFolder_OffersToCreateATypedFolderThatDoesNotExist) {
+  if (!qEnvironmentVariableIsSet("BOXWRIGHT_TEST_IN_CHILD")) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("BOXWRIGHT_TEST_IN_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=QtDialogsTest.ChooseFolder_OffersToCreateATypedFolderThatDoesNotExist"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    return;
+  }
   QTemporaryDir root;
   const QString wanted = root.filePath("Cabinets/Kitchen");
   bw::QtDialogs dialogs;
@@ -130,7 +150,7 @@ TEST(QtDialogsTest, ChooseFolder_OffersToCreateATypedFolderThatDoesNotExist) {
         question = box->text();
         QTest::mouseClick(ButtonNamed(box, create ? "Create Folder" : "Cancel"), Qt::LeftButton);
       });
-      QTest::keyClick(name, Qt::Key_Return);  // as the user confirms the typed name
+      QTest::keyClick(name, Qt::Key_Return);        // as the user confirms the typed name
       if (chooser->isVisible()) chooser->reject();  // Cancel leaves the chooser open
     });
     const QString chosen = dialogs.ChooseFolder(nullptr, "Data Folder Location", root.path());

@@ -65,7 +65,7 @@ inline std::vector<TypedText> TypedMeasurements() {
 // Whole-number fields: blanks around a count are harmless, anything else is refused.
 inline std::vector<TypedText> TypedCounts() {
   const QString refused;
-  return {{"3", "3"},     {"2 ", "2 "},      {"3o", refused}, {"2x4", refused},
+  return {{"3", "3"},       {"2 ", "2 "},    {"3o", refused}, {"2x4", refused},
           {"1.5", refused}, {"-1", refused}, {"1 2", refused}};
 }
 

@@ -203,10 +203,10 @@ TEST_F(CutlistCommandTest, FailuresSayWhyInOneLineAndWriteNothing) {
 
 // Damaged records are made by hand: the kitchen's bytes with one field overwritten.
 TEST_F(CutlistCommandTest, DamagedRecordNamesFileRecordCabinetAndFieldAndWritesNothing) {
-  const std::string nanBits("\x00\x00\xC0\x7F", 4);       // a quiet NaN
-  const std::string infBits("\x00\x00\x80\x7F", 4);       // +infinity
-  const std::string minusHalf("\x00\x00\x00\xBF", 4);     // -0.5
-  const std::string huge("\x00\xA0\x0C\x46", 4);          // 9000
+  const std::string nanBits("\x00\x00\xC0\x7F", 4);    // a quiet NaN
+  const std::string infBits("\x00\x00\x80\x7F", 4);    // +infinity
+  const std::string minusHalf("\x00\x00\x00\xBF", 4);  // -0.5
+  const std::string huge("\x00\xA0\x0C\x46", 4);       // 9000
   const std::string minusOne("\xFF\xFF", 2);
   const std::string three("\x03\x00", 2);
   struct Case {
@@ -222,11 +222,11 @@ TEST_F(CutlistCommandTest, DamagedRecordNamesFileRecordCabinetAndFieldAndWritesN
       {false, 0, 40, nanBits,
        project + ": record 1, cabinet \"Sink Base\": OVWIDE (outside width) is not a number"},
       {false, 2, 124, infBits, "record 3, cabinet \"Wall 24\": DOGAP (door gap) is not a number"},
-      {false, 1, 52, minusHalf, "record 2, cabinet \"drawer base\": PTSIDE (side thickness) "
-                                "is negative (-0.5)"},
+      {false, 1, 52, minusHalf,
+       "record 2, cabinet \"drawer base\": PTSIDE (side thickness) "
+       "is negative (-0.5)"},
       {false, 1, 48, huge, "OVHIGH (outside height) is 9000 inches or more (9000)"},
-      {false, 0, 108, std::string("\x00\x80", 2),
-       "SHQTY (shelf count) is negative (-32768)"},
+      {false, 0, 108, std::string("\x00\x80", 2), "SHQTY (shelf count) is negative (-32768)"},
       {false, 3, 118, minusOne, "record 4, cabinet \"Base 30\": DOQTY (door count) is negative"},
       {false, 0, 38, three, "CABTOPFRAME (top type) is not one of its choices (3)"},
       {false, 0, 32, minusOne, "UNITTYPE (unit type) is not one of its choices (-1)"},
@@ -268,7 +268,11 @@ TEST_F(CutlistCommandTest, ImpossiblePartsAreListedAfterTheReportsAreWritten) {
                          (data_ / "CutListByPart.txt").string() + "\n");
   EXPECT_EQ(run.err.rfind("boxwright-cutlist: these parts have impossible sizes", 0), 0u)
       << run.err;
-  EXPECT_NE(run.err.find("\n  Base 30: C-Bottom (length -1 1/2), C-Back (width -1 1/2), C-ToeKick (length empty)"), std::string::npos) << run.err;
+  EXPECT_NE(
+      run.err.find(
+          "\n  Base 30: C-Bottom (length -1 1/2), C-Back (width -1 1/2), C-ToeKick (length empty)"),
+      std::string::npos)
+      << run.err;
   EXPECT_EQ(run.err.find("Sink Base"), std::string::npos) << run.err;
   // The reports are exactly those of the records, impossible sizes included.
   for (PRJ738& cabinet : cabinets) cabinet = DecodePrj(EncodePrj(cabinet));

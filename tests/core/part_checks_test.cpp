@@ -63,8 +63,7 @@ TEST(FindProjectImpossibleParts, NamesCabinetsInReportOrderWithTheirParts) {
   PRJ738 low = FactoryBase();
   low.CABINET = "Low";
   low.OVHIGH = 3;  // below the toe kick
-  const auto found =
-      FindProjectImpossibleParts({noWidth, sound, low}, FactoryDefaults());
+  const auto found = FindProjectImpossibleParts({noWidth, sound, low}, FactoryDefaults());
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].cabinet, "Low");
   EXPECT_EQ(found[1].cabinet, "Zed no width");

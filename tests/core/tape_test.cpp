@@ -95,7 +95,7 @@ TEST(EditTape, AcceptsNormalisesOrRejects) {
       {"48/2", false, "24"},
       {"024", false, "24"},
       {"", false, ""},
-      {"   ", false, "   "},  // blanks only: accepted unchanged
+      {"   ", false, "   "},    // blanks only: accepted unchanged
       {"1 /2", false, " 1/2"},  // blanks around the bar, as in "34 3 / 4"
       {"8999 63/64", false, "8999 63/64"},
       {"34.1", true, "34.1"},
@@ -146,7 +146,8 @@ TEST(EditTape, AcceptsNormalisesOrRejects) {
       {"nan", true, "nan"},
       {"9000", true, "9000"},
       {"8999.984375", false, "8999 63/64"},
-      {"1234567890123456789012345678901234567890", true, "1234567890123456789012345678901234567890"},
+      {"1234567890123456789012345678901234567890", true,
+       "1234567890123456789012345678901234567890"},
       {std::string(400, '9').c_str(), true, std::string(400, '9').c_str()},
       {"1/0", true, "1/0"},
   };
