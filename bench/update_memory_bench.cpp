@@ -54,19 +54,20 @@ long PeakKiB() {
 }
 
 int Serve(const QString& mode, qint64 mebibytes) {
+  using Response = bw::test::LoopbackResponse;
   bw::test::LoopbackTlsServer server(kTls);
   if (!server.Listen()) return 1;
   const QByteArray versionPath = "/update_memory_bench/refs/heads/main/update_memory_bench.txt";
   if (mode == "version") {
-    server.routes[versionPath] = {"200 OK", {}, mebibytes * kMiB, '\n'};
+    server.routes[versionPath] = Response::Ok({}).Followed(mebibytes * kMiB, '\n');
   } else {
     bw::Sha256 sha;
     const std::string chunk(kMiB, kInstallerByte);
     for (qint64 i = 0; i < mebibytes; ++i) sha.Update(chunk);
-    server.routes[versionPath] = {"200 OK", "9999.0.0.0\nSetup.bin\n" +
-                                                QByteArray::fromStdString(sha.HexDigest()) + "\n"};
-    server.routes["/update_memory_bench/refs/heads/main/Setup.bin"] = {
-        "200 OK", {}, mebibytes * kMiB, kInstallerByte};
+    server.routes[versionPath] = Response::Ok("9999.0.0.0\nSetup.bin\n" +
+                                              QByteArray::fromStdString(sha.HexDigest()) + "\n");
+    server.routes["/update_memory_bench/refs/heads/main/Setup.bin"] =
+        Response::Ok({}).Followed(mebibytes * kMiB, kInstallerByte);
   }
   std::cout << server.Port() << std::endl;
   QTimer::singleShot(300000, qApp, &QCoreApplication::quit);
