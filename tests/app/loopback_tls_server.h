@@ -109,6 +109,12 @@ class LoopbackTlsServer : public QObject {
       while (QTcpSocket* socket = server_.nextPendingConnection()) Accept(socket);
     });
   }
+  ~LoopbackTlsServer() override {
+    QObject::disconnect(nullptr, nullptr, this, nullptr);  // the sockets' signals
+  }
+  LoopbackTlsServer(const LoopbackTlsServer&) = delete;
+  LoopbackTlsServer& operator=(const LoopbackTlsServer&) = delete;
+
   bool Listen(quint16 port = 0) { return server_.listen(QHostAddress::LocalHost, port); }
   quint16 Port() const { return server_.serverPort(); }
   QString Base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(server_.serverPort()); }
@@ -152,27 +158,38 @@ class LoopbackTlsServer : public QObject {
     Pump(socket);
   }
 
-  // Keeps a little in flight and no more, so a long body costs no memory on either side.
+  // Keeps a little in flight and no more, so a long body costs no memory on either side. A
+  // write may end the connection at once (the client gave up), which drops its stream.
   void Pump(QSslSocket* socket) {
-    const auto stream = streams_.find(socket);
-    if (stream == streams_.end()) return;
+    if (pumping_) return;
+    pumping_ = true;
     constexpr qint64 kChunk = 64 * 1024;
-    while (stream->second.remaining > 0 &&
-           socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * kChunk) {
+    for (;;) {
+      const auto stream = streams_.find(socket);
+      if (stream == streams_.end()) break;
+      if (socket->state() != QAbstractSocket::ConnectedState) {
+        streams_.erase(stream);
+        break;
+      }
+      if (stream->second.remaining == 0) {
+        streams_.erase(stream);
+        socket->disconnectFromHost();  // after what is buffered has gone out
+        break;
+      }
+      if (socket->bytesToWrite() + socket->encryptedBytesToWrite() >= 4 * kChunk) break;
       const qint64 size = std::min(kChunk, stream->second.remaining);
-      socket->write(QByteArray(static_cast<int>(size), stream->second.byte));
+      const char byte = stream->second.byte;
       stream->second.remaining -= size;
       bytesSent += size;
+      socket->write(QByteArray(static_cast<int>(size), byte));
     }
-    if (stream->second.remaining == 0) {
-      streams_.erase(stream);
-      socket->disconnectFromHost();  // after what is buffered has gone out
-    }
+    pumping_ = false;
   }
 
-  QSslServer server_;
   std::map<QSslSocket*, QByteArray> pending_;
   std::map<QSslSocket*, Stream> streams_;
+  bool pumping_ = false;
+  QSslServer server_;  // last, so its sockets go first, while the maps above still stand
 };
 
 }  // namespace bw::test

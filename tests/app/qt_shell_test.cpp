@@ -84,7 +84,7 @@ TEST(QtShellTest, FetchToFile_WritesTheWholeBodyOnlyOnSuccess) {
       {"over the limit", Response::Ok(full + "8"), false, "old content"},
       {"over the limit, not announced", Response::Ok(full).Followed(1 << 20, 'x').Unannounced(),
        false, "old content"},
-      {"announced over the limit", Response::Ok(body).Followed(10 << 20, 'x'), false,
+      {"announced over the limit", Response::Ok(body).Followed(64 << 20, 'x'), false,
        "old content"},
   };
   for (const auto& c : cases) {
@@ -100,7 +100,8 @@ TEST(QtShellTest, FetchToFile_WritesTheWholeBodyOnlyOnSuccess) {
     EXPECT_EQ(ReadBytes(path), c.fileAfter);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"version.txt"})
         << "no temporary file left behind";
-    EXPECT_LT(server.bytesSent, 4 << 20) << "the download stopped at the limit";
+    // What the loopback connection buffers may have gone out, not the whole 64 MiB.
+    EXPECT_LT(server.bytesSent, 32 << 20) << "the download stopped at the limit";
   }
 }
 

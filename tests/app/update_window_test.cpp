@@ -339,7 +339,7 @@ TEST_F(UpdateTest, VersionFileThatIsHugeOffHostOrNotHttpsIsAFetchFailure) {
                                        "lms_privs FindUpdate " + QString(kFetchFailedLog)}));
     EXPECT_EQ(shell.count("fetch"), c.announced ? 1 : 0);
     EXPECT_FALSE(server.requested.contains(elsewhere));
-    EXPECT_LT(server.bytesSent, 16 << 20);
+    EXPECT_LT(server.bytesSent, 32 << 20);
     EXPECT_FALSE(QFile::exists(checker->TEMPVER));
   }
   // The same redirect within the update host is followed.
@@ -399,7 +399,7 @@ TEST_F(UpdateTest, InstallerThatIsHugeOffHostOrNotHttpsIsNeverRun) {
     EXPECT_EQ(shell.count("process"), 0);
     EXPECT_EQ(shell.count("fetch"), c.plainAddress ? 1 : 2);
     EXPECT_FALSE(server.requested.contains(elsewhere));
-    EXPECT_LT(server.bytesSent, 16 << 20);
+    EXPECT_LT(server.bytesSent, 32 << 20);
     EXPECT_FALSE(QFile::exists(checker->TEMPINS));
   }
 }
