@@ -1,6 +1,6 @@
 // Peak memory of the update check against huge answers, served over HTTPS from 127.0.0.1.
 //
-//   update_memory_bench serve version|installer MiB   # prints its port, stops after 5 minutes
+//   update_memory_bench serve version|installer MiB [PORT]  # prints its port, stops in 5 minutes
 //   update_memory_bench fetch version|installer PORT  # prints the outcome and the peak memory
 //
 // "version" serves a version file of MiB mebibytes of line breaks; "installer" serves a small
@@ -53,10 +53,10 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
-int Serve(const QString& mode, qint64 mebibytes) {
+int Serve(const QString& mode, qint64 mebibytes, quint16 port) {
   using Response = bw::test::LoopbackResponse;
   bw::test::LoopbackTlsServer server(kTls);
-  if (!server.Listen()) return 1;
+  if (!server.Listen(port)) return 1;
   const QByteArray versionPath = "/update_memory_bench/refs/heads/main/update_memory_bench.txt";
   if (mode == "version") {
     server.routes[versionPath] = Response::Ok({}).Followed(mebibytes * kMiB, '\n');
@@ -106,9 +106,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() == 4 && args[1] == "serve") return Serve(args[2], args[3].toLongLong());
+  if ((args.size() == 4 || args.size() == 5) && args[1] == "serve")
+    return Serve(args[2], args[3].toLongLong(), static_cast<quint16>(args.value(4).toUInt()));
   if (args.size() == 4 && args[1] == "fetch")
     return Fetch(args[2], static_cast<quint16>(args[3].toUInt()));
-  std::cerr << "usage: update_memory_bench serve|fetch version|installer MiB|PORT\n";
+  std::cerr << "usage: update_memory_bench serve version|installer MiB [PORT]\n"
+               "       update_memory_bench fetch version|installer PORT\n";
   return 2;
 }
