@@ -1,6 +1,6 @@
 // Peak memory of the update check against huge answers, served over HTTPS from 127.0.0.1.
 //
-//   update_memory_bench serve version|installer MiB [PORT]  # prints its port, stops in 5 minutes
+//   update_memory_bench serve version|installer MiB [PORT [APP]]  # prints its port; 5 minutes
 //   update_memory_bench fetch version|installer PORT  # prints the outcome and the peak memory
 //
 // "version" serves a version file of MiB mebibytes of line breaks; "installer" serves a small
@@ -53,11 +53,14 @@ long PeakKiB() {
   return usage.ru_maxrss;
 }
 
-int Serve(const QString& mode, qint64 mebibytes, quint16 port) {
+// APP names the program whose files are served (default this one), so the real program can
+// be pointed at the server too.
+int Serve(const QString& mode, qint64 mebibytes, quint16 port, const QByteArray& app) {
   using Response = bw::test::LoopbackResponse;
   bw::test::LoopbackTlsServer server(kTls);
   if (!server.Listen(port)) return 1;
-  const QByteArray versionPath = "/update_memory_bench/refs/heads/main/update_memory_bench.txt";
+  const QByteArray folder = "/" + app + "/refs/heads/main/";
+  const QByteArray versionPath = folder + app + ".txt";
   if (mode == "version") {
     server.routes[versionPath] = Response::Ok({}).Followed(mebibytes * kMiB, '\n');
   } else {
@@ -66,7 +69,7 @@ int Serve(const QString& mode, qint64 mebibytes, quint16 port) {
     for (qint64 i = 0; i < mebibytes; ++i) sha.Update(chunk);
     server.routes[versionPath] = Response::Ok("9999.0.0.0\nSetup.bin\n" +
                                               QByteArray::fromStdString(sha.HexDigest()) + "\n");
-    server.routes["/update_memory_bench/refs/heads/main/Setup.bin"] =
+    server.routes[folder + "Setup.bin"] =
         Response::Ok({}).Followed(mebibytes * kMiB, kInstallerByte);
   }
   std::cout << server.Port() << std::endl;
@@ -106,11 +109,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if ((args.size() == 4 || args.size() == 5) && args[1] == "serve")
-    return Serve(args[2], args[3].toLongLong(), static_cast<quint16>(args.value(4).toUInt()));
+  if (args.size() >= 4 && args.size() <= 6 && args[1] == "serve")
+    return Serve(args[2], args[3].toLongLong(), static_cast<quint16>(args.value(4).toUInt()),
+                 args.value(5, "update_memory_bench").toUtf8());
   if (args.size() == 4 && args[1] == "fetch")
     return Fetch(args[2], static_cast<quint16>(args[3].toUInt()));
-  std::cerr << "usage: update_memory_bench serve version|installer MiB [PORT]\n"
+  std::cerr << "usage: update_memory_bench serve version|installer MiB [PORT [APP]]\n"
                "       update_memory_bench fetch version|installer PORT\n";
   return 2;
 }
