@@ -108,6 +108,8 @@ bool QtShell::FetchToFile(const QString& url, const QString& path, int timeoutMs
   if (!answer->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   timer.stop();
   takeBody();
+  // The handlers above use this function's locals; nothing may call them once it returns.
+  QObject::disconnect(answer, nullptr, nullptr, nullptr);
 
   if (refused || timedOut || answer->error() != QNetworkReply::NoError) return false;
   const QVariant status = answer->attribute(QNetworkRequest::HttpStatusCodeAttribute);
