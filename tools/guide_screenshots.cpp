@@ -65,7 +65,7 @@ class InertShell : public bw::Shell {
   void Beep() override {}
   void SetClipboardText(const QString&) override {}
   bool StartProcess(const QString&, const QString&) override { return false; }
-  bool FetchToFile(const QString&, const QString&, int) override { return false; }
+  bool FetchToFile(const QString&, const QString&, int, qint64) override { return false; }
 };
 
 // Lets layouts, activation and paint events settle.

@@ -17,7 +17,9 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -221,16 +223,20 @@ void TfmMain::BuildMenus() {
   miSupport->setObjectName(QStringLiteral("miSupport"));
 
   // The update notice sits at the right end of the menu bar and only shows when it has text.
-  auto* corner = new QMenuBar(menuBar());
-  corner->setObjectName(QStringLiteral("updateBar"));
-  miUpdate = corner->addAction(QString());
+  // It is a button of the window laid over the bar, not an item of a corner menu bar: that
+  // one was not laid out again when its item appeared, and neither it nor the bar's corner is
+  // on the accessibility tree. A button of the window is placed by us, Tab reaches it, and it
+  // is read out like any button.
+  miUpdate = new QAction(this);
   miUpdate->setObjectName(QStringLiteral("miUpdate"));
-  miUpdate->setVisible(false);
-  connect(miUpdate, &QAction::changed, this, [this] {
-    const bool shown = !miUpdate->text().isEmpty();
-    if (miUpdate->isVisible() != shown) miUpdate->setVisible(shown);
-  });
-  menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+  btnUpdateNotice = new QToolButton(this);
+  btnUpdateNotice->setObjectName(QStringLiteral("btnUpdateNotice"));
+  btnUpdateNotice->setDefaultAction(miUpdate);
+  btnUpdateNotice->setAutoRaise(true);
+  btnUpdateNotice->setFocusPolicy(Qt::StrongFocus);
+  btnUpdateNotice->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  btnUpdateNotice->hide();
+  connect(miUpdate, &QAction::changed, this, &TfmMain::PlaceUpdateNotice);
 
   connect(miFolder, &QAction::triggered, this, &TfmMain::miFolderClick);
   connect(miExit, &QAction::triggered, this, &QWidget::close);
@@ -573,6 +579,21 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 void TfmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   AdjustStatusBar(this, myStatusBar);
+  PlaceUpdateNotice();
+}
+
+void TfmMain::PlaceUpdateNotice() {
+  const QString caption = miUpdate->text();
+  btnUpdateNotice->setAccessibleName(caption);
+  if (caption.isEmpty()) {
+    btnUpdateNotice->hide();
+    return;
+  }
+  const QRect bar = menuBar()->geometry();
+  const int width = std::min(btnUpdateNotice->sizeHint().width(), bar.width());
+  btnUpdateNotice->setGeometry(bar.right() + 1 - width, bar.top(), width, bar.height());
+  btnUpdateNotice->show();
+  btnUpdateNotice->raise();
 }
 
 void TfmMain::moveEvent(QMoveEvent* event) {

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QToolButton;
 
 namespace bw {
 
@@ -81,6 +82,8 @@ class TfmMain : public QMainWindow {
   void LoadProjects(Reload reload);
   void ShowFolderPrompt();
   void ShowWorkingFace();
+  // Shows the update notice over the right end of the menu bar while miUpdate has a caption.
+  void PlaceUpdateNotice();
   void SetOpenCaption(const QString& name,
                       const QString& prefix = QStringLiteral("Open Project ("));
   void AskAboutLoggedErrors();
@@ -131,6 +134,7 @@ class TfmMain : public QMainWindow {
   QAction* miAbout = nullptr;
   QAction* miSupport = nullptr;
   QAction* miUpdate = nullptr;
+  QToolButton* btnUpdateNotice = nullptr;  // shows miUpdate
 
   bool activatedOnce_ = false;
   // The folder whose list was loaded last and whether it was empty, so re-activations do not

@@ -16,8 +16,11 @@ class Shell {
   virtual void Beep() = 0;
   virtual void SetClipboardText(const QString& text) = 0;
   virtual bool StartProcess(const QString& program, const QString& argument) = 0;  // detached
-  // Fetches url into the file at path (the whole body); false on any failure or time-out.
-  virtual bool FetchToFile(const QString& url, const QString& path, int timeoutMs) = 0;
+  // Fetches an https url into the file at path (the whole body); false on any failure, a
+  // time-out, a body over maxBytes (announced or received), an address that is not https or
+  // a redirect to another host.
+  virtual bool FetchToFile(const QString& url, const QString& path, int timeoutMs,
+                           qint64 maxBytes) = 0;
 };
 
 }  // namespace bw

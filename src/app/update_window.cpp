@@ -17,6 +17,7 @@
 #include "app_context.h"
 #include "application.h"
 #include "dialogs.h"
+#include "https_address.h"
 #include "shell.h"
 #include "update_check.h"
 #include "version.h"
@@ -166,10 +167,12 @@ bool UpdateChecker::FindUpdate(QAction* menuItem) {
   URL = QString::fromStdString(VersionFileAddress(location_.toStdString(), THISAPP.toStdString()));
   TEMPVER = TEMPFLD + THISAPP + ".txt";
 
-  bool fetched;
-  {
+  // Only https, whatever the build was told, and only a file of the size a version file has.
+  bool fetched = false;
+  if (IsHttpsAddress(URL)) {
     WaitCursor wait;
-    fetched = ctx_.shell.FetchToFile(URL, TEMPVER, kVersionFileTimeoutMs);
+    fetched = ctx_.shell.FetchToFile(URL, TEMPVER, kVersionFileTimeoutMs, kVersionFileMaxBytes) &&
+              QFileInfo(TEMPVER).size() <= kVersionFileMaxBytes;
   }
   if (!fetched) {
     QFile::remove(TEMPVER);
@@ -180,7 +183,7 @@ bool UpdateChecker::FindUpdate(QAction* menuItem) {
 
   QFile file(TEMPVER);
   const bool read = file.open(QIODevice::ReadOnly);
-  const QByteArray content = read ? file.readAll() : QByteArray();
+  const QByteArray content = read ? file.read(kVersionFileMaxBytes) : QByteArray();
   file.close();
   QFile::remove(TEMPVER);  // the copy is not kept
 
@@ -209,9 +212,10 @@ bool UpdateChecker::ExecUpdate() {
   if (REPOINS.isEmpty() || TEMPFLD.isEmpty()) return false;
   URL = QString::fromStdString(InstallerAddress(URL.toStdString(), REPOINS.toStdString()));
   TEMPINS = TEMPFLD + REPOINS;
-  if (!MakeTempFolder()) return false;
+  if (!IsHttpsAddress(URL) || !MakeTempFolder()) return false;
   WaitCursor wait;
-  return ctx_.shell.FetchToFile(URL, TEMPINS, kInstallerTimeoutMs);
+  return ctx_.shell.FetchToFile(URL, TEMPINS, kInstallerTimeoutMs, kInstallerMaxBytes) &&
+         QFileInfo(TEMPINS).size() <= kInstallerMaxBytes;
 }
 
 bool UpdateChecker::InstallerVerified() const {
@@ -299,11 +303,14 @@ void TfmUpdate::UpdateNow() {
   pnMessage_->raise();
   repaint();
 
+  // Never run an installer that is not the one the version file names. A mismatch is told
+  // apart from a failed download: it may mean tampering, not a bad connection.
   const bool downloaded = checker_.ExecUpdate();
-  // Never run an installer that is not the one the version file names.
-  if (!downloaded || !checker_.InstallerVerified()) {
+  const bool verified = downloaded && checker_.InstallerVerified();
+  if (!verified) {
     if (!checker_.TEMPINS.isEmpty()) QFile::remove(checker_.TEMPINS);
-    LogError(ctx_.dialogs, this, ctx_.log, "lms_inst", "UpdateNow", kDownloadFailed, true);
+    LogError(ctx_.dialogs, this, ctx_.log, "lms_inst", "UpdateNow",
+             downloaded ? kInstallerMismatch : kDownloadFailed, true);
     return;
   }
   QFile::setPermissions(checker_.TEMPINS, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |

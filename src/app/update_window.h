@@ -1,6 +1,7 @@
 // The update check: reads the version file at the configured update location, announces a
 // newer release in the project manager's update menu item, and on the user's word downloads
-// the installer, checks its SHA-256 against the version file and starts it.
+// the installer, checks its SHA-256 against the version file and starts it. Both downloads
+// go over https only and are held to the size limits of update_check.h.
 //
 // The project manager keeps one UpdateChecker for the whole run and calls:
 //   AutoCheck(miUpdate)         on activation, once a data folder is set and the log is open;

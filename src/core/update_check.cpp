@@ -16,11 +16,12 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Lines as a text viewer sees them: LF, CR LF or CR end a line; a final line end adds none.
-std::vector<std::string_view> Lines(std::string_view text) {
+// The first `count` lines as a text viewer sees them: LF, CR LF or CR end a line; a final
+// line end adds none.
+std::vector<std::string_view> FirstLines(std::string_view text, std::size_t count) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && lines.size() < count) {
     const std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) {
       lines.push_back(text.substr(start));
@@ -96,7 +97,7 @@ bool IsPlainFileName(std::string_view name) {
 
 VersionFile ParseVersionFile(std::string_view content) {
   VersionFile file;
-  const std::vector<std::string_view> lines = Lines(content);
+  const std::vector<std::string_view> lines = FirstLines(content, 3);
   if (lines.size() < 2) return file;  // Unreadable
   const std::optional<std::string> version = FmtVersion(lines[0]);
   if (!version) {

@@ -26,11 +26,18 @@ inline constexpr const char* kFetchFailedLog =
     "SimpleGet.URL failure: Unable to Fetch Version Control Info";
 inline constexpr const char* kBadVersionFile = "Unable to process Downloaded Version Control Info";
 inline constexpr const char* kDownloadFailed = "Update failed to download";
+inline constexpr const char* kInstallerMismatch =
+    "The downloaded installer did not match the published checksum and was not run.";
 inline constexpr const char* kStartFailed = "Update failed to start";
 inline constexpr const char* kUnknownMenuState = "Unknown Menu State";
 inline constexpr const char* kNoUpdateCheck =
     "This build of the application does not check for updates.";
 inline constexpr const char* kDownloadingText = "Downloading ... Please wait";
+
+// The largest version file and installer a download accepts, announced or received. A
+// version file is three short lines; installers of this program are a few tens of MiB.
+inline constexpr std::int64_t kVersionFileMaxBytes = 8 * 1024;
+inline constexpr std::int64_t kInstallerMaxBytes = std::int64_t{512} * 1024 * 1024;
 
 // The text of the "Possible Bug?" box: the message, then what the user can do about it.
 std::string CustomErrText(const std::string& message);
@@ -57,8 +64,8 @@ struct VersionFile {
 };
 
 // Reads a version file: line 1 the release version, line 2 the installer's file name, line 3
-// (optional, so older files stay readable) the installer's SHA-256 in hexadecimal; further
-// lines are ignored. Lines may end in LF, CR LF or CR. An installer name that is not a plain
+// (optional, so older files stay readable) the installer's SHA-256 in hexadecimal; nothing
+// after line 3 is looked at. Lines may end in LF, CR LF or CR. An installer name that is not a plain
 // file name (a folder part, "..", a control character) is refused, since it becomes a local
 // path and a download address.
 VersionFile ParseVersionFile(std::string_view content);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,11 +14,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "scripted_dialogs.h"
 #include "settings_store.h"
 #include "temp_home.h"
+#include "update_check.h"
 #include "window_common.h"
 
 namespace bw {
@@ -64,6 +68,14 @@ class ProbeMain : public TfmMain {
   void showAbout() override {
     ++abouts;
     RunWhileOpen();
+  }
+  // The update check: announces when told to; clicks on the notice are counted.
+  QString updateCaption;
+  int updateClicks = 0;
+  void autoCheckForUpdates(QAction* miUpdate) override { miUpdate->setText(updateCaption); }
+  bool updateMenuClicked(QAction*) override {
+    ++updateClicks;
+    return false;
   }
 
  private:
@@ -108,8 +120,9 @@ class ProjectManagerTest : public ::testing::Test {
   }
 
   // Shows the window and lets its first activation run.
-  void Start() {
+  void Start(const QString& updateCaption = {}) {
     window_ = std::make_unique<ProbeMain>(*context_);
+    window_->updateCaption = updateCaption;
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     QApplication::processEvents();
@@ -117,10 +130,10 @@ class ProjectManagerTest : public ::testing::Test {
   }
 
   // Starts on the data folder holding the given (empty) project files.
-  void StartWithProjects(const QStringList& names) {
+  void StartWithProjects(const QStringList& names, const QString& updateCaption = {}) {
     for (const QString& name : names) Touch(name + QStringLiteral(".738"));
     StoreFolder(data_);
-    Start();
+    Start(updateCaption);
   }
 
   void Touch(const QString& fileName, const QByteArray& content = {}) {
@@ -650,6 +663,55 @@ TEST_F(ProjectManagerTest, EveryControlHasAnAccessibleNameAndTheSecondStartIsRep
 
   window_->UniqueInstance1OtherInstance();
   EXPECT_EQ(dialogs_.messageTexts(), QStringList{"Cannot start another instance of this App"});
+}
+
+// The accessible objects under `root` whose name is `name` and that are not invisible.
+std::vector<QAccessibleInterface*> VisibleAccessibles(QAccessibleInterface* root,
+                                                      const QString& name) {
+  std::vector<QAccessibleInterface*> found;
+  if (root == nullptr) return found;
+  if (root->text(QAccessible::Name) == name && !root->state().invisible) found.push_back(root);
+  for (int i = 0; i < root->childCount(); ++i) {
+    const auto below = VisibleAccessibles(root->child(i), name);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+TEST_F(ProjectManagerTest, UpdateNoticeShowsAtOnceAndIsReachedByKeyboardAndReadOut) {
+  StartWithProjects({"One"}, MENU_UPDATE);  // the check announces during the first activation
+  QApplication::processEvents();
+  auto* notice = Find<QToolButton>("btnUpdateNotice");
+  QMenuBar* bar = window_->menuBar();
+
+  // Seen without any resize: whole, inside the menu bar, clear of the menus.
+  ASSERT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), MENU_UPDATE);
+  const QRect place = notice->geometry();
+  EXPECT_GE(place.width(), notice->sizeHint().width());
+  EXPECT_TRUE(bar->rect().contains(place)) << place.x() << "," << place.width();
+  for (QAction* menu : bar->actions())
+    EXPECT_FALSE(bar->actionGeometry(menu).intersects(place)) << menu->text().toStdString();
+
+  // On the accessibility tree as a button with the notice as its name.
+  const auto readOut =
+      VisibleAccessibles(QAccessible::queryAccessibleInterface(window_.get()), MENU_UPDATE);
+  ASSERT_EQ(readOut.size(), 1u);
+  EXPECT_EQ(readOut[0]->role(), QAccessible::Button);
+
+  // Tab reaches it and Space clicks it.
+  Find<QLineEdit>("edNewProj")->setFocus();
+  for (int i = 0; i < 12 && QApplication::focusWidget() != notice; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), notice);
+  QTest::keyClick(notice, Qt::Key_Space);
+  EXPECT_EQ(window_->updateClicks, 1);
+
+  // A cleared caption takes the notice away, from the screen and from the tree.
+  Find<QAction>("miUpdate")->setText(QString());
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_TRUE(
+      VisibleAccessibles(QAccessible::queryAccessibleInterface(window_.get()), MENU_UPDATE).empty());
 }
 
 TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {

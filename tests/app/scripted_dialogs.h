@@ -92,8 +92,9 @@ class RecordingShell : public Shell {
   bool openAddressResult = true;
   bool openDocumentResult = true;
   bool startProcessResult = true;
-  // Fetch: the default copies nothing and fails; tests replace it to serve content.
-  std::function<bool(const QString& url, const QString& path)> fetch;
+  // Fetch: the default copies nothing and fails; tests replace it to serve content. It is
+  // handed the largest body the caller accepts.
+  std::function<bool(const QString& url, const QString& path, qint64 maxBytes)> fetch;
 
   bool OpenAddress(const QString& url) override {
     actions.push_back({"address", url, {}});
@@ -111,9 +112,9 @@ class RecordingShell : public Shell {
     actions.push_back({"process", program, argument});
     return startProcessResult;
   }
-  bool FetchToFile(const QString& url, const QString& path, int) override {
+  bool FetchToFile(const QString& url, const QString& path, int, qint64 maxBytes) override {
     actions.push_back({"fetch", url, path});
-    return fetch ? fetch(url, path) : false;
+    return fetch ? fetch(url, path, maxBytes) : false;
   }
 
   int count(const QString& verb) const {

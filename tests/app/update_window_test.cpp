@@ -10,8 +10,6 @@
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +19,7 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "error_log.h"
+#include "loopback_tls_server.h"
 #include "qt_shell.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
@@ -29,44 +28,8 @@
 namespace bw {
 namespace {
 
-// A small HTTP server on the loopback interface serving fixed files; anything else is 404.
-class LocalServer {
- public:
-  std::map<QByteArray, QByteArray> files;  // path -> body
-  QList<QByteArray> requested;
-
-  LocalServer() {
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Serve(socket); });
-      }
-    });
-  }
-  bool Listen() { return server_.listen(QHostAddress::LocalHost, 0); }
-  QString Base() const { return QString("http://127.0.0.1:%1/").arg(server_.serverPort()); }
-  void Close() { server_.close(); }
-
- private:
-  void Serve(QTcpSocket* socket) {
-    QByteArray& request = pending_[socket];
-    request += socket->readAll();
-    if (!request.contains("\r\n\r\n")) return;
-    const QByteArray path = request.split(' ').value(1);
-    pending_.erase(socket);
-    requested << path;
-    const auto file = files.find(path);
-    const QByteArray body = file != files.end() ? file->second : QByteArray("not found");
-    const QByteArray status = file != files.end() ? "200 OK" : "404 Not Found";
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/octet-stream\r\n" +
-                  "Content-Length: " + QByteArray::number(body.size()) +
-                  "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-  std::map<QTcpSocket*, QByteArray> pending_;
-};
+const QString kTls = QStringLiteral(BOXWRIGHT_FIXTURES "/tls");
+using Response = test::LoopbackResponse;
 
 const QByteArray kVersionPath = "/app_tests/refs/heads/main/app_tests.txt";
 const QByteArray kInstallerPath = "/app_tests/refs/heads/main/Setup.exe";
@@ -80,8 +43,8 @@ class UpdateTest : public ::testing::Test {
     // Requests go straight to the loopback server, never through a proxy.
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     ASSERT_TRUE(server.Listen());
-    shell.fetch = [](const QString& url, const QString& path) {
-      return QtShell().FetchToFile(url, path, 5000);
+    shell.fetch = [](const QString& url, const QString& path, qint64 maxBytes) {
+      return QtShell().FetchToFile(url, path, 5000, maxBytes);
     };
     log = std::make_unique<ErrorLog>(home.filePath("log/Boxwright.txt").toStdString(), [] {
       std::tm when{};
@@ -115,11 +78,11 @@ class UpdateTest : public ::testing::Test {
       if (box.kind == test::ShownBox::Kind::Warning) texts << box.title + "|" + box.text;
     return texts;
   }
-  void ServeVersionFile(const QByteArray& content) { server.files[kVersionPath] = content; }
+  void ServeVersionFile(const QByteArray& content) { server.routes[kVersionPath] = Response::Ok(content); }
   // A version file announcing 1.2.0.16 with the given digest line.
   void ServeNewerRelease(const QByteArray& digestLine) {
     ServeVersionFile("1.2.0.16\r\nSetup.exe\r\n" + digestLine + "\r\n");
-    server.files[kInstallerPath] = kInstaller;
+    server.routes[kInstallerPath] = Response::Ok(kInstaller);
   }
   static QByteArray DigestOf(const QByteArray& bytes) {
     return QByteArray::fromStdString(Sha256Hex(std::string_view(bytes.data(), bytes.size())));
@@ -137,7 +100,8 @@ class UpdateTest : public ::testing::Test {
 
   QTemporaryDir home;
   test::ScopedEnvironment environment;
-  LocalServer server;
+  test::TrustLoopbackAuthority trust{kTls};
+  test::LoopbackTlsServer server{kTls};
   std::unique_ptr<ErrorLog> log;
   AppState state;
   test::ScriptedDialogs dialogs;
@@ -188,7 +152,7 @@ TEST_F(UpdateTest, CheckForUpdatesAnnouncesAndLogsByVersionFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    server.files.clear();
+    server.routes.clear();
     server.requested.clear();
     if (c.versionFile) ServeVersionFile(*c.versionFile);
     dialogs.shown.clear();
@@ -283,14 +247,17 @@ TEST_F(UpdateTest, VerifiedInstallerIsStartedSilently) {
   ServeNewerRelease(DigestOf(kInstaller));
   ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
   bool waitNoticeShown = false;
-  shell.fetch = [&](const QString& url, const QString& path) {
+  qint64 maxBytesHanded = 0;
+  shell.fetch = [&](const QString& url, const QString& path, qint64 maxBytes) {
+    maxBytesHanded = maxBytes;
     auto* message = QApplication::activeModalWidget()->findChild<QLabel*>("pnMessage");
     waitNoticeShown = message->isVisible() && message->text() == "Downloading ... Please wait";
-    return QtShell().FetchToFile(url, path, 5000);
+    return QtShell().FetchToFile(url, path, 5000, maxBytes);
   };
 
   EXPECT_TRUE(ClickAnnouncement("btnUpdate")) << "the application ends";
   EXPECT_TRUE(waitNoticeShown);
+  EXPECT_EQ(maxBytesHanded, kInstallerMaxBytes);
   EXPECT_EQ(miUpdate.text(), "");
   EXPECT_EQ(server.requested.back(), kInstallerPath);
   ASSERT_EQ(shell.count("process"), 1);
@@ -307,25 +274,133 @@ TEST_F(UpdateTest, InstallerIsNeverStartedUnverified) {
     const char* name;
     QByteArray digestLine;
     bool installerServed;
+    QString message;  // shown, and logged as it is
   };
   const Case cases[] = {
-      {"digest of other bytes", DigestOf("something else"), true},
-      {"no digest line", "", true},
-      {"download fails", DigestOf(kInstaller), false},
+      {"digest of other bytes", DigestOf("something else"), true, kInstallerMismatch},
+      {"no digest line", "", true, kInstallerMismatch},
+      {"download fails", DigestOf(kInstaller), false, kDownloadFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ServeNewerRelease(c.digestLine);
-    if (!c.installerServed) server.files.erase(kInstallerPath);
+    if (!c.installerServed) server.routes.erase(kInstallerPath);
     dialogs.shown.clear();
     log->Clear();
     ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
 
     EXPECT_TRUE(ClickAnnouncement("btnUpdate")) << "the application ends";
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Update failed to download"});
-    EXPECT_EQ(LogLines(), QStringList{"lms_inst UpdateNow Update failed to download"});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{c.message});
+    EXPECT_EQ(LogLines(), QStringList{"lms_inst UpdateNow " + c.message});
     EXPECT_EQ(shell.count("process"), 0);
     EXPECT_FALSE(QFile::exists(checker->TEMPINS)) << "nothing unverified is left to run";
+  }
+}
+
+// Answers the check must not take: each is the failure the user is told of, announces
+// nothing, and leaves no copy behind; the server is not made to send the huge answers whole.
+TEST_F(UpdateTest, VersionFileThatIsHugeOffHostOrNotHttpsIsAFetchFailure) {
+  const QByteArray newer = "1.2.0.16\nSetup.exe\n";
+  const QByteArray elsewhere = "/elsewhere.txt";
+  const QString otherHost = QString("https://localhost:%1%2").arg(server.Port()).arg(elsewhere);
+  const QString plainLocation = QString("http://127.0.0.1:%1/").arg(server.Port());
+  struct Case {
+    const char* name;
+    test::LoopbackResponse versionFile;
+    QString location;  // empty: the server's https address
+    bool announced;    // the fetch is asked for; false: refused before any request
+  };
+  const Case cases[] = {
+      {"100 MiB of line breaks, announced", Response::Ok(newer).Followed(100 << 20, '\n'), {},
+       true},
+      {"100 MiB without line breaks, not announced",
+       Response::Ok(newer).Followed(100 << 20, 'x').Unannounced(), {}, true},
+      {"one byte over the limit",
+       Response::Ok(newer).Followed(kVersionFileMaxBytes - newer.size() + 1, '\n'), {}, true},
+      {"redirect to another host", Response::Redirect("302 Found", otherHost), {}, true},
+      {"http location", Response::Ok(newer), plainLocation, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.routes = {{kVersionPath, c.versionFile}, {elsewhere, Response::Ok(newer)}};
+    server.requested.clear();
+    server.bytesSent = 0;
+    shell.actions.clear();
+    dialogs.shown.clear();
+    log->Clear();
+    checker = MakeChecker(c.location.isEmpty() ? server.Base() : c.location);
+
+    checker->miAskUpdateClick(&miUpdate);
+
+    EXPECT_EQ(miUpdate.text(), "");
+    EXPECT_EQ(WarningTexts(), QStringList{QString(kUpdateBoxTitle) + "|" +
+                                          QString::fromStdString(CustomErrText(kFetchFailed))});
+    EXPECT_EQ(LogLines(), (QStringList{"lms_privs FindUpdate " + QString(kFetchFailed),
+                                       "lms_privs FindUpdate " + QString(kFetchFailedLog)}));
+    EXPECT_EQ(shell.count("fetch"), c.announced ? 1 : 0);
+    EXPECT_FALSE(server.requested.contains(elsewhere));
+    EXPECT_LT(server.bytesSent, 32 << 20);
+    EXPECT_FALSE(QFile::exists(checker->TEMPVER));
+  }
+  // The same redirect within the update host is followed.
+  server.routes[kVersionPath] =
+      Response::Redirect("301 Moved Permanently", server.Base() + elsewhere.mid(1));
+  checker = MakeChecker(server.Base());
+  checker->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(miUpdate.text(), MENU_UPDATE);
+}
+
+TEST_F(UpdateTest, FetchThatIgnoresTheLimitStillCannotHandOverAHugeVersionFile) {
+  QByteArray handed;
+  shell.fetch = [&](const QString&, const QString& path, qint64 maxBytes) {
+    handed = QByteArray::number(maxBytes);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write("1.2.0.16\nSetup.exe\n" + QByteArray(int(maxBytes), '\n')) > maxBytes;
+  };
+  checker->miAskUpdateClick(&miUpdate);
+  EXPECT_EQ(handed, QByteArray::number(kVersionFileMaxBytes));
+  EXPECT_EQ(WarningTexts(), QStringList{QString(kUpdateBoxTitle) + "|" +
+                                        QString::fromStdString(CustomErrText(kFetchFailed))});
+  EXPECT_EQ(miUpdate.text(), "");
+  EXPECT_FALSE(QFile::exists(checker->TEMPVER));
+}
+
+TEST_F(UpdateTest, InstallerThatIsHugeOffHostOrNotHttpsIsNeverRun) {
+  const QByteArray elsewhere = "/Setup.exe";
+  struct Case {
+    const char* name;
+    test::LoopbackResponse installer;
+    bool plainAddress;  // the installer's address turned to http before the download
+  };
+  const QString otherHost = QString("https://localhost:%1%2").arg(server.Port()).arg(elsewhere);
+  const Case cases[] = {
+      {"one byte over the limit, announced",
+       Response::Ok(kInstaller).Followed(kInstallerMaxBytes - kInstaller.size() + 1, 'x'), false},
+      {"redirect to another host", Response::Redirect("302 Found", otherHost), false},
+      {"http address", Response::Ok(kInstaller), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeNewerRelease(DigestOf(kInstaller));
+    server.routes[kInstallerPath] = c.installer;
+    server.routes[elsewhere] = Response::Ok(kInstaller);
+    server.requested.clear();
+    server.bytesSent = 0;
+    shell.actions.clear();
+    dialogs.shown.clear();
+    log->Clear();
+    ASSERT_TRUE(checker->InitAll(&miUpdate) && checker->FindUpdate(&miUpdate));
+    if (c.plainAddress) checker->URL.replace("https://", "http://");
+
+    EXPECT_TRUE(ClickAnnouncement("btnUpdate")) << "the application ends";
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{kDownloadFailed});
+    EXPECT_EQ(LogLines(), QStringList{"lms_inst UpdateNow " + QString(kDownloadFailed)});
+    EXPECT_EQ(shell.count("process"), 0);
+    EXPECT_EQ(shell.count("fetch"), c.plainAddress ? 1 : 2);
+    EXPECT_FALSE(server.requested.contains(elsewhere));
+    EXPECT_LT(server.bytesSent, 32 << 20);
+    EXPECT_FALSE(QFile::exists(checker->TEMPINS));
   }
 }
 
