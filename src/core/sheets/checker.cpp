@@ -48,7 +48,14 @@ void CheckTree(const PackJob& job, const SheetLayout& sheet, const std::string& 
   const StockSize& stock = job.stocks[static_cast<std::size_t>(sheet.stock)];
   const Rect usable{job.trim, job.trim, stock.length - 2 * job.trim, stock.width - 2 * job.trim};
   if (!(sheet.tree[0].region == usable)) problems.push_back(where + ": the cut tree's root is not the trimmed sheet");
-  for (std::size_t n = 0; n < sheet.tree.size(); ++n) {
+  // Walk from the root: a node no split leads to is not part of the cutting.
+  std::vector<std::size_t> stack{0};
+  std::vector<bool> visited(sheet.tree.size(), false);
+  while (!stack.empty()) {
+    const std::size_t n = stack.back();
+    stack.pop_back();
+    if (visited[n]) continue;
+    visited[n] = true;
     const CutNode& node = sheet.tree[n];
     if (node.kind == CutNode::Kind::Part) {
       if (node.placement < 0 || node.placement >= static_cast<int>(sheet.placements.size())) {
@@ -64,7 +71,9 @@ void CheckTree(const PackJob& job, const SheetLayout& sheet, const std::string& 
       if (child <= static_cast<int>(n) || child >= static_cast<int>(sheet.tree.size()) ||
           !Inside(sheet.tree[static_cast<std::size_t>(child)].region, node.region)) {
         problems.push_back(where + ": node " + Describe(node.region) + " has a child outside it");
+        continue;
       }
+      stack.push_back(static_cast<std::size_t>(child));
     }
     for (const int c : node.cuts) {
       if (c < 0 || c >= static_cast<int>(sheet.cuts.size())) {
