@@ -18,6 +18,7 @@
 #include "sheets/materials.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
+#include "shop_packet.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
-    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--notes] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -39,6 +40,8 @@ constexpr std::string_view kUsage =
     "  --sheets   also write the sheet plan, SheetPlan.txt and SheetPlan.csv: what to buy\n"
     "             and how to cut each sheet (materials from PROJECT.materials.json or\n"
     "             Materials.json in DATA_FOLDER, else the built-in ones)\n"
+    "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
+    "             display; the paper is Letter or A4 by the system's locale)\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
     "  --help     show this help\n";
 
@@ -48,6 +51,7 @@ struct Options {
   std::string outFolder;
   bool notes = false;
   bool sheets = false;
+  bool pdf = false;
 };
 
 int Fail(const std::string& message) {
@@ -94,6 +98,13 @@ int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabine
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
   std::cout << textPath << '\n' << csvPath << '\n';
+  if (options.pdf) {
+    const std::string pdfPath = (fs::path(options.outFolder) / bw::sheets::kShopPacketName).string();
+    const std::string error = bw::sheets::WriteShopPacketWithoutDisplay(
+        pdfPath, options.project, plan, materials.settings);
+    if (!error.empty()) return Fail(error);
+    std::cout << pdfPath << '\n';
+  }
   if (plan.UnplacedCount() == 0) return 0;
   for (const bw::sheets::MaterialPlan& m : plan.materials) {
     for (const bw::sheets::UnplacedPart& u : m.unplaced) {
@@ -123,6 +134,9 @@ int main(int argc, char* argv[]) {
       options.notes = true;
     } else if (arg == "--sheets") {
       options.sheets = true;
+    } else if (arg == "--pdf") {
+      options.sheets = true;
+      options.pdf = true;
     } else if (arg == "--out") {
       if (i + 1 >= argc) return UsageError("--out needs a folder");
       out = argv[++i];

@@ -37,9 +37,9 @@ QFont FontFor(Style style) {
     case Style::Text: font.setPointSizeF(10); break;
     case Style::Bold: font.setPointSizeF(10.5); font.setBold(true); break;
     case Style::Warning: font.setPointSizeF(10); font.setBold(true); break;
-    case Style::HeaderRow: font.setPointSizeF(9); font.setBold(true); break;
-    case Style::Row: font.setPointSizeF(9); break;
-    case Style::Check: font.setPointSizeF(10); break;
+    case Style::HeaderRow: font.setPointSizeF(8.5); font.setBold(true); break;
+    case Style::Row: font.setPointSizeF(8.5); break;
+    case Style::Check: font.setPointSizeF(8.5); break;
   }
   return font;
 }
@@ -51,8 +51,7 @@ struct Line {
 };
 
 struct PlacedLine {
-  qreal y = 0;
-  qreal height = 0;
+  QRectF box;
   Line line;
 };
 
@@ -68,7 +67,8 @@ struct Page {
 };
 
 // Lays lines out top to bottom, starting a new page when the next one does not fit; a page
-// begun that way first repeats the `continued` lines (a heading, a table's header row).
+// begun that way first repeats the `continued` lines (a heading, a table's header row). Lines
+// may be laid out in two columns side by side.
 class Paginator {
  public:
   Paginator(const QPaintDevice& device, const QRectF& body) : device_(device), body_(body) {}
@@ -86,6 +86,7 @@ class Paginator {
   void NewPage() {
     pages.emplace_back();
     y_ = body_.top();
+    columnTop_ = y_;
   }
   void Add(const Line& line) {
     if (pages.empty() || Height(line) > Room()) {
@@ -110,26 +111,52 @@ class Paginator {
     pages.back().diagram = Diagram{&material, &sheet, QRectF(body_.left(), y_, body_.width(), height)};
     y_ += height;
   }
+  // Lines from here on go into the column from `left` to `right` (fractions of the width);
+  // the second column starts level with the first.
+  void Column(double left, double right, bool first) {
+    if (first) {
+      columnTop_ = y_;
+      columnPage_ = pages.size();
+    } else {
+      lowest_ = std::max(lowest_, y_);
+      if (pages.size() == columnPage_) y_ = columnTop_;
+    }
+    left_ = left;
+    right_ = right;
+  }
+  void EndColumns() {
+    y_ = std::max(y_, lowest_);
+    lowest_ = 0;
+    left_ = 0;
+    right_ = 1;
+  }
 
  private:
   void Place(const Line& line) {
     const qreal height = Height(line);
-    pages.back().lines.push_back({y_, height, line});
+    const QRectF box(body_.left() + body_.width() * left_, y_, body_.width() * (right_ - left_), height);
+    pages.back().lines.push_back({box, line});
     y_ += height;
   }
 
   const QPaintDevice& device_;
   QRectF body_;
   qreal y_ = 0;
+  double left_ = 0;
+  double right_ = 1;
+  qreal columnTop_ = 0;
+  std::size_t columnPage_ = 0;
+  qreal lowest_ = 0;
 };
 
-void PaintLine(QPainter& painter, const QRectF& body, const PlacedLine& placed) {
+void PaintLine(QPainter& painter, const PlacedLine& placed) {
   const Line& line = placed.line;
   const QFont font = FontFor(line.style);
   painter.setFont(font);
   painter.setPen(Qt::black);
   const QFontMetricsF metrics(font, painter.device());
-  const QRectF box(body.left(), placed.y, body.width(), placed.height);
+  const QRectF& box = placed.box;
+  const QRectF& body = box;
   if (line.style == Style::Check) {
     const qreal side = metrics.ascent() * 0.9;
     const QRectF square(box.left() + side * 0.3, box.center().y() - side / 2, side, side);
@@ -269,9 +296,10 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.AddDiagram(material, sheet, height);
   flow.Space(flow.Height({Style::Text, {}, {}}) / 2);
 
-  const std::vector<double> columns{0, 0.06, 0.33, 0.62, 0.82};
-  const Line header{Style::HeaderRow, {"No.", "Cabinet", "Part", "Width x Length", "Turned"},
-                    columns};
+  // The parts on the left, the cuts beside them on the right.
+  const std::vector<double> columns{0, 0.06, 0.3, 0.57, 0.87};
+  const Line header{Style::HeaderRow, {"No.", "Cabinet", "Part", "W x L", "Turned"}, columns};
+  flow.Column(0, 0.6, true);
   flow.continued.push_back(header);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Parts on this sheet")}, {}}, header});
   for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
@@ -283,10 +311,11 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
               columns});
   }
   flow.continued.pop_back();
-  flow.Space(flow.Height({Style::Text, {}, {}}) / 2);
-  flow.KeepTogether({{Style::Bold, {QStringLiteral("Cuts, in order (tick each one made)")}, {}}});
+  flow.Column(0.63, 1, false);
+  flow.KeepTogether({{Style::Bold, {QStringLiteral("Cuts, in order (tick each one)")}, {}}});
   for (const std::string& cut : CutInstructions(material, sheet))
     flow.Add({Style::Check, {Q(cut)}, {}});
+  flow.EndColumns();
 }
 
 }  // namespace
@@ -322,7 +351,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
   for (int i = 0; i < count; ++i) {
     if (i > 0) device.newPage();
     const Page& current = flow.pages[static_cast<std::size_t>(i)];
-    for (const PlacedLine& line : current.lines) PaintLine(painter, body, line);
+    for (const PlacedLine& line : current.lines) PaintLine(painter, line);
     if (current.diagram) {
       SheetDrawingStyle style;
       style.colour = false;
