@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -271,8 +273,18 @@ int main(int argc, char* argv[]) {
                               sheets.materials.front().sheets.front(), paper);
       }
       camera.Save(diagram, QStringLiteral("sheet-diagram"));
-      bw::sheets::MaterialsWindow materials(context, state.COM_DATAPATH, "Kitchen",
-                                            {"C-Side", "C-Bottom", "C-Back", "C-Shelf"});
+      std::vector<std::string> names;
+      for (const bw::sheets::SheetPart& part : sheets.parts) {
+        const bool cut = part.kind == bw::sheets::StockKind::SheetGoods ||
+                         part.kind == bw::sheets::StockKind::Board;
+        if (cut && std::find(names.begin(), names.end(), part.ruleName) == names.end())
+          names.push_back(part.ruleName);
+      }
+      bw::sheets::MaterialsWindow materials(context, state.COM_DATAPATH, "Kitchen", names);
+      materials.show();
+      Settle();
+      // The real folder is a scratch folder; the picture shows a typical one.
+      materials.lbFile->setText(QStringLiteral("Not saved yet: /home/you/Cabinets/Materials.json"));
       camera.Take(&materials, QStringLiteral("materials"));
       materials.hide();
       plan.hide();
