@@ -52,6 +52,7 @@ TEST_F(CutlistPdfTest, PdfWritesTheShopPacketWithoutADisplay) {
   const std::string project = ReadBytes(root_ / "data" / "Kitchen.738");
   ASSERT_EQ(Run(Data() + " Kitchen --sheets --pdf"), 0) << ReadBytes(root_ / "err.txt");
   const fs::path pdf = root_ / "data" / "ShopPacket.pdf";
+  EXPECT_EQ(ReadBytes(root_ / "err.txt"), "");
   const std::string out = ReadBytes(root_ / "out.txt");
   const std::string last = pdf.string() + "\n";
   EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0)

@@ -39,8 +39,11 @@ int FittingPixelSize(const QFont& base, const QStringList& lines, const QSizeF& 
 }
 
 // Writes the lines centred in box, across or (for a tall, narrow box) up along it, dropping
-// lines from the top while they do not fit.
-void DrawLabel(QPainter& painter, const QRectF& box, QStringList lines, int largest) {
+// lines from the top while they do not fit; when none fits, the short fallback (the part's
+// number in the list) if that does.
+void DrawLabel(QPainter& painter, const QRectF& box, QStringList lines, int largest,
+               const QString& fallback = {}) {
+  const bool withFallback = !fallback.isEmpty();
   while (!lines.isEmpty()) {
     const int across = FittingPixelSize(painter.font(), lines, box.size(), largest);
     const int along = FittingPixelSize(painter.font(), lines, box.size().transposed(), largest);
@@ -61,6 +64,14 @@ void DrawLabel(QPainter& painter, const QRectF& box, QStringList lines, int larg
       return;
     }
     lines.removeFirst();
+    if (lines.isEmpty() && withFallback && box.width() > 0 && box.height() > 0) {
+      const QSizeF room = box.size();
+      if (FittingPixelSize(painter.font(), {fallback}, room + QSizeF(4, 2), largest) > 0 ||
+          FittingPixelSize(painter.font(), {fallback}, room.transposed() + QSizeF(4, 2), largest) > 0) {
+        DrawLabel(painter, box.adjusted(-2, -1, 2, 1), {fallback}, largest);
+      }
+      return;
+    }
   }
 }
 
@@ -160,7 +171,7 @@ void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
     DrawLabel(painter, box.adjusted(unit * 0.2, unit * 0.2, -unit * 0.2, -unit * 1.2),
               {QString::fromStdString(label.cabinet), QString::fromStdString(label.part),
                QString::fromStdString(label.size)},
-              static_cast<int>(unit * 1.1));
+              static_cast<int>(unit * 1.1), QString::number(i + 1));
     painter.setPen(thin);
     DrawGrainArrow(painter, box, placed.turned, unit);
   }

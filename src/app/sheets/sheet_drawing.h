@@ -1,5 +1,6 @@
 // Draws one sheet of the plan to scale with QPainter: the trimmed edges, each part labelled
-// with its cabinet, name and size and a grain arrow, the offcuts hatched with the largest
+// with its cabinet, name and size (a part too small for that with its number in the sheet's
+// part list) and a grain arrow, the offcuts hatched with the largest
 // ones' sizes, and the numbered cuts. The window, the shop packet and the printer share it.
 #pragma once
 

@@ -182,6 +182,7 @@ void SheetPlanWindow::BuildLayout() {
   lsSheets = new QListWidget(splitter);
   lsSheets->setObjectName(QStringLiteral("lsSheets"));
   lsSheets->setAccessibleName(QStringLiteral("Sheets"));
+  lsSheets->setMinimumWidth(200);
   connect(lsSheets, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && row != current_) ShowSheet(row);
   });
@@ -247,8 +248,9 @@ void SheetPlanWindow::BuildLayout() {
   tbSheetParts->setSelectionBehavior(QAbstractItemView::SelectRows);
   tbSheetParts->setSelectionMode(QAbstractItemView::SingleSelection);
   tbSheetParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tbSheetParts->verticalHeader()->setVisible(false);
+  // The row numbers are the numbers small parts carry in the drawing.
   tbSheetParts->horizontalHeader()->setStretchLastSection(true);
+  tbSheetParts->setMinimumWidth(340);
   connect(tbSheetParts, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!fillingParts_ && row >= 0) SelectPart(row);
   });

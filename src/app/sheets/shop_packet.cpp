@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -231,7 +232,7 @@ void LayOutCover(Paginator& flow, const ShopPacketContent& content) {
     sheets += static_cast<int>(material.sheets.size());
   flow.Space(flow.Height({Style::Text, {}, {}}));
   flow.Add({Style::Text,
-            {QStringLiteral("%1 sheet and board diagrams follow the cut list, one per page.")
+            {QStringLiteral("The cut list follows, then the %1 sheets and boards, each on its own page.")
                  .arg(sheets)},
             {}});
   if (content.plan->cancelled)
@@ -298,7 +299,7 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
 
   // The parts on the left, the cuts beside them on the right.
   const std::vector<double> columns{0, 0.06, 0.3, 0.57, 0.87};
-  const Line header{Style::HeaderRow, {"No.", "Cabinet", "Part", "W x L", "Turned"}, columns};
+  const Line header{Style::HeaderRow, {"#", "Cabinet", "Part", "W x L", "Turned"}, columns};
   flow.Column(0, 0.6, true);
   flow.continued.push_back(header);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Parts on this sheet")}, {}}, header});
@@ -400,6 +401,12 @@ std::string WriteShopPacketWithoutDisplay(const std::string& path, const std::st
                                           const MaterialSettings& settings) {
   std::unique_ptr<QGuiApplication> app;
   if (QGuiApplication::instance() == nullptr) {
+    // Qt's own notes (a missing runtime folder and the like) are no concern of the command's
+    // user; its real failures still reach stderr.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     // Fonts and painting need an application object; the offscreen platform needs no display.
     static int argc = 3;
     static char name[] = "boxwright-cutlist";
