@@ -23,14 +23,20 @@ struct Copy {
   Coord Area() const { return length * width; }
 };
 
-enum class FitRule { ShortSide, Area, LongSide };
-enum class SplitRule { ShorterLeftover, LongerLeftover, MinArea, MaxArea };
+enum class FitRule { ShortSide, Area, LongSide, BottomLeft };
+// RipFirst and CrosscutFirst build strips across or along the sheet (shelf packing), the
+// others choose per part.
+enum class SplitRule { ShorterLeftover, LongerLeftover, MinArea, MaxArea, RipFirst, CrosscutFirst };
 enum class SheetRule { BestFit, FirstFit };
 enum class SortKey { Area, LongSide, Width, Length, Perimeter };
 
-constexpr std::array kFitRules{FitRule::ShortSide, FitRule::Area, FitRule::LongSide};
+constexpr std::array kFitRules{FitRule::ShortSide, FitRule::Area, FitRule::LongSide,
+                               FitRule::BottomLeft};
 constexpr std::array kSplitRules{SplitRule::ShorterLeftover, SplitRule::LongerLeftover,
-                                 SplitRule::MinArea, SplitRule::MaxArea};
+                                 SplitRule::MinArea, SplitRule::MaxArea, SplitRule::RipFirst,
+                                 SplitRule::CrosscutFirst};
+constexpr std::size_t kRepackFitRules = 3;    // ShortSide, Area, LongSide
+constexpr std::size_t kRepackSplitRules = 4;  // up to MaxArea
 constexpr std::array kSheetRules{SheetRule::BestFit, SheetRule::FirstFit};
 constexpr std::array kSortKeys{SortKey::Area, SortKey::LongSide, SortKey::Width, SortKey::Length,
                                SortKey::Perimeter};
@@ -114,6 +120,8 @@ class Packer {
         return {f.Area() - w * h, std::min(dw, dh)};
       case FitRule::LongSide:
         return {std::max(dw, dh), std::min(dw, dh)};
+      case FitRule::BottomLeft:
+        return {f.y, f.x};
     }
     return {0, 0};
   }
@@ -166,6 +174,12 @@ class Packer {
         break;
       case SplitRule::MaxArea:
         ripFirst = w * (f.h - h) <= (f.w - w) * h;
+        break;
+      case SplitRule::RipFirst:
+        ripFirst = true;
+        break;
+      case SplitRule::CrosscutFirst:
+        ripFirst = false;
         break;
     }
     Rect beside{f.x + w + kerf_, f.y, dw, ripFirst ? h : f.h};
@@ -255,7 +269,7 @@ Solution PackOneSize(const std::vector<Copy>& copies, const std::vector<int>& su
     }
   }
   if (!best) return {};
-  Solution current = std::move(*best);
+  Solution current = *best;  // the search state; *best keeps the best layout seen
 
   Coord partArea = 0;
   for (const int i : subset) partArea += copies[static_cast<std::size_t>(i)].Area();
@@ -293,19 +307,22 @@ Solution PackOneSize(const std::vector<Copy>& copies, const std::vector<int>& su
     }
 
     std::vector<int> order = SortedOrder(copies, pool, kSortKeys[random.Below(kSortKeys.size())]);
-    const double swapChance = random.Unit() * 0.3;
+    const double swapChance = random.Unit() * 0.15;
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
       if (random.Unit() < swapChance) std::swap(order[i], order[i + 1]);
     }
-    const Rules rules{kFitRules[random.Below(kFitRules.size())],
-                      kSplitRules[random.Below(kSplitRules.size())],
+    // The repacking draws from the rules that choose per part; the strip rules serve the
+    // first layouts.
+    const Rules rules{kFitRules[random.Below(kRepackFitRules)],
+                      kSplitRules[random.Below(kRepackSplitRules)],
                       random.Below(4) == 0 ? SheetRule::FirstFit : SheetRule::BestFit};
 
     std::optional<Solution> repacked = packer.Construct(order, rules, chosen.size() - 1);
     bool accept = repacked.has_value();
     if (!accept) {
       repacked = packer.Construct(order, rules, chosen.size());
-      accept = repacked && Concentration(*repacked) >= before;
+      // Now and then a slightly more even fill is taken too, so the search does not stall.
+      accept = repacked && Concentration(*repacked) >= before * (1 - 0.005 * random.Unit());
     }
     if (!accept) continue;
     std::sort(chosen.begin(), chosen.end());
@@ -313,8 +330,9 @@ Solution PackOneSize(const std::vector<Copy>& copies, const std::vector<int>& su
       current.erase(current.begin() + static_cast<std::ptrdiff_t>(chosen[k]));
     }
     for (WorkSheet& s : *repacked) current.push_back(std::move(s));
+    if (Better(current, *best)) *best = current;
   }
-  return current;
+  return std::move(*best);
 }
 
 struct Interval {

@@ -112,7 +112,7 @@ struct PackResult {
   int iterations = 0;              // improvement iterations run
 };
 
-inline constexpr int kDefaultEffort = 2000;
+inline constexpr int kDefaultEffort = 20000;
 
 struct PackOptions {
   // Improvement iterations; 0 keeps the best construction. Bounds the work, not the time.

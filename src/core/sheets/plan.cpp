@@ -162,6 +162,12 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     PackOptions packOptions;
     packOptions.effort = plan.cancelled ? 0 : options.effort;
     packOptions.cancel = options.cancel;
+    if (options.progress) {
+      packOptions.progress = [&options, done, total](int step, int steps) {
+        const int within = steps > 0 ? static_cast<int>(1000LL * step / steps) : 0;
+        options.progress(done * 1000 + std::min(within, 999), total * 1000);
+      };
+    }
     const PackResult result = Pack(job, packOptions);
     plan.cancelled = plan.cancelled || result.cancelled;
 
@@ -204,9 +210,11 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     mp.yieldPercent = stockArea == 0 ? 0 : 100.0 * static_cast<double>(partArea) / static_cast<double>(stockArea);
     if (material.price) mp.cost = *material.price * static_cast<double>(mp.sheets.size());
     ++done;
-    if (options.progress) options.progress(done, total);
+    if (options.progress) options.progress(done * 1000, total * 1000);
     plan.materials.push_back(std::move(mp));
   }
+
+  if (options.progress && total == 0) options.progress(0, 0);
 
   for (BandingLine& line : plan.banding) {
     const double withAllowance =

@@ -73,7 +73,8 @@ struct SheetPlan {
 
 struct PlanOptions {
   int effort = kDefaultEffort;  // improvement iterations per material
-  // (materials done, materials in all); called from the planning thread.
+  // (steps done, steps in all), 1000 steps per material; called from the planning thread,
+  // done == total at the end.
   std::function<void(int done, int total)> progress;
   const std::atomic<bool>* cancel = nullptr;
 };

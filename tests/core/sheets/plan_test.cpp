@@ -2,7 +2,9 @@
 // listed as not cuttable.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheets/checker.h"
@@ -99,7 +101,9 @@ TEST(SheetPlanTest, GrainLockedPartsStayAlongTheSheetAndLayoutsAreSound) {
     parts.push_back(Part(2 * i + 1, "C-Shelves", StockKind::SheetGoods, 2, 22 + i % 3, 20 + 2 * i));
     parts.push_back(Part(2 * i + 2, "C-Back", StockKind::SheetGoods, 1, 20 + 2 * i, 30));
   }
-  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings());
+  PlanOptions options;
+  options.effort = 500;
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
   ASSERT_EQ(plan.materials.size(), 1u);
   int placed = 0;
   for (const PlannedSheet& sheet : plan.materials[0].sheets) {
@@ -118,6 +122,37 @@ TEST(SheetPlanTest, GrainLockedPartsStayAlongTheSheetAndLayoutsAreSound) {
     EXPECT_FALSE(sheet.layout.cuts.empty());
   }
   EXPECT_EQ(placed, 36);
+}
+
+TEST(SheetPlanTest, ProgressRisesToTheEndAndCancelStillPlacesEveryPart) {
+  std::vector<SheetPart> parts;
+  for (int i = 0; i < 30; ++i) {
+    parts.push_back(Part(i + 1, "C-Back", StockKind::SheetGoods, 1, 11 + i % 7, 13 + (i * 5) % 17));
+    parts.push_back(Part(i + 31, "F-Left Stile", StockKind::Board, 1, 2, 20 + i));
+  }
+  std::vector<std::pair<int, int>> reported;
+  PlanOptions options;
+  options.effort = 300;
+  options.progress = [&](int done, int total) { reported.emplace_back(done, total); };
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  ASSERT_FALSE(reported.empty());
+  for (std::size_t i = 1; i < reported.size(); ++i) {
+    EXPECT_LE(reported[i - 1].first, reported[i].first);
+    EXPECT_EQ(reported[i].second, 2000);
+  }
+  EXPECT_EQ(reported.back(), std::make_pair(2000, 2000));
+  EXPECT_FALSE(plan.cancelled);
+
+  const std::atomic<bool> stop{true};
+  options.cancel = &stop;
+  const SheetPlan stopped = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  EXPECT_TRUE(stopped.cancelled);
+  std::size_t placed = 0;
+  for (const MaterialPlan& m : stopped.materials) {
+    for (const PlannedSheet& sheet : m.sheets) placed += sheet.parts.size();
+  }
+  EXPECT_EQ(placed, parts.size());
+  EXPECT_NE(SheetPlanText("Kitchen", stopped).find("stopped early"), std::string::npos);
 }
 
 }  // namespace
