@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 
 #include "sheet_plan_test_support.h"
@@ -131,7 +132,11 @@ TEST_F(SheetPlanTest, PartPickedInThePictureOrTheListIsSelectedInBoth) {
 
 TEST_F(SheetPlanTest, ZoomGrowsTheDrawingAndFitBringsItBack) {
   Open(Kitchen());
+  window->resize(1000, 700);
+  QTest::qWait(50);
+  // Fitted, the drawing fills the view without scroll bars.
   const QSize fitted = window->vwSheet->size();
+  EXPECT_EQ(fitted, window->saSheet->maximumViewportSize());
   QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
   QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
   EXPECT_GT(window->vwSheet->width(), fitted.width() * 3 / 2);

@@ -219,6 +219,7 @@ void SheetPlanWindow::BuildLayout() {
   saSheet->setObjectName(QStringLiteral("saSheet"));
   saSheet->setWidgetResizable(false);
   saSheet->setAlignment(Qt::AlignCenter);
+  saSheet->installEventFilter(this);  // the drawing follows the room it has
   vwSheet = new SheetView;
   vwSheet->setObjectName(QStringLiteral("vwSheet"));
   saSheet->setWidget(vwSheet);
@@ -497,7 +498,8 @@ void SheetPlanWindow::SetZoom(double zoom) {
 }
 
 void SheetPlanWindow::ApplyZoom() {
-  const QSize fit = saSheet->viewport()->size();
+  // The room without scroll bars, so fitting does not depend on whether they show right now.
+  const QSize fit = saSheet->maximumViewportSize();
   vwSheet->resize(std::max(1, static_cast<int>(fit.width() * zoom_)),
                   std::max(1, static_cast<int>(fit.height() * zoom_)));
   actZoomOut->setEnabled(current_ >= 0 && zoom_ > 1);
@@ -506,9 +508,9 @@ void SheetPlanWindow::ApplyZoom() {
   btnZoomIn->setEnabled(actZoomIn->isEnabled());
 }
 
-void SheetPlanWindow::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  QTimer::singleShot(0, this, [this] { ApplyZoom(); });
+bool SheetPlanWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == saSheet && event->type() == QEvent::Resize) ApplyZoom();
+  return QDialog::eventFilter(watched, event);
 }
 
 // --- Packet, print, export, materials ---------------------------------------------------------

@@ -112,7 +112,7 @@ class SheetPlanWindow : public QDialog {
   void planned();  // a plan (finished or stopped) is shown
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Shows the Materials window modally; true when it saved a change.
   virtual bool RunMaterialsWindow();
 
