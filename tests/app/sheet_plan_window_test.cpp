@@ -70,6 +70,7 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
     QTest::mouseClick(window->btnNextSheet, Qt::LeftButton);
     EXPECT_EQ(window->CurrentSheet(), index);
     EXPECT_EQ(window->lbSheetCaption->text(), caption(index));
+    EXPECT_EQ(window->lbSheetCaption->accessibleDescription(), caption(index));  // read out too
     EXPECT_EQ(window->lsSheets->currentRow(), index);
   }
   EXPECT_FALSE(window->btnNextSheet->isEnabled());

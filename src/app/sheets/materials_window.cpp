@@ -32,6 +32,14 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A label showing a value: the value is also its accessible description, so it is read out
+// with the label's name.
+void SetValue(QLabel* label, const QString& value) {
+  label->setText(value);
+  label->setAccessibleDescription(value);
+}
+
+
 const QStringList kKindCaptions{QStringLiteral("Sheet goods"), QStringLiteral("Boards"),
                                 QStringLiteral("Edge banding")};
 
@@ -245,7 +253,7 @@ void MaterialsWindow::Load(Scope scope) {
 
 void MaterialsWindow::UpdateTitle() {
   const QString path = QDir::toNativeSeparators(Q(FilePath()));
-  lbFile->setText((fileExists_ ? QStringLiteral("File: ") : QStringLiteral("Not saved yet: ")) + path);
+  SetValue(lbFile, (fileExists_ ? QStringLiteral("File: ") : QStringLiteral("Not saved yet: ")) + path);
   setWindowTitle(QStringLiteral("Materials") + (Unsaved() ? QStringLiteral(" *") : QString()));
 }
 

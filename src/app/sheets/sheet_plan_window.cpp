@@ -43,6 +43,14 @@ const QColor kWarningColour(0xC0, 0x00, 0x00);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// A label showing a value: the value is also its accessible description, so it is read out
+// with the label's name.
+void SetValue(QLabel* label, const QString& value) {
+  label->setText(value);
+  label->setAccessibleDescription(value);
+}
+
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
@@ -79,7 +87,7 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   ticker_ = new QTimer(this);
   ticker_->setInterval(200);
   connect(ticker_, &QTimer::timeout, this, [this] {
-    lbPlanStatus->setText(QStringLiteral("Planning... %1 s").arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
+    SetValue(lbPlanStatus, QStringLiteral("Planning... %1 s").arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
   });
   LoadMaterialSettings();
   // The first plan starts once the window is up, so a damaged-file message has a parent.
@@ -231,13 +239,13 @@ void SheetPlanWindow::BuildLayout() {
   connect(vwSheet, &SheetView::partClicked, this, &SheetPlanWindow::SelectPart);
   connect(vwSheet, &SheetView::partPointed, this, [this](int index) {
     if (index < 0 || current_ < 0) {
-      lbPointed->clear();
+      SetValue(lbPointed, {});
       return;
     }
     const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
     const PlannedSheet& sheet =
         plan_->materials[static_cast<std::size_t>(ref.material)].sheets[static_cast<std::size_t>(ref.sheet)];
-    lbPointed->setText(Q(PartDescription(*plan_, sheet.parts[static_cast<std::size_t>(index)])));
+    SetValue(lbPointed, Q(PartDescription(*plan_, sheet.parts[static_cast<std::size_t>(index)])));
   });
 
   tbSheetParts = new QTableWidget(0, 4, splitter);
@@ -328,7 +336,7 @@ void SheetPlanWindow::Replan() {
 
 void SheetPlanWindow::CancelPlanning() {
   if (cancel_) cancel_->store(true);
-  lbPlanStatus->setText(QStringLiteral("Stopping..."));
+  SetValue(lbPlanStatus, QStringLiteral("Stopping..."));
 }
 
 void SheetPlanWindow::StopWorker() {
@@ -358,7 +366,7 @@ void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
   }
   SetPlanningShown(false);
   if (!error.isEmpty()) {
-    lbPlanStatus->setText(QStringLiteral("The plan could not be made."));
+    SetValue(lbPlanStatus, QStringLiteral("The plan could not be made."));
     ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
                          QStringLiteral("The sheet plan could not be made:\n") + error);
     return;
@@ -374,7 +382,7 @@ void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
     status = QStringLiteral("Stopped after %1 s: the plan is whole, but a finished one may need "
                             "fewer sheets.")
                  .arg(seconds_, 0, 'f', 1);
-  lbPlanStatus->setText(status);
+  SetValue(lbPlanStatus, status);
   FillShoppingList();
   FillSheetList();
   current_ = -1;
@@ -387,7 +395,7 @@ void SheetPlanWindow::SetPlanningShown(bool planning) {
   btnCancelPlan->setVisible(planning);
   if (planning) {
     pbPlanning->setRange(0, 0);  // busy until the first material is done
-    lbPlanStatus->setText(QStringLiteral("Planning..."));
+    SetValue(lbPlanStatus, QStringLiteral("Planning..."));
   }
   for (QAction* action : {actSavePacket, actPrint, actExportCsv}) action->setEnabled(!planning);
   for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv}) button->setEnabled(!planning);
@@ -402,7 +410,7 @@ void SheetPlanWindow::FillShoppingList() {
   edShopping->setPlainText(lines.join('\n'));
   QStringList unplaced;
   for (const std::string& line : UnplacedLines(*plan_)) unplaced << Q(line);
-  lbUnplaced->setText(unplaced.join('\n'));
+  SetValue(lbUnplaced, unplaced.join('\n'));
   lbUnplaced->setVisible(!unplaced.isEmpty());
 }
 
@@ -421,7 +429,7 @@ void SheetPlanWindow::ShowSheet(int index) {
   if (sheets_.empty()) {
     current_ = -1;
     vwSheet->SetSheet(nullptr, nullptr, nullptr);
-    lbSheetCaption->setText(plan_->parts.empty() ? QStringLiteral("No parts to cut")
+    SetValue(lbSheetCaption, plan_->parts.empty() ? QStringLiteral("No parts to cut")
                                                  : QStringLiteral("No sheets"));
     FillPartTable();
     UpdateNavigation();
@@ -433,13 +441,13 @@ void SheetPlanWindow::ShowSheet(int index) {
   const MaterialPlan& material = plan_->materials[static_cast<std::size_t>(ref.material)];
   const PlannedSheet& sheet = material.sheets[static_cast<std::size_t>(ref.sheet)];
   vwSheet->SetSheet(plan_.get(), &material, &sheet);
-  lbSheetCaption->setText(Q(SheetCaption(*plan_, ref)));
+  SetValue(lbSheetCaption, Q(SheetCaption(*plan_, ref)));
   vwSheet->setAccessibleDescription(lbSheetCaption->text());
   {
     const QSignalBlocker quiet(lsSheets);
     lsSheets->setCurrentRow(index);
   }
-  lbPointed->clear();
+  SetValue(lbPointed, {});
   FillPartTable();
   UpdateNavigation();
   ApplyZoom();
@@ -541,7 +549,7 @@ void SheetPlanWindow::SaveShopPacket() {
                              .arg(NativePath(error.path()), Q(error.reason())));
     return;
   }
-  lbPlanStatus->setText(QStringLiteral("Shop packet saved: ") + QDir::toNativeSeparators(path));
+  SetValue(lbPlanStatus, QStringLiteral("Shop packet saved: ") + QDir::toNativeSeparators(path));
 }
 
 void SheetPlanWindow::PrintShopPacket() {
@@ -583,7 +591,7 @@ void SheetPlanWindow::ExportPartsCsv() {
                              .arg(NativePath(error.path()), Q(error.reason())));
     return;
   }
-  lbPlanStatus->setText(QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
+  SetValue(lbPlanStatus, QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
 }
 
 bool SheetPlanWindow::RunMaterialsWindow() {
