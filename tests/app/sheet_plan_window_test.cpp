@@ -47,12 +47,29 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
   }
   EXPECT_EQ(window->lsSheets->count(), sheetsListed);
   EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost, 0, 'f', 2)));
-  // The bought doors are an order line with count and size.
+  // The bought doors are an order line with count, size and the cabinet they are for.
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
-    return l.startsWith("Buy 2 x Sink Base D-Door");
+    return l.startsWith("Buy 2 x D-Door Assy ") && l.endsWith(" (Sink Base)");
   })) << window->edShopping->toPlainText().toStdString();
   EXPECT_TRUE(window->lbUnplaced->isHidden());
   EXPECT_TRUE(window->lbPlanStatus->text().contains("planned in"));
+}
+
+TEST_F(SheetPlanTest, BoughtDoorsOfOneSizeAreOneOrderLine) {
+  std::vector<PRJ738> cabinets = Kitchen();
+  PRJ738 twin = cabinets.front();
+  twin.CABINET = "Island";
+  cabinets.push_back(twin);
+  Open(cabinets);
+  const QStringList lines = Lines(window->edShopping->toPlainText());
+  QStringList doors;
+  for (const QString& line : lines)
+    if (line.startsWith("Buy ")) doors << line;
+  ASSERT_EQ(doors.size(), 2) << window->edShopping->toPlainText().toStdString();
+  EXPECT_TRUE(doors[0].startsWith("Buy 4 x D-Door Assy ")) << doors[0].toStdString();
+  // Cabinets in name order, as in the reports.
+  EXPECT_TRUE(doors[0].endsWith(" (Island, Sink Base)")) << doors[0].toStdString();
+  EXPECT_TRUE(doors[1].endsWith(" (Upper Left)")) << doors[1].toStdString();
 }
 
 TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {

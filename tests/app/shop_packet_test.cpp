@@ -35,6 +35,7 @@ class ShopPacketTest : public SheetPlanTest {
   QString SavePacket(const QString& paper, const QString& path) {
     dialogs.saveAnswers.push_back({path, paper});
     window->btnSavePacket->click();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->SavingPacket(); }, 60000));
     return path;
   }
 };

@@ -96,7 +96,13 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   });
 }
 
-SheetPlanWindow::~SheetPlanWindow() { StopWorker(); }
+SheetPlanWindow::~SheetPlanWindow() {
+  StopWorker();
+  if (packetWorker_ != nullptr) {
+    packetWorker_->wait();  // a packet half written would be lost; it finishes first
+    delete packetWorker_;
+  }
+}
 
 void SheetPlanWindow::BuildMenu() {
   MainMenu = new QMenuBar(this);
@@ -302,6 +308,7 @@ void SheetPlanWindow::LoadMaterialSettings() {
 // --- Planning ---------------------------------------------------------------------------------
 
 void SheetPlanWindow::Replan() {
+  if (SavingPacket()) return;
   StopWorker();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancel_ = cancel;
@@ -524,7 +531,7 @@ bool SheetPlanWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- Packet, print, export, materials ---------------------------------------------------------
 
 void SheetPlanWindow::SaveShopPacket() {
-  if (Planning()) return;
+  if (Planning() || SavingPacket()) return;
   const QString start =
       QDir(Q(project_.dataFolder)).filePath(Q(project_.project) + QStringLiteral(" shop packet.pdf"));
   QString filter;
@@ -538,18 +545,51 @@ void SheetPlanWindow::SaveShopPacket() {
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
   const QPageSize pageSize(filter.contains(QStringLiteral("A4")) ? QPageSize::A4 : QPageSize::Letter);
-  const ShopPacketContent content{Q(project_.project),
-                                  QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                  plan_.get(), &materials_.settings};
-  try {
-    bw::sheets::SaveShopPacket(QDir::fromNativeSeparators(path).toStdString(), content, pageSize);
-  } catch (const FileError& error) {
+  // A large project's packet has hundreds of pages: it is drawn off the interface thread, from
+  // copies the window cannot change meanwhile.
+  auto plan = plan_;
+  auto settings = std::make_shared<MaterialSettings>(materials_.settings);
+  const QString project = Q(project_.project);
+  const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  const std::string target = QDir::fromNativeSeparators(path).toStdString();
+  SetSaving(true);
+  packetWorker_ = QThread::create([this, plan, settings, project, date, target, pageSize, path] {
+    QString error;
+    try {
+      bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+    } catch (const FileError& failure) {
+      error = NativePath(failure.path()) + "\n" + Q(failure.reason());
+    } catch (const std::exception& failure) {
+      error = NativePath(target) + "\n" + QString::fromUtf8(failure.what());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, error, path] { OnPacketSaved(error, path); }, Qt::QueuedConnection);
+  });
+  packetWorker_->start();
+}
+
+void SheetPlanWindow::OnPacketSaved(const QString& error, const QString& path) {
+  if (packetWorker_ != nullptr) {
+    packetWorker_->wait();
+    delete packetWorker_;
+    packetWorker_ = nullptr;
+  }
+  SetSaving(false);
+  if (!error.isEmpty()) {
+    SetValue(lbPlanStatus, QStringLiteral("The shop packet was not saved."));
     ctx_.dialogs.Warning(this, QStringLiteral("Save Shop Packet (PDF)"),
-                         QStringLiteral("The shop packet could not be saved.\n%1\n%2")
-                             .arg(NativePath(error.path()), Q(error.reason())));
+                         QStringLiteral("The shop packet could not be saved.\n") + error);
     return;
   }
   SetValue(lbPlanStatus, QStringLiteral("Shop packet saved: ") + QDir::toNativeSeparators(path));
+}
+
+void SheetPlanWindow::SetSaving(bool saving) {
+  if (saving) SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet..."));
+  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actMaterials})
+    action->setEnabled(!saving);
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials})
+    button->setEnabled(!saving);
 }
 
 void SheetPlanWindow::PrintShopPacket() {

@@ -57,6 +57,7 @@ class SheetPlanWindow : public QDialog {
   void Replan();
   void CancelPlanning();
   bool Planning() const { return worker_ != nullptr; }
+  bool SavingPacket() const { return packetWorker_ != nullptr; }
   const SheetPlan& Plan() const { return *plan_; }
   const MaterialSettings& Settings() const { return materials_.settings; }
   double SecondsToPlan() const { return seconds_; }
@@ -124,6 +125,8 @@ class SheetPlanWindow : public QDialog {
   void OnProgress(int generation, int done, int total);
   void OnPlanned(int generation, std::shared_ptr<SheetPlan> plan, const QString& error);
   void SetPlanningShown(bool planning);
+  void SetSaving(bool saving);
+  void OnPacketSaved(const QString& error, const QString& path);
   void FillShoppingList();
   void FillSheetList();
   void FillPartTable();
@@ -141,6 +144,7 @@ class SheetPlanWindow : public QDialog {
   int current_ = -1;
   double zoom_ = 1;  // 1: the sheet fits the view
   QThread* worker_ = nullptr;
+  QThread* packetWorker_ = nullptr;
   std::shared_ptr<std::atomic<bool>> cancel_;
   int generation_ = 0;
   QElapsedTimer clock_;

@@ -106,11 +106,34 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     if (banding.cost) text += ", cost " + Fixed(*banding.cost, 2);
     lines.push_back({text, false});
   }
+  // Bought items of one name and size are one order line, naming the cabinets they are for.
+  struct Order {
+    std::string name;
+    Length64 width = 0;
+    Length64 length = 0;
+    int count = 0;
+    std::vector<std::string> cabinets;
+  };
+  std::vector<Order> orders;
   for (const BoughtLine& bought : plan.bought) {
     const SheetPart& part = plan.parts.at(bought.part);
-    lines.push_back({"Buy " + std::to_string(bought.count) + " x " + part.cabinet + " " +
-                         part.name + " " + SizeText(part.width, part.length),
-                     false});
+    auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) {
+      return o.name == part.ruleName && o.width == part.width && o.length == part.length;
+    });
+    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}});
+    order->count += bought.count;
+    if (std::find(order->cabinets.begin(), order->cabinets.end(), part.cabinet) == order->cabinets.end())
+      order->cabinets.push_back(part.cabinet);
+  }
+  constexpr std::size_t kCabinetsNamed = 6;
+  for (const Order& order : orders) {
+    std::string text = "Buy " + std::to_string(order.count) + " x " + order.name + " " +
+                       SizeText(order.width, order.length) + " (";
+    for (std::size_t i = 0; i < order.cabinets.size() && i < kCabinetsNamed; ++i)
+      text += (i > 0 ? ", " : "") + order.cabinets[i];
+    if (order.cabinets.size() > kCabinetsNamed)
+      text += " and " + std::to_string(order.cabinets.size() - kCabinetsNamed) + " more";
+    lines.push_back({text + ")", false});
   }
   if (plan.totalCost) lines.push_back({"Total cost: " + Fixed(*plan.totalCost, 2), false});
   return lines;

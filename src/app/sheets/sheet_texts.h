@@ -34,7 +34,7 @@ struct ShoppingLine {
   bool warning = false;
 };
 // Per material what to buy, the yield, the offcuts worth keeping and the cost; then the
-// banding, the bought items and the total cost.
+// banding, the bought items (one line per name and size) and the total cost.
 std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan);
 // The parts the plan cannot cut, one line each with the reason; empty when every part fits.
 std::vector<std::string> UnplacedLines(const SheetPlan& plan);
