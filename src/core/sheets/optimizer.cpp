@@ -53,6 +53,7 @@ struct WorkSheet {
   std::vector<Rect> free;
   std::vector<std::pair<int, Placement>> placed;  // (copy index, placement)
   Coord area = 0;
+  int cuts = 0;  // saw cuts the placements need so far
 };
 
 using Solution = std::vector<WorkSheet>;
@@ -158,6 +159,7 @@ class Packer {
     const Coord h = turned ? c.length : c.width;
     sheet.placed.emplace_back(copyIndex, Placement{c.item, Rect{f.x, f.y, w, h}, turned});
     sheet.area += w * h;
+    sheet.cuts += (f.w > w ? 1 : 0) + (f.h > h ? 1 : 0);
 
     const Coord dw = f.w - w - kerf_;  // leftover beside the part, after the cut
     const Coord dh = f.h - h - kerf_;  // leftover above it
@@ -236,11 +238,19 @@ Coord LargestFree(const Solution& sheets) {
   return best;
 }
 
-// Fewer sheets, then the larger single leftover, then more concentrated fill.
+int CutCount(const Solution& sheets) {
+  int cuts = 0;
+  for (const WorkSheet& s : sheets) cuts += s.cuts;
+  return cuts;
+}
+
+// Fewer sheets, then the larger single leftover, then fewer cuts, then more concentrated fill.
 bool Better(const Solution& a, const Solution& b) {
   if (a.size() != b.size()) return a.size() < b.size();
   const Coord fa = LargestFree(a), fb = LargestFree(b);
   if (fa != fb) return fa > fb;
+  const int ca = CutCount(a), cb = CutCount(b);
+  if (ca != cb) return ca < cb;
   return Concentration(a) > Concentration(b);
 }
 
