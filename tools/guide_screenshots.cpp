@@ -8,11 +8,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,6 +31,10 @@
 #include "defaults_window.h"
 #include "dialogs.h"
 #include "error_log.h"
+#include "materials_window.h"
+#include "project_loader.h"
+#include "sheet_drawing.h"
+#include "sheet_plan_window.h"
 #include "project_files.h"
 #include "project_manager_window.h"
 #include "record_file.h"
@@ -52,6 +60,11 @@ class RefusingDialogs : public bw::Dialogs {
     return defaultButton;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
+    shown << title;
+    return {};
+  }
+  QString ChooseSaveFile(QWidget*, const QString& title, const QString&, const QStringList&,
+                         QString*) override {
     shown << title;
     return {};
   }
@@ -128,6 +141,13 @@ class Camera {
     Settle();
     const QString path = folder_.filePath(name + ".png");
     if (!window->grab().save(path)) {
+      std::fprintf(stderr, "guide_screenshots: cannot write %s\n", qPrintable(path));
+      ok = false;
+    }
+  }
+  void Save(const QImage& image, const QString& name) {
+    const QString path = folder_.filePath(name + ".png");
+    if (!image.save(path)) {
       std::fprintf(stderr, "guide_screenshots: cannot write %s\n", qPrintable(path));
       ok = false;
     }
@@ -225,6 +245,49 @@ int main(int argc, char* argv[]) {
       camera.Take(&name, QStringLiteral("cabinet-name"));
       name.hide();
       cabinets.hide();
+    }
+    {
+      // The sheet plan of the sample kitchen, planned for real, and its first sheet as the
+      // shop packet prints it.
+      bw::sheets::SheetPlanProject project{state.COM_DATAPATH, "Kitchen",
+                                           bw::ReadProjectRecords(state.COM_DATAPATH + "/Kitchen.738").cabinets,
+                                           state.DEFDATA};
+      bw::sheets::SheetPlanWindow plan(context, project);
+      plan.resize(1100, 720);
+      plan.show();
+      QElapsedTimer waited;
+      waited.start();
+      Settle();
+      while ((plan.Planning() || plan.SheetCount() == 0) && waited.elapsed() < 60000) Settle(50);
+      if (plan.SheetCount() == 0) throw std::runtime_error("the sample kitchen has no sheet plan");
+      plan.SelectPart(0);
+      camera.Take(&plan, QStringLiteral("sheet-plan"));
+      const bw::sheets::SheetPlan& sheets = plan.Plan();
+      QImage diagram(1600, 860, QImage::Format_RGB32);
+      diagram.fill(Qt::white);
+      {
+        QPainter painter(&diagram);
+        bw::sheets::SheetDrawingStyle paper;
+        paper.colour = false;
+        bw::sheets::DrawSheet(painter, QRectF(10, 10, 1580, 840), sheets, sheets.materials.front(),
+                              sheets.materials.front().sheets.front(), paper);
+      }
+      camera.Save(diagram, QStringLiteral("sheet-diagram"));
+      std::vector<std::string> names;
+      for (const bw::sheets::SheetPart& part : sheets.parts) {
+        const bool cut = part.kind == bw::sheets::StockKind::SheetGoods ||
+                         part.kind == bw::sheets::StockKind::Board;
+        if (cut && std::find(names.begin(), names.end(), part.ruleName) == names.end())
+          names.push_back(part.ruleName);
+      }
+      bw::sheets::MaterialsWindow materials(context, state.COM_DATAPATH, "Kitchen", names);
+      materials.show();
+      Settle();
+      // The real folder is a scratch folder; the picture shows a typical one.
+      materials.lbFile->setText(QStringLiteral("Not saved yet: /home/you/Cabinets/Materials.json"));
+      camera.Take(&materials, QStringLiteral("materials"));
+      materials.hide();
+      plan.hide();
     }
     {
       bw::Tfm_About about(context);

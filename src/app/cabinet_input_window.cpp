@@ -205,6 +205,11 @@ void Tfm_Input::BuildMenu() {
   QMenu* file = MainMenu->addMenu("File");
   File1 = file->menuAction();
   File1->setObjectName("File1");
+  SheetPlan1 = file->addAction("&Sheet Plan...", this, &Tfm_Input::SheetPlanClick);
+  SheetPlan1->setObjectName("SheetPlan1");
+  Materials1 = file->addAction("&Materials...", this, &Tfm_Input::MaterialsClick);
+  Materials1->setObjectName("Materials1");
+  file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");
   QMenu* help = MainMenu->addMenu("Help");
@@ -292,6 +297,9 @@ void Tfm_Input::BuildTopPanel() {
   btnCabDelete->setGeometry(648, 4, 128, 26);
   btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
   btnCutAll->setGeometry(648, 34, 128, 26);
+  btnSheetPlan = MakeButton(pCabTop, "btnSheetPlan", "Sheet Plan...");
+  btnSheetPlan->setGeometry(648, 62, 128, 26);
+  connect(btnSheetPlan, &QPushButton::clicked, this, &Tfm_Input::SheetPlanClick);
   connect(btnCabNew, &QPushButton::clicked, this, &Tfm_Input::btnCabNewClick);
   connect(btnCabRename, &QPushButton::clicked, this, &Tfm_Input::btnCabRenameClick);
   connect(btnCabDelete, &QPushButton::clicked, this, &Tfm_Input::btnCabDeleteClick);
@@ -565,6 +573,8 @@ void Tfm_Input::SetHintTexts() {
         "  - Cut List (sorted by Cabinet)", "  - Cut List (sorted by Part Width)",
         "  Both reports will be displayed with the Windows App - NotePad",
         "    and from there can be sent to your printer."});
+  hint(btnSheetPlan, {"Sheet Plan:", "  Click this button to see what to buy for the whole project",
+                      "  and how to cut each sheet, and to save or print the shop packet."});
   hint(ddCabinets, {"Cabinet:", "  Choose the cabinet of this project you want to see or change."});
   hint(btnCabRename, {"Rename Cabinet:", "  Click this button to give the selected cabinet",
                       "  a new name. Its measurements remain unchanged."});

@@ -8,6 +8,7 @@
 //   cabinet_input_list.cpp    new, rename, delete, defaults and the project report
 //   cabinet_input_rules.cpp   the rule of each field, run when it is left or clicked
 //   cabinet_input_apply.cpp   applying and discarding the pending edits
+//   cabinet_input_sheets.cpp  opening the sheet plan and the materials
 #pragma once
 
 #include <QDialog>
@@ -98,6 +99,8 @@ class Tfm_Input : public QDialog {
   QMenuBar* MainMenu = nullptr;
   QAction* File1 = nullptr;
   QAction* Exit1 = nullptr;
+  QAction* SheetPlan1 = nullptr;
+  QAction* Materials1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* Hints1 = nullptr;
   QAction* Show1 = nullptr;
@@ -116,6 +119,7 @@ class Tfm_Input : public QDialog {
   QPushButton* btnCabDelete = nullptr;
   QPushButton* btnCabDefaults = nullptr;
   QPushButton* btnCutAll = nullptr;
+  QPushButton* btnSheetPlan = nullptr;
   QLabel* lbCabDims = nullptr;
   QLabel* lbDims = nullptr;
   // Above the pages: how many parts of the shown cut list have impossible sizes, or that the
@@ -233,6 +237,9 @@ class Tfm_Input : public QDialog {
   virtual bool ShowEula();
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
   virtual bool RunNameDialog();
+  // The sheet plan of the stored cabinets, and the materials (cabinet_input_sheets.cpp).
+  virtual void OpenSheetPlanWindow();
+  virtual void OpenMaterialsWindow();
 
  private:
   // Layout (cabinet_input_window.cpp)
@@ -366,6 +373,13 @@ class Tfm_Input : public QDialog {
   int rulesRunning_ = 0;
   int exitsSeen_ = 0;                        // field exits reported, run or not
   std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
+
+  // Sheet plan and materials (cabinet_input_sheets.cpp)
+  void SheetPlanClick();
+  void MaterialsClick();
+  // Pending edits first get the question Apply, Discard or Cancel; false when they are still
+  // pending (cancelled, or Apply refused).
+  bool SettlePendingEdits(const QString& title);
 
   // Apply and discard (cabinet_input_apply.cpp)
   void btnSaveChangesClick();

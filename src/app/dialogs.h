@@ -23,6 +23,11 @@ class Dialogs {
   // A folder chooser; returns the chosen folder (no trailing separator) or empty on cancel.
   virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;
+  // A save-file chooser offering the file types `filters` ("PDF files (*.pdf)"), the first
+  // one selected. Returns the chosen path, or empty on cancel; `chosenFilter`, when given,
+  // receives the type the user picked.
+  virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
+                                 const QStringList& filters, QString* chosenFilter = nullptr) = 0;
 };
 
 // Shows the numbered message `code` in a warning box titled "Error " + code.

@@ -87,4 +87,14 @@ QString QtDialogs::ChooseFolder(QWidget* parent, const QString& title, const QSt
   return QDir::toNativeSeparators(QDir::cleanPath(chooser.selectedFiles().first()));
 }
 
+QString QtDialogs::ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
+                                  const QStringList& filters, QString* chosenFilter) {
+  QString selected = filters.value(0);
+  const QString path =
+      QFileDialog::getSaveFileName(parent, title, startPath, filters.join(";;"), &selected);
+  if (chosenFilter != nullptr) *chosenFilter = selected;
+  if (path.isEmpty()) return {};
+  return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
 }  // namespace bw

@@ -1,4 +1,4 @@
-// The real boxes: QMessageBox and the folder chooser of QFileDialog.
+// The real boxes: QMessageBox and the folder and save-file choosers of QFileDialog.
 #pragma once
 
 #include "dialogs.h"
@@ -14,6 +14,9 @@ class QtDialogs : public Dialogs {
   int Question(QWidget* parent, const QString& title, const QString& text,
                const QStringList& buttons, int defaultButton) override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
+  // Asks before replacing an existing file.
+  QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
+                         const QStringList& filters, QString* chosenFilter) override;
 };
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,11 @@
 #include "record_checks.h"
 #include "record_file.h"
 #include "reports.h"
+#include "safe_write.h"
+#include "sheets/materials.h"
+#include "sheets/parts.h"
+#include "sheets/plan.h"
+#include "shop_packet.h"
 
 namespace {
 
@@ -24,20 +30,27 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--notes] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
-    "CutListByCabinet.txt and CutListByPart.txt, and prints the two paths.\n"
+    "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
     "The project's defaults are taken from Proj738.def in DATA_FOLDER (factory defaults\n"
     "when it has none). Neither file is changed.\n"
     "\n"
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
+    "  --sheets   also write the sheet plan, SheetPlan.txt and SheetPlan.csv: what to buy\n"
+    "             and how to cut each sheet (materials from PROJECT.materials.json or\n"
+    "             Materials.json in DATA_FOLDER, else the built-in ones)\n"
+    "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
+    "             display; the paper is Letter or A4 by the system's locale)\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
     "  --help     show this help\n"
     "\n"
     "Exit status:\n"
     "  0  the reports were written\n"
-    "  3  the reports were written, but some parts have impossible sizes (listed on stderr)\n"
+    "  3  the reports (and sheet plan) were written, but some parts have impossible sizes\n"
+    "     or fit no stock (listed on stderr)\n"
     "  4  a record of the project or defaults file is damaged (named on stderr); nothing written\n";
 
 struct Options {
@@ -45,6 +58,8 @@ struct Options {
   std::string project;
   std::string outFolder;
   bool notes = false;
+  bool sheets = false;
+  bool pdf = false;
 };
 
 int Fail(const std::string& message) {
@@ -78,6 +93,54 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
+// The sheet plan beside the reports. Parts that cannot be cut are listed in the plan and on
+// stderr, and make the exit code 3.
+int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
+                   const bw::DEF738& defaults) {
+  const bw::sheets::LoadedMaterials materials =
+      bw::sheets::LoadMaterials(options.dataFolder, options.project);
+  if (!materials.message.empty()) std::cerr << kProgram << ": warning: " << materials.message << '\n';
+  bw::sheets::SheetPlan plan;
+  try {
+    plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults),
+                                     materials.settings);
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": out of memory while planning the sheets\n";
+    return 5;
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what() << '\n';
+    return 5;
+  }
+  const std::string textPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanTextName).string();
+  const std::string csvPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanCsvName).string();
+  try {
+    bw::WriteFileAtomically(textPath, bw::sheets::SheetPlanText(options.project, plan),
+                            bw::Durability::Unsynced);
+    bw::WriteFileAtomically(csvPath, bw::sheets::SheetPlanCsv(plan), bw::Durability::Unsynced);
+  } catch (const bw::FileError& e) {
+    return Fail("cannot write " + e.path() + ": " + e.reason());
+  }
+  std::cout << textPath << '\n' << csvPath << '\n';
+  if (options.pdf) {
+    const std::string pdfPath = (fs::path(options.outFolder) / bw::sheets::kShopPacketName).string();
+    const std::string error = bw::sheets::WriteShopPacketWithoutDisplay(
+        pdfPath, options.project, plan, materials.settings);
+    if (!error.empty()) return Fail(error);
+    std::cout << pdfPath << '\n';
+  }
+  if (plan.UnplacedCount() == 0) return 0;
+  for (const bw::sheets::MaterialPlan& m : plan.materials) {
+    for (const bw::sheets::UnplacedPart& u : m.unplaced) {
+      const bw::sheets::SheetPart& part = plan.parts[static_cast<std::size_t>(u.part)];
+      std::cerr << kProgram << ": cannot cut " << u.count << " x " << part.cabinet << " / "
+                << part.name << " " << bw::sheets::FormatLength64(part.length) << " x "
+                << bw::sheets::FormatLength64(part.width) << " (" << m.material.name << "): "
+                << u.reason << '\n';
+    }
+  }
+  return kImpossibleParts;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -92,6 +155,11 @@ int main(int argc, char* argv[]) {
     }
     if (arg == "--notes") {
       options.notes = true;
+    } else if (arg == "--sheets") {
+      options.sheets = true;
+    } else if (arg == "--pdf") {
+      options.sheets = true;
+      options.pdf = true;
     } else if (arg == "--out") {
       if (i + 1 >= argc) return UsageError("--out needs a folder");
       out = argv[++i];
@@ -126,8 +194,10 @@ int main(int argc, char* argv[]) {
 
   bw::ProjectReports reports;
   std::vector<bw::CabinetImpossibleParts> impossible;
+  bw::LoadedRecords loaded;
+  bw::DEF738 defaults;
   try {
-    const bw::LoadedRecords loaded = bw::ReadProjectRecords(projectPath);
+    loaded = bw::ReadProjectRecords(projectPath);
     if (loaded.trailingBytes != 0) {
       std::cerr << kProgram << ": warning: " << projectPath << " is not a whole number of "
                 << bw::kPrjRecordSize << "-byte records; the last " << loaded.trailingBytes
@@ -140,7 +210,7 @@ int main(int argc, char* argv[]) {
     const std::string defaultsPath =
         (fs::path(options.dataFolder) / bw::kDefaultsFileName).string();
     const bw::FoundDefaults found = bw::FindProjectDefaultsRecord(defaultsPath, options.project);
-    const bw::DEF738& defaults = found.defaults;
+    defaults = found.defaults;
     // A damaged value would print as a believable size: nothing is written from it.
     bool damaged = found.record && ReportDamage(defaultsPath, *found.record,
                                                 "project \"" + options.project + "\"", defaults);
@@ -168,11 +238,14 @@ int main(int argc, char* argv[]) {
   } catch (const bw::FileError& e) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
+  int status = 0;
   if (!impossible.empty()) {
     std::cerr << kProgram << ": these parts have impossible sizes; do not cut them:\n";
     for (const std::string& line : bw::DescribeImpossibleParts(impossible))
       std::cerr << "  " << line << '\n';
-    return kImpossibleParts;
+    status = kImpossibleParts;
   }
-  return 0;
+  if (!options.sheets) return status;
+  const int sheetStatus = WriteSheetPlan(options, loaded.cabinets, defaults);
+  return sheetStatus != 0 ? sheetStatus : status;
 }

@@ -23,7 +23,7 @@ inline QString InvalidMeasurement(const QString& typed) {
 namespace bw::test {
 
 struct ShownBox {
-  enum class Kind { Message, Warning, Question, Folder };
+  enum class Kind { Message, Warning, Question, Folder, SaveFile };
   Kind kind;
   QString title;
   QString text;
@@ -36,6 +36,13 @@ class ScriptedDialogs : public Dialogs {
   // Answers for Question boxes (button index, -1 = closed otherwise) and folder choosers.
   std::deque<int> questionAnswers;
   std::deque<QString> folderAnswers;
+  // Answers for save-file choosers: the path (empty = cancelled) and the file type picked
+  // (empty = the first one offered).
+  struct SaveAnswer {
+    QString path;
+    QString filter;
+  };
+  std::deque<SaveAnswer> saveAnswers;
   std::vector<ShownBox> shown;
   // When set, a question without a queued answer fails the test instead of closing the box.
   bool strict = true;
@@ -63,6 +70,18 @@ class ScriptedDialogs : public Dialogs {
     QString answer = folderAnswers.front();
     folderAnswers.pop_front();
     return answer;
+  }
+
+  QString ChooseSaveFile(QWidget*, const QString& title, const QString&,
+                         const QStringList& filters, QString* chosenFilter) override {
+    shown.push_back({ShownBox::Kind::SaveFile, title, {}, filters, -1});
+    SaveAnswer answer;
+    if (!saveAnswers.empty()) {
+      answer = saveAnswers.front();
+      saveAnswers.pop_front();
+    }
+    if (chosenFilter != nullptr) *chosenFilter = answer.filter.isEmpty() ? filters.value(0) : answer.filter;
+    return answer.path;
   }
 
   // Titles of warning boxes, e.g. "Error 9105", in the order shown.

@@ -11,6 +11,8 @@
 #include "records.h"
 #include "reports.h"
 #include "reports_test_support.h"
+#include "sheets/materials.h"
+#include "sheets/parts.h"
 
 namespace bw {
 namespace {
@@ -280,6 +282,71 @@ TEST_F(CutlistCommandTest, ImpossiblePartsAreListedAfterTheReportsAreWritten) {
       MakeProjectReports("Kitchen", cabinets, FactoryDefaults("Kitchen"), false);
   EXPECT_EQ(FirstDifference(expected.byCabinet, ReadBytes(data_ / "CutListByCabinet.txt")), "");
   EXPECT_EQ(FirstDifference(expected.byPart, ReadBytes(data_ / "CutListByPart.txt")), "");
+
+TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput) {
+  WriteKitchen();
+  const std::string project = ReadBytes(data_ / "Kitchen.738");
+  ASSERT_EQ(Execute({data_.string(), "Kitchen"}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(data_ / "SheetPlan.txt"));  // only when asked for
+
+  const fs::path out = root_ / "plan";
+  fs::create_directories(out);
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets", "--out", out.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, (out / "CutListByCabinet.txt").string() + "\n" +
+                         (out / "CutListByPart.txt").string() + "\n" +
+                         (out / "SheetPlan.txt").string() + "\n" + (out / "SheetPlan.csv").string() +
+                         "\n");
+  EXPECT_EQ(FirstDifference(ReadBytes(FixturePath("kitchen_by_cabinet.txt")),
+                            ReadBytes(out / "CutListByCabinet.txt")),
+            "");
+  EXPECT_EQ(FirstDifference(ReadBytes(FixturePath("kitchen_by_part.txt")),
+                            ReadBytes(out / "CutListByPart.txt")),
+            "");
+  EXPECT_EQ(ReadBytes(data_ / "Kitchen.738"), project);
+
+  // Every sheet-goods and board part of the cut lists is on a sheet or board, once per copy.
+  int copies = 0;
+  for (const sheets::SheetPart& p :
+       sheets::DerivePartList(KitchenCabinets(), FactoryDefaults("Kitchen"))) {
+    if (p.kind == sheets::StockKind::SheetGoods || p.kind == sheets::StockKind::Board) {
+      copies += p.quantity;
+    }
+  }
+  const std::string csv = ReadBytes(out / "SheetPlan.csv");
+  std::size_t rows = 0;
+  for (auto at = csv.find("\r\n"); at != std::string::npos; at = csv.find("\r\n", at + 1)) ++rows;
+  EXPECT_EQ(rows, 1u + static_cast<std::size_t>(copies));
+  const std::string plan = ReadBytes(out / "SheetPlan.txt");
+  EXPECT_EQ(plan.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n  Plywood 3/4: ", 0), 0u)
+      << plan;
+  EXPECT_NE(plan.find("  Buy: 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("    1. Rip at y "), std::string::npos) << plan;
+}
+
+TEST_F(CutlistCommandTest, SheetsListsPartsThatCannotBeCutAndSurvivesADamagedMaterialsFile) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[2].OVHIGH = 100;  // the wall unit's sides and back are longer than a sheet
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  WriteBytes(data_ / sheets::kMaterialsFileName, "{\"materials\": [{\"name\": \"Ply\", \"kerf\": \"1/3\"}]}");
+  const std::string materials = ReadBytes(data_ / sheets::kMaterialsFileName);
+
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("warning: The materials file " + (data_ / sheets::kMaterialsFileName).string() +
+                         " is damaged"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("cannot cut 2 x Wall 24 / C-Sides 100 x 12 (Plywood 3/4): is larger than the stock"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("cannot cut 1 x Wall 24 / C-Back 100 x 22 1/2"), std::string::npos) << run.err;
+  const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
+  EXPECT_NE(plan.find("Parts that cannot be cut\r\n  2 x Wall 24 / C-Sides 100 x 12"), std::string::npos)
+      << plan;
+  EXPECT_TRUE(fs::exists(data_ / "CutListByCabinet.txt"));
+  EXPECT_EQ(ReadBytes(data_ / sheets::kMaterialsFileName), materials);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// The Materials window: what the parts are cut from (name, thicknesses served, stock size,
+// kerf, trim, grain, price) and which parts may turn on the sheet, for this project alone or
+// for every project of the data folder. Saved atomically; closing with unsaved changes asks.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "sheets/materials.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace bw {
+struct AppContext;
+}
+
+namespace bw::sheets {
+
+class MaterialsWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // partNames: the project's part names that rules can name (without counts).
+  MaterialsWindow(AppContext& ctx, std::string dataFolder, std::string project,
+                  std::vector<std::string> partNames, QWidget* parent = nullptr);
+
+  enum class Scope { Project, Folder };
+  Scope CurrentScope() const { return scope_; }
+  std::string FilePath() const;  // the file the window edits
+  const MaterialSettings& Edited() const { return edited_; }
+  bool Unsaved() const { return edited_ != saved_; }
+  bool SavedAny() const { return savedAny_; }
+  // Writes the edited materials; false (after saying why) when the file could not be written.
+  bool Save();
+
+  // --- Named controls: objectName = member name ---------------------------------------------
+  QRadioButton* rbProject = nullptr;
+  QRadioButton* rbFolder = nullptr;
+  QLabel* lbFile = nullptr;
+  QListWidget* lsMaterials = nullptr;
+  QPushButton* btnAddMaterial = nullptr;
+  QPushButton* btnRemoveMaterial = nullptr;
+  QLineEdit* edMatName = nullptr;
+  QComboBox* cbMatKind = nullptr;
+  QLineEdit* edThicknesses = nullptr;
+  QLineEdit* edStockLength = nullptr;
+  QLineEdit* edStockWidth = nullptr;
+  QLineEdit* edKerf = nullptr;
+  QLineEdit* edTrim = nullptr;
+  QCheckBox* chkGrain = nullptr;
+  QLineEdit* edPrice = nullptr;
+  QTableWidget* tbTurn = nullptr;
+  QPushButton* btnSaveMaterials = nullptr;
+  QPushButton* btnCloseMaterials = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;  // Escape closes through the same question
+
+ private:
+  void BuildLayout();
+  void Load(Scope scope);
+  void FillList();
+  void ShowMaterial(int index);
+  void FillTurnTable();
+  // Asks about unsaved changes; false when the user chose to stay.
+  bool SettleUnsaved();
+  // The field rules, run when a field is left; each stores into edited_ or puts the field back.
+  void NameLeft();
+  void KindChosen(int index);
+  void ThicknessesLeft();
+  void MeasurementLeft(QLineEdit* field);
+  void GrainToggled(bool on);
+  void PriceLeft();
+  void AddMaterial();
+  void RemoveMaterial();
+  Material* Current();
+  void Invalid(QLineEdit* field, const QString& message, const QString& fallback);
+  void UpdateTitle();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  AppContext& ctx_;
+  std::string dataFolder_;
+  std::string project_;
+  std::vector<std::string> partNames_;
+  Scope scope_ = Scope::Folder;
+  MaterialSettings edited_;
+  MaterialSettings saved_;
+  bool fileExists_ = false;
+  bool savedAny_ = false;
+  bool showing_ = false;  // fields being filled by code
+  int current_ = -1;
+  QButtonGroup* scopeGroup_ = nullptr;
+};
+
+}  // namespace bw::sheets

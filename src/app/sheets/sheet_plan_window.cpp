@@ -1,0 +1,655 @@
+#include "sheet_plan_window.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "app_context.h"
+#include "dialogs.h"
+#include "materials_window.h"
+#include "record_file.h"
+#include "safe_write.h"
+#include "sheet_view.h"
+#include "shop_packet.h"
+
+namespace bw::sheets {
+namespace {
+
+constexpr double kZoomStep = 1.25;
+constexpr double kMaxZoom = 8;
+const QColor kWarningColour(0xC0, 0x00, 0x00);
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A label showing a value: the value is also its accessible description, so it is read out
+// with the label's name.
+void SetValue(QLabel* label, const QString& value) {
+  label->setText(value);
+  label->setAccessibleDescription(value);
+}
+
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QString NativePath(const std::string& path) {
+  return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+
+// The three part-list formats, as the save dialog offers them.
+const QStringList& CsvFilters() {
+  static const QStringList filters{
+      QStringLiteral("Parts list: cabinet, part, sizes, material, grain (*.csv)"),
+      QStringLiteral("Panel optimizer: length, width, qty, label, enabled, material (*.csv)"),
+      QStringLiteral("Modelling tool: designation, length, width, thickness, quantity, material "
+                     "(*.csv)")};
+  return filters;
+}
+
+}  // namespace
+
+SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWidget* parent)
+    : QDialog(parent), ctx_(ctx), project_(std::move(project)),
+      plan_(std::make_shared<SheetPlan>()) {
+  setObjectName(QStringLiteral("SheetPlanWindow"));
+  setWindowTitle(QStringLiteral("Sheet Plan - ") + Q(project_.project));
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  parts_ = DerivePartList(project_.cabinets, project_.defaults);
+  BuildMenu();
+  BuildLayout();
+  resize(1100, 760);
+  ticker_ = new QTimer(this);
+  ticker_->setInterval(200);
+  connect(ticker_, &QTimer::timeout, this, [this] {
+    SetValue(lbPlanStatus, QStringLiteral("Planning... %1 s").arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
+  });
+  LoadMaterialSettings();
+  // The first plan starts once the window is up, so a damaged-file message has a parent.
+  QTimer::singleShot(0, this, [this] {
+    if (!Planning() && plan_->materials.empty()) Replan();
+  });
+}
+
+SheetPlanWindow::~SheetPlanWindow() {
+  StopWorker();
+  if (packetWorker_ != nullptr) {
+    packetWorker_->wait();  // a packet half written would be lost; it finishes first
+    delete packetWorker_;
+  }
+}
+
+void SheetPlanWindow::BuildMenu() {
+  MainMenu = new QMenuBar(this);
+  MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  QMenu* file = MainMenu->addMenu(QStringLiteral("&File"));
+  actSavePacket = file->addAction(QStringLiteral("Save Shop Packet (PDF)..."), this,
+                                  &SheetPlanWindow::SaveShopPacket);
+  actSavePacket->setObjectName(QStringLiteral("actSavePacket"));
+  actSavePacket->setShortcut(QKeySequence::Save);
+  actPrint = file->addAction(QStringLiteral("Print..."), this, &SheetPlanWindow::PrintShopPacket);
+  actPrint->setObjectName(QStringLiteral("actPrint"));
+  actPrint->setShortcut(QKeySequence::Print);
+  actExportCsv = file->addAction(QStringLiteral("Export Parts (CSV)..."), this,
+                                 &SheetPlanWindow::ExportPartsCsv);
+  actExportCsv->setObjectName(QStringLiteral("actExportCsv"));
+  file->addSeparator();
+  actMaterials = file->addAction(QStringLiteral("Materials..."), this, &SheetPlanWindow::OpenMaterials);
+  actMaterials->setObjectName(QStringLiteral("actMaterials"));
+  file->addSeparator();
+  actClose = file->addAction(QStringLiteral("&Close"), this, &QDialog::close);
+  actClose->setObjectName(QStringLiteral("actClose"));
+
+  QMenu* view = MainMenu->addMenu(QStringLiteral("&View"));
+  actPrevSheet = view->addAction(QStringLiteral("Previous Sheet"), this,
+                                 [this] { ShowSheet(current_ - 1); });
+  actPrevSheet->setObjectName(QStringLiteral("actPrevSheet"));
+  actPrevSheet->setShortcut(QKeySequence(Qt::Key_PageUp));
+  actNextSheet = view->addAction(QStringLiteral("Next Sheet"), this,
+                                 [this] { ShowSheet(current_ + 1); });
+  actNextSheet->setObjectName(QStringLiteral("actNextSheet"));
+  actNextSheet->setShortcut(QKeySequence(Qt::Key_PageDown));
+  view->addSeparator();
+  actZoomFit = view->addAction(QStringLiteral("Zoom to Fit"), this, [this] { SetZoom(1); });
+  actZoomFit->setObjectName(QStringLiteral("actZoomFit"));
+  actZoomFit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+  actZoomIn = view->addAction(QStringLiteral("Zoom In"), this,
+                              [this] { SetZoom(zoom_ * kZoomStep); });
+  actZoomIn->setObjectName(QStringLiteral("actZoomIn"));
+  actZoomIn->setShortcut(QKeySequence::ZoomIn);
+  actZoomOut = view->addAction(QStringLiteral("Zoom Out"), this,
+                               [this] { SetZoom(zoom_ / kZoomStep); });
+  actZoomOut->setObjectName(QStringLiteral("actZoomOut"));
+  actZoomOut->setShortcut(QKeySequence::ZoomOut);
+}
+
+void SheetPlanWindow::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setMenuBar(MainMenu);
+
+  lbUnplaced = new QLabel(this);
+  lbUnplaced->setObjectName(QStringLiteral("lbUnplaced"));
+  lbUnplaced->setWordWrap(true);
+  lbUnplaced->setTextFormat(Qt::PlainText);
+  QPalette red = lbUnplaced->palette();
+  red.setColor(QPalette::WindowText, kWarningColour);
+  lbUnplaced->setPalette(red);
+  QFont bold = lbUnplaced->font();
+  bold.setBold(true);
+  lbUnplaced->setFont(bold);
+  lbUnplaced->setAccessibleName(QStringLiteral("Parts that cannot be cut"));
+  lbUnplaced->hide();
+  outer->addWidget(lbUnplaced);
+
+  auto* shoppingCaption = new QLabel(QStringLiteral("What to buy:"), this);
+  shoppingCaption->setFont(bold);
+  outer->addWidget(shoppingCaption);
+  edShopping = new QPlainTextEdit(this);
+  edShopping->setObjectName(QStringLiteral("edShopping"));
+  edShopping->setReadOnly(true);
+  edShopping->setAccessibleName(QStringLiteral("Shopping list"));
+  edShopping->setMaximumHeight(130);
+  shoppingCaption->setBuddy(edShopping);
+  outer->addWidget(edShopping);
+
+  auto* progressRow = new QHBoxLayout;
+  pbPlanning = new QProgressBar(this);
+  pbPlanning->setObjectName(QStringLiteral("pbPlanning"));
+  pbPlanning->setAccessibleName(QStringLiteral("Planning progress"));
+  btnCancelPlan = Button(this, "btnCancelPlan", QStringLiteral("Stop Planning"));
+  btnCancelPlan->setAccessibleName(QStringLiteral("Stop planning"));
+  connect(btnCancelPlan, &QPushButton::clicked, this, &SheetPlanWindow::CancelPlanning);
+  lbPlanStatus = new QLabel(this);
+  lbPlanStatus->setObjectName(QStringLiteral("lbPlanStatus"));
+  lbPlanStatus->setAccessibleName(QStringLiteral("Planning status"));
+  progressRow->addWidget(pbPlanning, 1);
+  progressRow->addWidget(btnCancelPlan);
+  progressRow->addWidget(lbPlanStatus, 2);
+  outer->addLayout(progressRow);
+
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  lsSheets = new QListWidget(splitter);
+  lsSheets->setObjectName(QStringLiteral("lsSheets"));
+  lsSheets->setAccessibleName(QStringLiteral("Sheets"));
+  lsSheets->setMinimumWidth(200);
+  connect(lsSheets, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && row != current_) ShowSheet(row);
+  });
+
+  auto* centre = new QWidget(splitter);
+  auto* centreLayout = new QVBoxLayout(centre);
+  centreLayout->setContentsMargins(0, 0, 0, 0);
+  auto* navigation = new QHBoxLayout;
+  btnPrevSheet = Button(centre, "btnPrevSheet", QStringLiteral("< Previous"));
+  btnPrevSheet->setAccessibleName(QStringLiteral("Previous sheet"));
+  btnNextSheet = Button(centre, "btnNextSheet", QStringLiteral("Next >"));
+  btnNextSheet->setAccessibleName(QStringLiteral("Next sheet"));
+  btnZoomFit = Button(centre, "btnZoomFit", QStringLiteral("Zoom to Fit"));
+  btnZoomIn = Button(centre, "btnZoomIn", QStringLiteral("Zoom In"));
+  btnZoomOut = Button(centre, "btnZoomOut", QStringLiteral("Zoom Out"));
+  connect(btnPrevSheet, &QPushButton::clicked, actPrevSheet, &QAction::trigger);
+  connect(btnNextSheet, &QPushButton::clicked, actNextSheet, &QAction::trigger);
+  connect(btnZoomFit, &QPushButton::clicked, actZoomFit, &QAction::trigger);
+  connect(btnZoomIn, &QPushButton::clicked, actZoomIn, &QAction::trigger);
+  connect(btnZoomOut, &QPushButton::clicked, actZoomOut, &QAction::trigger);
+  lbSheetCaption = new QLabel(centre);
+  lbSheetCaption->setObjectName(QStringLiteral("lbSheetCaption"));
+  lbSheetCaption->setFont(bold);
+  lbSheetCaption->setAccessibleName(QStringLiteral("Sheet shown"));
+  navigation->addWidget(btnPrevSheet);
+  navigation->addWidget(btnNextSheet);
+  navigation->addSpacing(12);
+  navigation->addWidget(lbSheetCaption, 1);
+  navigation->addWidget(btnZoomFit);
+  navigation->addWidget(btnZoomIn);
+  navigation->addWidget(btnZoomOut);
+  centreLayout->addLayout(navigation);
+  saSheet = new QScrollArea(centre);
+  saSheet->setObjectName(QStringLiteral("saSheet"));
+  saSheet->setWidgetResizable(false);
+  saSheet->setAlignment(Qt::AlignCenter);
+  saSheet->installEventFilter(this);  // the drawing follows the room it has
+  vwSheet = new SheetView;
+  vwSheet->setObjectName(QStringLiteral("vwSheet"));
+  saSheet->setWidget(vwSheet);
+  centreLayout->addWidget(saSheet, 1);
+  lbPointed = new QLabel(centre);
+  lbPointed->setObjectName(QStringLiteral("lbPointed"));
+  lbPointed->setAccessibleName(QStringLiteral("Part pointed at"));
+  centreLayout->addWidget(lbPointed);
+  connect(vwSheet, &SheetView::partClicked, this, &SheetPlanWindow::SelectPart);
+  connect(vwSheet, &SheetView::partPointed, this, [this](int index) {
+    if (index < 0 || current_ < 0) {
+      SetValue(lbPointed, {});
+      return;
+    }
+    const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
+    const PlannedSheet& sheet =
+        plan_->materials[static_cast<std::size_t>(ref.material)].sheets[static_cast<std::size_t>(ref.sheet)];
+    SetValue(lbPointed, Q(PartDescription(*plan_, sheet.parts[static_cast<std::size_t>(index)])));
+  });
+
+  tbSheetParts = new QTableWidget(0, 4, splitter);
+  tbSheetParts->setObjectName(QStringLiteral("tbSheetParts"));
+  tbSheetParts->setAccessibleName(QStringLiteral("Parts on this sheet"));
+  tbSheetParts->setHorizontalHeaderLabels(
+      {QStringLiteral("Cabinet"), QStringLiteral("Part"), QStringLiteral("Width x Length"),
+       QStringLiteral("Turned")});
+  tbSheetParts->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tbSheetParts->setSelectionMode(QAbstractItemView::SingleSelection);
+  tbSheetParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The row numbers are the numbers small parts carry in the drawing.
+  tbSheetParts->horizontalHeader()->setStretchLastSection(true);
+  tbSheetParts->setMinimumWidth(340);
+  connect(tbSheetParts, &QTableWidget::currentCellChanged, this, [this](int row) {
+    if (!fillingParts_ && row >= 0) SelectPart(row);
+  });
+
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setStretchFactor(2, 0);
+  splitter->setSizes({230, 600, 330});
+  outer->addWidget(splitter, 1);
+
+  auto* buttons = new QHBoxLayout;
+  btnSavePacket = Button(this, "btnSavePacket", QStringLiteral("Save Shop Packet (PDF)..."));
+  btnPrint = Button(this, "btnPrint", QStringLiteral("Print..."));
+  btnExportCsv = Button(this, "btnExportCsv", QStringLiteral("Export Parts (CSV)..."));
+  btnMaterials = Button(this, "btnMaterials", QStringLiteral("Materials..."));
+  btnClose = Button(this, "btnClose", QStringLiteral("Close"));
+  connect(btnSavePacket, &QPushButton::clicked, actSavePacket, &QAction::trigger);
+  connect(btnPrint, &QPushButton::clicked, actPrint, &QAction::trigger);
+  connect(btnExportCsv, &QPushButton::clicked, actExportCsv, &QAction::trigger);
+  connect(btnMaterials, &QPushButton::clicked, actMaterials, &QAction::trigger);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials})
+    buttons->addWidget(button);
+  buttons->addStretch(1);
+  buttons->addWidget(btnClose);
+  outer->addLayout(buttons);
+  SetPlanningShown(false);
+  UpdateNavigation();
+}
+
+void SheetPlanWindow::LoadMaterialSettings() {
+  materials_ = LoadMaterials(project_.dataFolder, project_.project);
+  if (!materials_.message.empty()) {
+    ctx_.dialogs.Warning(this, QStringLiteral("Materials"),
+                         Q(materials_.message) +
+                             QStringLiteral("\nThe built-in materials are used instead."));
+  }
+}
+
+// --- Planning ---------------------------------------------------------------------------------
+
+void SheetPlanWindow::Replan() {
+  if (SavingPacket()) return;
+  StopWorker();
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  cancel_ = cancel;
+  const int generation = ++generation_;
+  SetPlanningShown(true);
+  clock_.start();
+  ticker_->start();
+  worker_ = QThread::create([this, parts = parts_, settings = materials_.settings,
+                             effort = effort_, cancel, generation] {
+    PlanOptions options;
+    options.effort = effort;
+    options.cancel = cancel.get();
+    options.progress = [this, generation](int done, int total) {
+      QMetaObject::invokeMethod(
+          this, [this, generation, done, total] { OnProgress(generation, done, total); },
+          Qt::QueuedConnection);
+    };
+    auto result = std::make_shared<SheetPlan>();
+    QString error;
+    try {
+      *result = MakeSheetPlan(parts, settings, options);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation, result, error] { OnPlanned(generation, result, error); },
+        Qt::QueuedConnection);
+  });
+  worker_->setObjectName(QStringLiteral("Sheet planning"));
+  worker_->start();
+}
+
+void SheetPlanWindow::CancelPlanning() {
+  if (cancel_) cancel_->store(true);
+  SetValue(lbPlanStatus, QStringLiteral("Stopping..."));
+}
+
+void SheetPlanWindow::StopWorker() {
+  if (worker_ == nullptr) return;
+  if (cancel_) cancel_->store(true);
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  ++generation_;  // whatever it still posted is stale
+}
+
+void SheetPlanWindow::OnProgress(int generation, int done, int total) {
+  if (generation != generation_ || total <= 0) return;
+  pbPlanning->setRange(0, total);
+  pbPlanning->setValue(done);
+}
+
+void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
+                                const QString& error) {
+  if (generation != generation_) return;
+  seconds_ = clock_.elapsed() / 1000.0;
+  ticker_->stop();
+  if (worker_ != nullptr) {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+  }
+  SetPlanningShown(false);
+  if (!error.isEmpty()) {
+    SetValue(lbPlanStatus, QStringLiteral("The plan could not be made."));
+    ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
+                         QStringLiteral("The sheet plan could not be made:\n") + error);
+    return;
+  }
+  plan_ = std::move(plan);
+  sheets_ = AllSheets(*plan_);
+  int count = 0;
+  for (const MaterialPlan& material : plan_->materials) count += static_cast<int>(material.sheets.size());
+  QString status = QStringLiteral("%1 sheets and boards, planned in %2 s")
+                       .arg(count)
+                       .arg(seconds_, 0, 'f', 2);
+  if (plan_->cancelled)
+    status = QStringLiteral("Stopped after %1 s: the plan is whole, but a finished one may need "
+                            "fewer sheets.")
+                 .arg(seconds_, 0, 'f', 1);
+  SetValue(lbPlanStatus, status);
+  FillShoppingList();
+  FillSheetList();
+  current_ = -1;
+  ShowSheet(sheets_.empty() ? -1 : 0);
+  emit planned();
+}
+
+void SheetPlanWindow::SetPlanningShown(bool planning) {
+  pbPlanning->setVisible(planning);
+  btnCancelPlan->setVisible(planning);
+  if (planning) {
+    pbPlanning->setRange(0, 0);  // busy until the first material is done
+    SetValue(lbPlanStatus, QStringLiteral("Planning..."));
+  }
+  for (QAction* action : {actSavePacket, actPrint, actExportCsv}) action->setEnabled(!planning);
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv}) button->setEnabled(!planning);
+}
+
+// --- Showing the plan -------------------------------------------------------------------------
+
+void SheetPlanWindow::FillShoppingList() {
+  QStringList lines;
+  for (const ShoppingLine& line : ShoppingList(*plan_))
+    if (!line.warning) lines << Q(line.text);
+  edShopping->setPlainText(lines.join('\n'));
+  QStringList unplaced;
+  for (const std::string& line : UnplacedLines(*plan_)) unplaced << Q(line);
+  SetValue(lbUnplaced, unplaced.join('\n'));
+  lbUnplaced->setVisible(!unplaced.isEmpty());
+}
+
+void SheetPlanWindow::FillSheetList() {
+  const QSignalBlocker quiet(lsSheets);
+  lsSheets->clear();
+  for (const SheetRef& ref : sheets_) {
+    const PlannedSheet& sheet = plan_->materials[static_cast<std::size_t>(ref.material)]
+                                    .sheets[static_cast<std::size_t>(ref.sheet)];
+    lsSheets->addItem(Q(SheetCaption(*plan_, ref)) +
+                      QStringLiteral(" (%1 %)").arg(sheet.yieldPercent, 0, 'f', 0));
+  }
+}
+
+void SheetPlanWindow::ShowSheet(int index) {
+  if (sheets_.empty()) {
+    current_ = -1;
+    vwSheet->SetSheet(nullptr, nullptr, nullptr);
+    SetValue(lbSheetCaption, plan_->parts.empty() ? QStringLiteral("No parts to cut")
+                                                 : QStringLiteral("No sheets"));
+    FillPartTable();
+    UpdateNavigation();
+    return;
+  }
+  index = std::clamp(index, 0, SheetCount() - 1);
+  current_ = index;
+  const SheetRef& ref = sheets_[static_cast<std::size_t>(index)];
+  const MaterialPlan& material = plan_->materials[static_cast<std::size_t>(ref.material)];
+  const PlannedSheet& sheet = material.sheets[static_cast<std::size_t>(ref.sheet)];
+  vwSheet->SetSheet(plan_.get(), &material, &sheet);
+  SetValue(lbSheetCaption, Q(SheetCaption(*plan_, ref)));
+  vwSheet->setAccessibleDescription(lbSheetCaption->text());
+  {
+    const QSignalBlocker quiet(lsSheets);
+    lsSheets->setCurrentRow(index);
+  }
+  SetValue(lbPointed, {});
+  FillPartTable();
+  UpdateNavigation();
+  ApplyZoom();
+}
+
+void SheetPlanWindow::FillPartTable() {
+  fillingParts_ = true;
+  tbSheetParts->clearContents();
+  tbSheetParts->setRowCount(0);
+  if (current_ >= 0) {
+    const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
+    const PlannedSheet& sheet = plan_->materials[static_cast<std::size_t>(ref.material)]
+                                    .sheets[static_cast<std::size_t>(ref.sheet)];
+    tbSheetParts->setRowCount(static_cast<int>(sheet.parts.size()));
+    for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
+      const PartLabel label = LabelOf(*plan_, sheet.parts[i]);
+      const int row = static_cast<int>(i);
+      tbSheetParts->setItem(row, 0, new QTableWidgetItem(Q(label.cabinet)));
+      tbSheetParts->setItem(row, 1, new QTableWidgetItem(Q(label.part)));
+      tbSheetParts->setItem(row, 2, new QTableWidgetItem(Q(label.size)));
+      tbSheetParts->setItem(row, 3, new QTableWidgetItem(sheet.parts[i].turned ? "turned" : ""));
+    }
+    tbSheetParts->resizeColumnsToContents();
+  }
+  tbSheetParts->clearSelection();
+  fillingParts_ = false;
+}
+
+void SheetPlanWindow::SelectPart(int index) {
+  vwSheet->SetSelectedPart(index);
+  if (index < 0 || index >= tbSheetParts->rowCount()) return;
+  if (tbSheetParts->currentRow() != index) {
+    fillingParts_ = true;
+    tbSheetParts->setCurrentCell(index, 0);
+    fillingParts_ = false;
+  }
+  tbSheetParts->selectRow(index);
+  tbSheetParts->scrollToItem(tbSheetParts->item(index, 0));
+}
+
+int SheetPlanWindow::SelectedPart() const { return vwSheet->SelectedPart(); }
+
+void SheetPlanWindow::UpdateNavigation() {
+  const bool any = current_ >= 0;
+  for (QAction* action : {actZoomFit, actZoomIn, actZoomOut}) action->setEnabled(any);
+  for (QPushButton* button : {btnZoomFit, btnZoomIn, btnZoomOut}) button->setEnabled(any);
+  actPrevSheet->setEnabled(any && current_ > 0);
+  btnPrevSheet->setEnabled(actPrevSheet->isEnabled());
+  actNextSheet->setEnabled(any && current_ + 1 < SheetCount());
+  btnNextSheet->setEnabled(actNextSheet->isEnabled());
+}
+
+void SheetPlanWindow::SetZoom(double zoom) {
+  zoom_ = std::clamp(zoom, 1.0, kMaxZoom);
+  ApplyZoom();
+}
+
+void SheetPlanWindow::ApplyZoom() {
+  // The room without scroll bars, so fitting does not depend on whether they show right now.
+  const QSize fit = saSheet->maximumViewportSize();
+  vwSheet->resize(std::max(1, static_cast<int>(fit.width() * zoom_)),
+                  std::max(1, static_cast<int>(fit.height() * zoom_)));
+  actZoomOut->setEnabled(current_ >= 0 && zoom_ > 1);
+  btnZoomOut->setEnabled(actZoomOut->isEnabled());
+  actZoomIn->setEnabled(current_ >= 0 && zoom_ < kMaxZoom);
+  btnZoomIn->setEnabled(actZoomIn->isEnabled());
+}
+
+bool SheetPlanWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == saSheet && event->type() == QEvent::Resize) ApplyZoom();
+  return QDialog::eventFilter(watched, event);
+}
+
+// --- Packet, print, export, materials ---------------------------------------------------------
+
+void SheetPlanWindow::SaveShopPacket() {
+  if (Planning() || SavingPacket()) return;
+  const QString start =
+      QDir(Q(project_.dataFolder)).filePath(Q(project_.project) + QStringLiteral(" shop packet.pdf"));
+  QString filter;
+  const QStringList filters{QStringLiteral("PDF on Letter paper (*.pdf)"),
+                            QStringLiteral("PDF on A4 paper (*.pdf)")};
+  // The locale's paper comes first.
+  const bool letter = DefaultShopPacketPageSize().id() == QPageSize::Letter;
+  const QStringList offered = letter ? filters : QStringList{filters[1], filters[0]};
+  QString path = ctx_.dialogs.ChooseSaveFile(this, QStringLiteral("Save Shop Packet (PDF)"), start,
+                                             offered, &filter);
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  const QPageSize pageSize(filter.contains(QStringLiteral("A4")) ? QPageSize::A4 : QPageSize::Letter);
+  // A large project's packet has hundreds of pages: it is drawn off the interface thread, from
+  // copies the window cannot change meanwhile.
+  auto plan = plan_;
+  auto settings = std::make_shared<MaterialSettings>(materials_.settings);
+  const QString project = Q(project_.project);
+  const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  const std::string target = QDir::fromNativeSeparators(path).toStdString();
+  SetSaving(true);
+  packetWorker_ = QThread::create([this, plan, settings, project, date, target, pageSize, path] {
+    QString error;
+    try {
+      bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+    } catch (const FileError& failure) {
+      error = NativePath(failure.path()) + "\n" + Q(failure.reason());
+    } catch (const std::exception& failure) {
+      error = NativePath(target) + "\n" + QString::fromUtf8(failure.what());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, error, path] { OnPacketSaved(error, path); }, Qt::QueuedConnection);
+  });
+  packetWorker_->start();
+}
+
+void SheetPlanWindow::OnPacketSaved(const QString& error, const QString& path) {
+  if (packetWorker_ != nullptr) {
+    packetWorker_->wait();
+    delete packetWorker_;
+    packetWorker_ = nullptr;
+  }
+  SetSaving(false);
+  if (!error.isEmpty()) {
+    SetValue(lbPlanStatus, QStringLiteral("The shop packet was not saved."));
+    ctx_.dialogs.Warning(this, QStringLiteral("Save Shop Packet (PDF)"),
+                         QStringLiteral("The shop packet could not be saved.\n") + error);
+    return;
+  }
+  SetValue(lbPlanStatus, QStringLiteral("Shop packet saved: ") + QDir::toNativeSeparators(path));
+}
+
+void SheetPlanWindow::SetSaving(bool saving) {
+  if (saving) SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet..."));
+  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actMaterials})
+    action->setEnabled(!saving);
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials})
+    button->setEnabled(!saving);
+}
+
+void SheetPlanWindow::PrintShopPacket() {
+  if (Planning()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(QPageLayout(DefaultShopPacketPageSize(), QPageLayout::Portrait,
+                                    QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+  printer.setDocName(Q(project_.project) + QStringLiteral(" - shop packet"));
+  const ShopPacketContent content{Q(project_.project),
+                                  QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
+                                  plan_.get(), &materials_.settings};
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setObjectName(QStringLiteral("PrintPreview"));
+  preview.setWindowTitle(QStringLiteral("Print Shop Packet"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&content](QPrinter* target) { PaintShopPacket(*target, content); });
+  preview.exec();
+}
+
+void SheetPlanWindow::ExportPartsCsv() {
+  if (Planning()) return;
+  const QString start =
+      QDir(Q(project_.dataFolder)).filePath(Q(project_.project) + QStringLiteral(" parts.csv"));
+  QString filter;
+  QString path = ctx_.dialogs.ChooseSaveFile(this, QStringLiteral("Export Parts (CSV)"), start,
+                                             CsvFilters(), &filter);
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) path += QStringLiteral(".csv");
+  const qsizetype chosen = CsvFilters().indexOf(filter);
+  const PartsCsvFormat format = chosen == 1   ? PartsCsvFormat::Optimizer
+                                : chosen == 2 ? PartsCsvFormat::Modelling
+                                              : PartsCsvFormat::Plain;
+  try {
+    WriteFileAtomically(QDir::fromNativeSeparators(path).toStdString(),
+                        PartsCsv(*plan_, materials_.settings, format));
+  } catch (const FileError& error) {
+    ctx_.dialogs.Warning(this, QStringLiteral("Export Parts (CSV)"),
+                         QStringLiteral("The parts could not be exported.\n%1\n%2")
+                             .arg(NativePath(error.path()), Q(error.reason())));
+    return;
+  }
+  SetValue(lbPlanStatus, QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
+}
+
+bool SheetPlanWindow::RunMaterialsWindow() {
+  std::vector<std::string> names;
+  for (const SheetPart& part : parts_) {
+    if (part.kind != StockKind::SheetGoods && part.kind != StockKind::Board) continue;
+    if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
+      names.push_back(part.ruleName);
+  }
+  MaterialsWindow window(ctx_, project_.dataFolder, project_.project, names, this);
+  window.exec();
+  return window.SavedAny();
+}
+
+void SheetPlanWindow::OpenMaterials() {
+  if (!RunMaterialsWindow()) return;
+  LoadMaterialSettings();
+  Replan();
+}
+
+}  // namespace bw::sheets

@@ -1,0 +1,156 @@
+// The Sheet Plan window: what to buy for the whole project, and a picture of each sheet with
+// its parts and numbered cuts. Planning runs on a worker thread; the window stays responsive,
+// shows progress and can stop it. From here the shop packet is saved or printed, the parts
+// exported for other cut-list programs and the materials edited.
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records.h"
+#include "sheet_texts.h"
+#include "sheets/materials.h"
+#include "sheets/plan.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QTableWidget;
+class QThread;
+class QTimer;
+
+namespace bw {
+struct AppContext;
+}
+
+namespace bw::sheets {
+
+class SheetView;
+
+// What is planned: the stored cabinets of one project and its defaults.
+struct SheetPlanProject {
+  std::string dataFolder;
+  std::string project;
+  std::vector<PRJ738> cabinets;  // in file order
+  DEF738 defaults;
+};
+
+class SheetPlanWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWidget* parent = nullptr);
+  ~SheetPlanWindow() override;
+
+  // Improvement iterations per material (the engine's default unless set); set before a plan.
+  void SetEffort(int effort) { effort_ = effort; }
+  // Plans again with the materials as stored; a plan still running is stopped first.
+  void Replan();
+  void CancelPlanning();
+  bool Planning() const { return worker_ != nullptr; }
+  bool SavingPacket() const { return packetWorker_ != nullptr; }
+  const SheetPlan& Plan() const { return *plan_; }
+  const MaterialSettings& Settings() const { return materials_.settings; }
+  double SecondsToPlan() const { return seconds_; }
+
+  int SheetCount() const { return static_cast<int>(sheets_.size()); }
+  int CurrentSheet() const { return current_; }
+  void ShowSheet(int index);
+  // Selects a part of the shown sheet (index into its parts) in the picture and the list.
+  void SelectPart(int index);
+  int SelectedPart() const;
+
+  // The commands, also behind the menu and the buttons.
+  void SaveShopPacket();
+  void PrintShopPacket();
+  void ExportPartsCsv();
+  void OpenMaterials();
+
+  // --- Named controls: objectName = member name ---------------------------------------------
+  QMenuBar* MainMenu = nullptr;
+  QAction* actSavePacket = nullptr;
+  QAction* actPrint = nullptr;
+  QAction* actExportCsv = nullptr;
+  QAction* actMaterials = nullptr;
+  QAction* actClose = nullptr;
+  QAction* actPrevSheet = nullptr;
+  QAction* actNextSheet = nullptr;
+  QAction* actZoomFit = nullptr;
+  QAction* actZoomIn = nullptr;
+  QAction* actZoomOut = nullptr;
+  QLabel* lbUnplaced = nullptr;
+  QPlainTextEdit* edShopping = nullptr;
+  QProgressBar* pbPlanning = nullptr;
+  QPushButton* btnCancelPlan = nullptr;
+  QLabel* lbPlanStatus = nullptr;
+  QListWidget* lsSheets = nullptr;
+  QPushButton* btnPrevSheet = nullptr;
+  QPushButton* btnNextSheet = nullptr;
+  QPushButton* btnZoomFit = nullptr;
+  QPushButton* btnZoomIn = nullptr;
+  QPushButton* btnZoomOut = nullptr;
+  QLabel* lbSheetCaption = nullptr;
+  QScrollArea* saSheet = nullptr;
+  SheetView* vwSheet = nullptr;
+  QTableWidget* tbSheetParts = nullptr;
+  QLabel* lbPointed = nullptr;
+  QPushButton* btnSavePacket = nullptr;
+  QPushButton* btnPrint = nullptr;
+  QPushButton* btnExportCsv = nullptr;
+  QPushButton* btnMaterials = nullptr;
+  QPushButton* btnClose = nullptr;
+
+ signals:
+  void planned();  // a plan (finished or stopped) is shown
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Shows the Materials window modally; true when it saved a change.
+  virtual bool RunMaterialsWindow();
+
+ private:
+  void BuildMenu();
+  void BuildLayout();
+  void LoadMaterialSettings();
+  void StopWorker();
+  void OnProgress(int generation, int done, int total);
+  void OnPlanned(int generation, std::shared_ptr<SheetPlan> plan, const QString& error);
+  void SetPlanningShown(bool planning);
+  void SetSaving(bool saving);
+  void OnPacketSaved(const QString& error, const QString& path);
+  void FillShoppingList();
+  void FillSheetList();
+  void FillPartTable();
+  void UpdateNavigation();
+  void SetZoom(double zoom);
+  void ApplyZoom();
+
+  AppContext& ctx_;
+  SheetPlanProject project_;
+  std::vector<SheetPart> parts_;
+  LoadedMaterials materials_;
+  int effort_ = kDefaultEffort;
+  std::shared_ptr<SheetPlan> plan_;
+  std::vector<SheetRef> sheets_;
+  int current_ = -1;
+  double zoom_ = 1;  // 1: the sheet fits the view
+  QThread* worker_ = nullptr;
+  QThread* packetWorker_ = nullptr;
+  std::shared_ptr<std::atomic<bool>> cancel_;
+  int generation_ = 0;
+  QElapsedTimer clock_;
+  QTimer* ticker_ = nullptr;
+  double seconds_ = 0;
+  bool fillingParts_ = false;
+};
+
+}  // namespace bw::sheets

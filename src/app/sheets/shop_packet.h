@@ -1,0 +1,49 @@
+// The shop packet: what to take to the saw, printed or saved as one PDF. A cover with the
+// project, the date, the shopping list and the cost; the cut list by cabinet as a table; one
+// page per sheet with its diagram, its parts and the numbered cuts as a checklist; page
+// numbers on every page. Black on white, so it reads well from any printer.
+//
+// Needs Qt Gui only (no widgets), so the command writes the same packet without a display.
+#pragma once
+
+#include <QByteArray>
+#include <QPageSize>
+#include <QString>
+#include <string>
+
+#include "sheets/materials.h"
+#include "sheets/plan.h"
+
+class QPagedPaintDevice;
+
+namespace bw::sheets {
+
+struct ShopPacketContent {
+  QString project;
+  QString date;  // as printed on the cover
+  const SheetPlan* plan = nullptr;
+  const MaterialSettings* settings = nullptr;
+};
+
+// Letter where the system's locale measures in US units, A4 elsewhere.
+QPageSize DefaultShopPacketPageSize();
+
+// Paints every page onto a PDF writer or a printer (already set up with its page size) and
+// returns the number of pages.
+int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content);
+
+QByteArray ShopPacketPdf(const ShopPacketContent& content, const QPageSize& pageSize);
+
+// Writes the PDF through a temporary file and a rename; throws FileError (path and reason).
+void SaveShopPacket(const std::string& path, const ShopPacketContent& content,
+                    const QPageSize& pageSize);
+
+inline constexpr const char* kShopPacketName = "ShopPacket.pdf";
+
+// For the command: writes the packet with Qt's offscreen platform when no application object
+// exists yet. Returns an empty text, or what went wrong (path and reason).
+std::string WriteShopPacketWithoutDisplay(const std::string& path, const std::string& project,
+                                          const SheetPlan& plan,
+                                          const MaterialSettings& settings);
+
+}  // namespace bw::sheets

@@ -1,0 +1,205 @@
+#include "sheets/parts.h"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+#include "cut_list.h"
+#include "reports.h"
+
+namespace bw::sheets {
+namespace {
+
+struct PartRule {
+  std::string_view name;
+  PartGrid grid;
+  StockKind kind;
+  bool mayTurn;
+};
+
+// The default rule of every part the cut lists make. Hidden parts may turn on the sheet;
+// parts that show keep their grain along their length.
+constexpr std::array kRules{
+    PartRule{"C-Sides", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"C-Top", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Bottom", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Back", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-ToeKick", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Shelves", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"C-FrontStretcher", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-TopFrame(L+R)", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-TopFrame(F+B)", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Veneer Facing", PartGrid::Carcass, StockKind::Banding, false},
+    PartRule{"C-Drawer Face", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"C_Corner Brace", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"F-Left Stile", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Right Stile", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Top Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Bot Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"D-Door Assy", PartGrid::Doors, StockKind::Bought, false},
+    PartRule{"D-Left Stile", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Right Stile", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Top Rail", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Bottom Rail", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Panel", PartGrid::Doors, StockKind::SheetGoods, false},
+};
+
+const PartRule* FindRule(std::string_view ruleName) {
+  for (const PartRule& r : kRules) {
+    if (r.name == ruleName) return &r;
+  }
+  return nullptr;
+}
+
+// "C-Drawer Face (2)" -> "C-Drawer Face": the count is the cabinet's, not the part's name.
+std::string RuleName(const std::string& name) {
+  if (name.size() > 3 && name.back() == ')') {
+    const auto open = name.rfind(" (");
+    if (open != std::string::npos &&
+        name.find_first_not_of("0123456789", open + 2) == name.size() - 1 && open + 3 < name.size()) {
+      return name.substr(0, open);
+    }
+  }
+  return name;
+}
+
+bool ParseWhole(std::string_view text, std::int64_t& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<Length64> ParseLength64(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  bool negative = false;
+  if (text.front() == '-') {
+    negative = true;
+    text.remove_prefix(1);
+    if (text.empty() || text.front() == ' ') return std::nullopt;
+  }
+  std::string_view wholePart = text;
+  std::string_view fractionPart;
+  if (const auto space = text.find(' '); space != std::string_view::npos) {
+    wholePart = text.substr(0, space);
+    fractionPart = text.substr(space + 1);
+    while (!fractionPart.empty() && fractionPart.front() == ' ') fractionPart.remove_prefix(1);
+    if (fractionPart.find('/') == std::string_view::npos) return std::nullopt;
+  } else if (text.find('/') != std::string_view::npos) {
+    wholePart = {};
+    fractionPart = text;
+  }
+
+  std::int64_t total = 0;  // in 1/64
+  if (!wholePart.empty()) {
+    const auto dot = wholePart.find('.');
+    std::int64_t whole = 0;
+    if (!ParseWhole(wholePart.substr(0, dot), whole) && !(dot == 0 && wholePart.size() > 1)) {
+      return std::nullopt;
+    }
+    if (whole > (std::int64_t{1} << 40)) return std::nullopt;
+    total = whole * kPerInch;
+    if (dot != std::string_view::npos) {
+      if (!fractionPart.empty()) return std::nullopt;
+      const std::string_view digits = wholePart.substr(dot + 1);
+      if (digits.size() > 12) return std::nullopt;
+      std::int64_t numerator = 0;
+      if (!digits.empty() && !ParseWhole(digits, numerator)) return std::nullopt;
+      std::int64_t denominator = 1;
+      for (std::size_t i = 0; i < digits.size(); ++i) denominator *= 10;
+      if ((numerator * kPerInch) % denominator != 0) return std::nullopt;
+      total += numerator * kPerInch / denominator;
+    }
+  }
+  if (!fractionPart.empty()) {
+    const auto slash = fractionPart.find('/');
+    std::int64_t numerator = 0, denominator = 0;
+    if (!ParseWhole(fractionPart.substr(0, slash), numerator) ||
+        !ParseWhole(fractionPart.substr(slash + 1), denominator) || denominator <= 0 ||
+        numerator < 0 || numerator > (std::int64_t{1} << 40) ||
+        (numerator * kPerInch) % denominator != 0) {
+      return std::nullopt;
+    }
+    total += numerator * kPerInch / denominator;
+  }
+  return negative ? -total : total;
+}
+
+std::string FormatLength64(Length64 length) {
+  if (length == 0) return "0";
+  std::string sign = length < 0 ? "-" : "";
+  const Length64 magnitude = length < 0 ? -length : length;
+  const Length64 whole = magnitude / kPerInch;
+  Length64 numerator = magnitude % kPerInch;
+  Length64 denominator = kPerInch;
+  while (numerator != 0 && numerator % 2 == 0) {
+    numerator /= 2;
+    denominator /= 2;
+  }
+  std::string text = sign;
+  if (whole != 0) text += std::to_string(whole);
+  if (numerator != 0) {
+    if (whole != 0) text += ' ';
+    text += std::to_string(numerator) + "/" + std::to_string(denominator);
+  }
+  return text;
+}
+
+StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors) {
+  if (ruleName == "D-Door Assy") return buildDoors ? StockKind::NotCut : StockKind::Bought;
+  if (const PartRule* rule = FindRule(ruleName)) return rule->kind;
+  // A part name the rules do not know: frames are solid wood, the rest is cut from sheets.
+  return grid == PartGrid::FaceFrame ? StockKind::Board : StockKind::SheetGoods;
+}
+
+bool DefaultMayTurn(std::string_view ruleName) {
+  const PartRule* rule = FindRule(ruleName);
+  return rule != nullptr && rule->mayTurn;
+}
+
+std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const DEF738& defaults) {
+  std::vector<SheetPart> parts;
+  for (const std::int32_t record : SelectorOrder(cabinets)) {
+    PRJ738 cabinet = cabinets[static_cast<std::size_t>(record)];
+    CompleteDoorDefaults(cabinet, defaults);
+    const CutList list = DoCutList(cabinet, defaults);
+    const std::string cabinetName = TrimBlanksAndControls(cabinet.CABINET);
+    const auto addRows = [&](const Grid& grid, PartGrid which) {
+      for (std::size_t r = 1; r < grid.size(); ++r) {
+        const GridRow& row = grid[r];
+        const std::string quantityText = TrimBlanksAndControls(row[1]);
+        if (quantityText.empty()) continue;
+        SheetPart part;
+        part.id = static_cast<int>(parts.size()) + 1;
+        part.cabinetRecord = record;
+        part.cabinet = cabinetName;
+        part.name = TrimBlanksAndControls(row[0]);
+        if (part.name.empty()) continue;  // rows without a part (spare grid rows)
+        part.ruleName = RuleName(part.name);
+        part.grid = which;
+        std::int64_t quantity = 0;
+        part.quantity = ParseWhole(quantityText, quantity) && quantity > 0 && quantity < 1'000'000
+                            ? static_cast<int>(quantity)
+                            : 0;
+        const std::optional<Length64> width = ParseLength64(TrimBlanksAndControls(row[2]));
+        const std::optional<Length64> length = ParseLength64(TrimBlanksAndControls(row[3]));
+        part.width = width.value_or(0);
+        part.length = length.value_or(0);
+        part.thickness = ParseLength64(TrimBlanksAndControls(row[4]));
+        part.kind = DefaultStockKind(which, part.ruleName, cabinet.DOBUY == 1);
+        part.sized = part.quantity > 0 && width && length && *width > 0 && *length > 0 &&
+                     (!part.thickness || *part.thickness > 0);
+        parts.push_back(std::move(part));
+      }
+    };
+    addRows(list.carcass, PartGrid::Carcass);
+    addRows(list.faceFrame, PartGrid::FaceFrame);
+    addRows(list.doors, PartGrid::Doors);
+  }
+  return parts;
+}
+
+}  // namespace bw::sheets

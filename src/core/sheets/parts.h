@@ -1,0 +1,64 @@
+// The typed part list of a project: every cut-list row with a quantity, with its sizes as exact
+// counts of 1/64 inch and the kind of stock it is cut from. It comes from the same cut-list
+// computation as the grids and the reports; report text is never read back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records.h"
+
+namespace bw::sheets {
+
+using Length64 = std::int64_t;  // a length in 1/64 inch
+inline constexpr Length64 kPerInch = 64;
+
+enum class StockKind {
+  SheetGoods,  // plywood and other panels, by thickness
+  Board,       // solid wood for frame stiles and rails
+  Banding,     // edge banding, a running length
+  Bought,      // ordered ready-made (bought doors)
+  NotCut,      // made from other parts (the assembly of a built door)
+};
+
+// The grid a row comes from.
+enum class PartGrid { Carcass, FaceFrame, Doors };
+
+struct SheetPart {
+  int id = 0;                  // position in the list, from 1; breaks every tie
+  std::int32_t cabinetRecord = 0;  // record number in the project file
+  std::string cabinet;         // cabinet name, trimmed
+  std::string name;            // part name as the grid shows it, trimmed ("C-Drawer Face (2)")
+  std::string ruleName;        // the name rules use: without a trailing count ("C-Drawer Face")
+  PartGrid grid = PartGrid::Carcass;
+  int quantity = 0;
+  Length64 width = 0;
+  Length64 length = 0;             // along the grain
+  std::optional<Length64> thickness;  // none where the grid shows "N/A"
+  StockKind kind = StockKind::SheetGoods;
+  // The size cells could not be read as lengths of 1/64 inch ("N/A", or a size of 0 or less
+  // where one is needed); such a part can be listed but not cut.
+  bool sized = true;
+};
+
+// The part list of one project, cabinets in the selector's order (as in the reports), rows in
+// grid order. `cabinets` are the project's records in file order.
+std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
+                                      const DEF738& defaults);
+
+// The stock kind a part takes by default, from its grid, its name (without a count) and the
+// cabinet's door source (DOBUY: 1 build).
+StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors);
+
+// Whether a part may turn on the sheet by default: hidden parts may, parts that show may not.
+bool DefaultMayTurn(std::string_view ruleName);
+
+// Tape text ("34 1/2", " 3/4", "96") -> exact 1/64 count; nothing when the text is not a whole
+// number of 1/64 inch. Text -> 1/64 -> text round-trips.
+std::optional<Length64> ParseLength64(std::string_view text);
+std::string FormatLength64(Length64 length);
+
+}  // namespace bw::sheets

@@ -1,0 +1,225 @@
+// The Sheet Plan window driven as a user does: the plan of a small kitchen, the shopping list,
+// stepping through the sheets, picking parts in the picture and in the list, stopping a long
+// plan, and a part no sheet can hold.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableWidget>
+
+#include "sheet_plan_test_support.h"
+#include "sheet_view.h"
+#include "sheets/materials.h"
+
+namespace bw::test {
+namespace {
+
+using sheets::SheetPlanWindow;
+
+QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
+  // A price on the plywood: the cost is its sheets times the price.
+  sheets::MaterialSettings settings = sheets::DefaultMaterialSettings();
+  settings.materials.front().price = 52.5;
+  sheets::SaveMaterials(dir.filePath("Materials.json").toStdString(), settings);
+  Open(Kitchen());
+
+  const sheets::SheetPlan& plan = window->Plan();
+  ASSERT_FALSE(plan.materials.empty());
+  const QStringList lines = Lines(window->edShopping->toPlainText());
+  int sheetsListed = 0;
+  for (const sheets::MaterialPlan& material : plan.materials) {
+    const int count = static_cast<int>(material.sheets.size());
+    sheetsListed += count;
+    const QString word = material.material.kind == sheets::StockKind::Board ? "board" : "sheet";
+    const QString start = QString::fromStdString(material.material.name) + ": " +
+                          QString::number(count) + " " + word + (count == 1 ? "" : "s") + " of ";
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QString& l) { return l.startsWith(start); });
+    ASSERT_NE(line, lines.end()) << start.toStdString() << "\n"
+                                 << window->edShopping->toPlainText().toStdString();
+    EXPECT_TRUE(line->contains(QString(", yield %1 %").arg(material.yieldPercent, 0, 'f', 1)))
+        << line->toStdString();
+    if (material.material.name == settings.materials.front().name)
+      EXPECT_TRUE(line->endsWith(QString(", cost %1").arg(count * 52.5, 0, 'f', 2)))
+          << line->toStdString();
+  }
+  EXPECT_EQ(window->lsSheets->count(), sheetsListed);
+  EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost, 0, 'f', 2)));
+  // The bought doors are an order line with count, size and the cabinet they are for.
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+    return l.startsWith("Buy 2 x D-Door Assy ") && l.endsWith(" (Sink Base)");
+  })) << window->edShopping->toPlainText().toStdString();
+  EXPECT_TRUE(window->lbUnplaced->isHidden());
+  EXPECT_TRUE(window->lbPlanStatus->text().contains("planned in"));
+}
+
+TEST_F(SheetPlanTest, BoughtDoorsOfOneSizeAreOneOrderLine) {
+  std::vector<PRJ738> cabinets = Kitchen();
+  PRJ738 twin = cabinets.front();
+  twin.CABINET = "Island";
+  cabinets.push_back(twin);
+  Open(cabinets);
+  const QStringList lines = Lines(window->edShopping->toPlainText());
+  QStringList doors;
+  for (const QString& line : lines)
+    if (line.startsWith("Buy ")) doors << line;
+  ASSERT_EQ(doors.size(), 2) << window->edShopping->toPlainText().toStdString();
+  EXPECT_TRUE(doors[0].startsWith("Buy 4 x D-Door Assy ")) << doors[0].toStdString();
+  // Cabinets in name order, as in the reports.
+  EXPECT_TRUE(doors[0].endsWith(" (Island, Sink Base)")) << doors[0].toStdString();
+  EXPECT_TRUE(doors[1].endsWith(" (Upper Left)")) << doors[1].toStdString();
+}
+
+TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
+  Open(Kitchen());
+  const int count = window->SheetCount();
+  ASSERT_GE(count, 2);
+  const auto refs = sheets::AllSheets(window->Plan());
+  auto caption = [&](int index) {
+    return QString::fromStdString(sheets::SheetCaption(window->Plan(), refs[static_cast<std::size_t>(index)]));
+  };
+  EXPECT_EQ(window->lbSheetCaption->text(), caption(0));
+  EXPECT_TRUE(window->lbSheetCaption->text().startsWith("Sheet 1 of "));
+  EXPECT_FALSE(window->btnPrevSheet->isEnabled());
+  for (int index = 1; index < count; ++index) {
+    QTest::mouseClick(window->btnNextSheet, Qt::LeftButton);
+    EXPECT_EQ(window->CurrentSheet(), index);
+    EXPECT_EQ(window->lbSheetCaption->text(), caption(index));
+    EXPECT_EQ(window->lbSheetCaption->accessibleDescription(), caption(index));  // read out too
+    EXPECT_EQ(window->lsSheets->currentRow(), index);
+  }
+  EXPECT_FALSE(window->btnNextSheet->isEnabled());
+  QTest::mouseClick(window->btnPrevSheet, Qt::LeftButton);
+  EXPECT_EQ(window->CurrentSheet(), count - 2);
+
+  // A click in the list shows that sheet; its parts fill the table, one row per copy.
+  QListWidget* list = window->lsSheets;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->item(0)).center());
+  EXPECT_EQ(window->CurrentSheet(), 0);
+  const sheets::PlannedSheet& sheet = ShownSheet();
+  ASSERT_EQ(window->tbSheetParts->rowCount(), static_cast<int>(sheet.parts.size()));
+  for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
+    const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[i].part);
+    const int row = static_cast<int>(i);
+    EXPECT_EQ(window->tbSheetParts->item(row, 0)->text().toStdString(), part.cabinet);
+    EXPECT_EQ(window->tbSheetParts->item(row, 1)->text().toStdString(), part.name);
+    EXPECT_EQ(window->tbSheetParts->item(row, 2)->text().toStdString(),
+              sheets::SizeText(part.width, part.length));
+  }
+  // Page Down is the next sheet too.
+  window->activateWindow();
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  EXPECT_EQ(window->CurrentSheet(), 1);
+}
+
+TEST_F(SheetPlanTest, PartPickedInThePictureOrTheListIsSelectedInBoth) {
+  Open(Kitchen());
+  window->resize(1200, 800);
+  QTest::qWait(50);
+  const sheets::PlannedSheet& sheet = ShownSheet();
+  ASSERT_GE(sheet.parts.size(), 3u);
+  sheets::SheetView* view = window->vwSheet;
+
+  // Pointing tells what the part is; clicking selects its row.
+  const QPoint centre = view->PartCentre(2);
+  QTest::mouseMove(view, centre);
+  QTRY_COMPARE(view->PointedPart(), 2);
+  const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[2].part);
+  EXPECT_TRUE(window->lbPointed->text().startsWith(QString::fromStdString(
+      part.cabinet + " " + part.name + " " + sheets::SizeText(part.width, part.length) + ", ")))
+      << window->lbPointed->text().toStdString();
+  EXPECT_TRUE(window->lbPointed->text().endsWith(sheet.parts[2].turned ? "turned across the grain"
+                                                                         : "along the grain"));
+  QTest::mouseClick(view, Qt::LeftButton, {}, centre);
+  EXPECT_EQ(view->SelectedPart(), 2);
+  EXPECT_EQ(window->tbSheetParts->currentRow(), 2);
+  EXPECT_TRUE(window->tbSheetParts->item(2, 1)->isSelected());
+
+  // And the reverse: a row clicked selects the part in the picture.
+  QTableWidget* table = window->tbSheetParts;
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualItemRect(table->item(0, 1)).center());
+  EXPECT_EQ(view->SelectedPart(), 0);
+  // A click beside the sheet changes nothing.
+  QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(2, 2));
+  EXPECT_EQ(view->SelectedPart(), 0);
+}
+
+TEST_F(SheetPlanTest, ZoomGrowsTheDrawingAndFitBringsItBack) {
+  Open(Kitchen());
+  window->resize(1000, 700);
+  QTest::qWait(50);
+  // Fitted, the drawing fills the view without scroll bars.
+  const QSize fitted = window->vwSheet->size();
+  EXPECT_EQ(fitted, window->saSheet->maximumViewportSize());
+  QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
+  QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
+  EXPECT_GT(window->vwSheet->width(), fitted.width() * 3 / 2);
+  EXPECT_TRUE(window->btnZoomOut->isEnabled());
+  QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+  EXPECT_EQ(window->vwSheet->size(), fitted);
+  EXPECT_FALSE(window->btnZoomOut->isEnabled());
+}
+
+TEST_F(SheetPlanTest, LongPlanKeepsTheWindowResponsiveAndStopsWhenCancelled) {
+  // Two hundred cabinets and an effort no one waits for.
+  std::vector<PRJ738> cabinets;
+  for (int i = 0; i < 200; ++i) {
+    PRJ738 c = BuildBaseCabinet(state.DEFDATA, "Base " + std::to_string(i + 1));
+    c.OVWIDE = static_cast<float>(12 + (i * 7) % 30);
+    cabinets.push_back(c);
+  }
+  Open(cabinets, 1 << 30, false);
+  QTRY_VERIFY_WITH_TIMEOUT(window->Planning(), 5000);
+  // The interface thread runs: the elapsed time ticks on the status line.
+  QTRY_VERIFY_WITH_TIMEOUT(window->lbPlanStatus->text().contains(" s"), 5000);
+  EXPECT_TRUE(window->btnCancelPlan->isVisible());
+  EXPECT_FALSE(window->btnSavePacket->isEnabled());
+  QTest::qWait(300);
+  EXPECT_TRUE(window->Planning());
+
+  QTest::mouseClick(window->btnCancelPlan, Qt::LeftButton);
+  WaitForPlan();
+  EXPECT_TRUE(window->Plan().cancelled);
+  EXPECT_TRUE(window->lbPlanStatus->text().startsWith("Stopped after"))
+      << window->lbPlanStatus->text().toStdString();
+  // What was found is whole and shown.
+  EXPECT_GT(window->SheetCount(), 0);
+  EXPECT_EQ(window->Plan().UnplacedCount(), 0);
+  EXPECT_TRUE(window->btnSavePacket->isEnabled());
+  EXPECT_FALSE(window->btnCancelPlan->isVisible());
+}
+
+TEST_F(SheetPlanTest, PartLargerThanEveryStockIsListedInRed) {
+  std::vector<PRJ738> cabinets = Kitchen();
+  PRJ738 tall = BuildBaseCabinet(state.DEFDATA, "Pantry");
+  tall.OVHIGH = 110;  // sides longer than a 96 inch sheet; they show, so they may not turn
+  cabinets.push_back(tall);
+  Open(cabinets);
+
+  ASSERT_GT(window->Plan().UnplacedCount(), 0);
+  EXPECT_TRUE(window->lbUnplaced->isVisible());
+  const QStringList lines = Lines(window->lbUnplaced->text());
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+    return l.startsWith("Cannot cut 2 x Pantry C-Sides");
+  })) << window->lbUnplaced->text().toStdString();
+  EXPECT_EQ(window->lbUnplaced->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
+  // The other parts are planned all the same.
+  EXPECT_GT(window->SheetCount(), 0);
+}
+
+TEST_F(SheetPlanTest, DamagedMaterialsFileIsReportedAndTheBuiltInOnesPlan) {
+  WriteFile("Materials.json", "{\"materials\": [ {\"name\": ");
+  Open(Kitchen());
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});
+  EXPECT_TRUE(dialogs.shown.front().text.contains(dir.filePath("Materials.json")))
+      << dialogs.shown.front().text.toStdString();
+  EXPECT_EQ(window->Settings(), sheets::DefaultMaterialSettings());
+  EXPECT_GT(window->SheetCount(), 0);
+}
+
+}  // namespace
+}  // namespace bw::test
