@@ -45,6 +45,10 @@ class PrintedDialogs : public bw::Dialogs {
     return -1;
   }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+  QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,
+                         QString*) override {
+    return {};
+  }
 };
 
 long PeakKiB() {

@@ -18,24 +18,10 @@
 
 namespace bw {
 
-bool Tfm_Input::SettlePendingEdits(const QString& title) {
-  if (!pending_) return true;
-  const int answer = ctx_.dialogs.Question(
-      this, title,
-      "The changes to " + ddCabinets->currentText().trimmed() +
-          " are not applied yet.\nThe sheet plan is made from the applied cabinets.",
-      {"Apply", "Discard", "Cancel"}, 0);
-  if (answer == 0)
-    btnSaveChangesClick();
-  else if (answer == 1)
-    btnIgnoreChangesClick();
-  return !pending_;
-}
-
 void Tfm_Input::SheetPlanClick() {
   // From the menu, the field being edited is left first, so its rule runs.
   LeaveField(btnSheetPlan);
-  if (!SettlePendingEdits("Sheet Plan")) return;
+  if (!SettlePendingEdits("planning the sheets")) return;
   OpenSheetPlanWindow();
   AfterModalWindow();
 }

@@ -377,9 +377,6 @@ class Tfm_Input : public QDialog {
   // Sheet plan and materials (cabinet_input_sheets.cpp)
   void SheetPlanClick();
   void MaterialsClick();
-  // Pending edits first get the question Apply, Discard or Cancel; false when they are still
-  // pending (cancelled, or Apply refused).
-  bool SettlePendingEdits(const QString& title);
 
   // Apply and discard (cabinet_input_apply.cpp)
   void btnSaveChangesClick();

@@ -60,7 +60,8 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
     dialogs.questionAnswers = {c.answer};
     ClickButton(window->btnSheetPlan);
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.answer;
-    EXPECT_EQ(dialogs.shown[0].title, "Sheet Plan");
+    EXPECT_EQ(dialogs.shown[0].title, "Pending Changes");
+    EXPECT_TRUE(dialogs.shown[0].text.contains("before planning the sheets?"));
     EXPECT_EQ(dialogs.shown[0].buttons, (QStringList{"Apply", "Discard", "Cancel"}));
     EXPECT_TRUE(dialogs.shown[0].text.contains("Sink Base")) << dialogs.shown[0].text.toStdString();
     EXPECT_EQ(input->storedWidths, c.planned) << c.answer;

@@ -114,10 +114,10 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
     QString message;
     QString kept;
   } cases[] = {
-      {&MaterialsWindow::edKerf, "1/3", "Invalid Measurement 1/3", "1/8"},
-      {&MaterialsWindow::edKerf, "0.1", "Invalid Measurement 0.1", "1/8"},
+      {&MaterialsWindow::edKerf, "1/3", InvalidMeasurement("1/3"), "1/8"},
+      {&MaterialsWindow::edKerf, "0.1", InvalidMeasurement("0.1"), "1/8"},
       {&MaterialsWindow::edStockWidth, "", "A stock size needs a length and a width.", "48"},
-      {&MaterialsWindow::edThicknesses, "3/4, 1/5", "Invalid Measurement 1/5", "3/4"},
+      {&MaterialsWindow::edThicknesses, "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
       {&MaterialsWindow::edPrice, "12..5", "Invalid price 12..5", ""},
   };
   for (const auto& c : cases) {
@@ -128,10 +128,11 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
     EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
   }
   EXPECT_FALSE(window->Unsaved());
-  // Letters never reach a measurement field; each refused key beeps.
+  // A stray letter never joins the numbers around it: the whole text is refused.
+  dialogs.shown.clear();
   Type(window->edKerf, "1x/4");
-  EXPECT_EQ(window->edKerf->text(), "1/4");
-  EXPECT_EQ(shell.count("beep"), 1);
+  EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement("1x/4")});
+  EXPECT_EQ(window->edKerf->text(), "1/8");
 }
 
 TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {

@@ -282,6 +282,7 @@ TEST_F(CutlistCommandTest, ImpossiblePartsAreListedAfterTheReportsAreWritten) {
       MakeProjectReports("Kitchen", cabinets, FactoryDefaults("Kitchen"), false);
   EXPECT_EQ(FirstDifference(expected.byCabinet, ReadBytes(data_ / "CutListByCabinet.txt")), "");
   EXPECT_EQ(FirstDifference(expected.byPart, ReadBytes(data_ / "CutListByPart.txt")), "");
+}
 
 TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput) {
   WriteKitchen();

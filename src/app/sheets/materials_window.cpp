@@ -171,8 +171,6 @@ void MaterialsWindow::BuildLayout() {
                  QStringLiteral("Per sheet, per board, or per foot of banding; empty for none"));
   middle->addWidget(details, 2);
 
-  for (QLineEdit* field : {edThicknesses, edStockLength, edStockWidth, edKerf, edTrim})
-    field->installEventFilter(this);
   connect(edMatName, &QLineEdit::editingFinished, this, &MaterialsWindow::NameLeft);
   connect(cbMatKind, &QComboBox::activated, this, &MaterialsWindow::KindChosen);
   connect(edThicknesses, &QLineEdit::editingFinished, this, &MaterialsWindow::ThicknessesLeft);
@@ -321,25 +319,6 @@ void MaterialsWindow::FillTurnTable() {
   showing_ = false;
 }
 
-bool MaterialsWindow::eventFilter(QObject* watched, QEvent* event) {
-  // Measurement fields take the characters of a tape reading only, as in the cabinet window;
-  // the thicknesses also take the comma between them.
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (!text.isEmpty() && text.front().isPrint()) {
-      const bool list = watched == edThicknesses;
-      for (char32_t c : text.toUcs4()) {
-        if (!(KeyPressFrac(c) || (list && c == U','))) {
-          ctx_.shell.Beep();
-          return true;
-        }
-      }
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
 void MaterialsWindow::Invalid(QLineEdit* field, const QString& message, const QString& fallback) {
   ctx_.dialogs.Message(this, message);
   field->setText(fallback);
@@ -379,7 +358,7 @@ void MaterialsWindow::ThicknessesLeft() {
     const std::optional<Length64> value =
         check.rejected ? std::nullopt : ParseLength64(check.text);
     if (!value || *value <= 0) {
-      Invalid(edThicknesses, QStringLiteral("Invalid Measurement ") + typed,
+      Invalid(edThicknesses, QString::fromStdString(InvalidMeasurementText(typed.toStdString())),
               ThicknessText(material->thicknesses));
       return;
     }
@@ -404,7 +383,8 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
   std::optional<Length64> value;
   if (!check.rejected) value = typed.trimmed().isEmpty() ? Length64{0} : ParseLength64(check.text);
   if (!value) {
-    Invalid(field, QStringLiteral("Invalid Measurement ") + typed, TapeField(stored));
+    Invalid(field, QString::fromStdString(InvalidMeasurementText(typed.toStdString())),
+            TapeField(stored));
     return;
   }
   if (*value == 0 && (field == edStockLength || field == edStockWidth)) {

@@ -86,7 +86,6 @@ class MaterialsWindow : public QDialog {
   Material* Current();
   void Invalid(QLineEdit* field, const QString& message, const QString& fallback);
   void UpdateTitle();
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   AppContext& ctx_;
   std::string dataFolder_;
