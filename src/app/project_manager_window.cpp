@@ -27,10 +27,14 @@
 #include "dialogs.h"
 #include "error_log.h"
 #include "messages.h"
+#include "paths.h"
 #include "project_files.h"
 #include "project_maintenance.h"
+#include "qt_windows.h"
 #include "settings_store.h"
 #include "shell.h"
+#include "update_window.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 
 namespace bw {
@@ -38,16 +42,13 @@ namespace {
 
 constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 255;
+const QString kPlaceKey = QStringLiteral("ProjectManager");
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 std::string S(const QString& text) {
   return text.toStdString();
-}
-
-std::filesystem::path FsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 QLabel* BoldLabel(const QString& name, const QString& text, QWidget* parent) {
@@ -75,6 +76,8 @@ QPushButton* PanelButton(const QString& name, const QString& text, const QString
 
 TfmMain::TfmMain(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx_(context) {
   if (ctx_.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
+  if (ctx_.windows == nullptr) ownWindows_ = std::make_unique<QtWindows>(ctx_);
+  updates_ = std::make_unique<UpdateChecker>(ctx_, ConfiguredUpdateLocation(), this);
   BuildControls();
   BuildMenus();
   FormCreate();
@@ -84,6 +87,10 @@ TfmMain::~TfmMain() = default;
 
 SettingsStore& TfmMain::Settings() {
   return ctx_.settings != nullptr ? *ctx_.settings : *ownSettings_;
+}
+
+Windows& TfmMain::OtherWindows() {
+  return *ctx_.windows;
 }
 
 void TfmMain::BuildControls() {
@@ -100,10 +107,7 @@ void TfmMain::BuildControls() {
   // Folder prompt.
   pnFolder = new QFrame(faces_);
   pnFolder->setObjectName(QStringLiteral("pnFolder"));
-  pnFolder->setAutoFillBackground(true);
-  QPalette silver = pnFolder->palette();
-  silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  pnFolder->setPalette(silver);
+  Fill(pnFolder, QColor(0xC0, 0xC0, 0xC0));
   auto* prompt = new QVBoxLayout(pnFolder);
   lbHead = BoldLabel(QStringLiteral("lbHead"),
                      QStringLiteral("Please Provide Data Folder Location"), pnFolder);
@@ -247,24 +251,23 @@ void TfmMain::FormCreate() {
   AppState& state = ctx_.state;
   state.COM_APPVERSION = S(GetAppVersion());
   myStatusBar->Status2()->setToolTip(Q(state.COM_APPVERSION));
+  setObjectName(QStringLiteral("TfmMain"));
   setWindowTitle(AppTitle() + QStringLiteral(" - Projects"));
   setAccessibleName(windowTitle());
   ShowFolderPrompt();
   SetHints(miShow, miHide,
            Settings().GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
-  // The client area is fixed; the menu bar comes on top of it.
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // The usual client area, with the menu bar on top of it; it may grow, and shrinks only as
+  // far as its controls and the status cells allow.
+  resize(QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height())
+             .expandedTo(minimumSizeHint()));
+  RestoreWindowPlace(this, Settings(), kPlaceKey);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (activatedOnce_) return;
   activatedOnce_ = true;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   // Once the window is on the screen, so its boxes have a parent to sit over.
   QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
@@ -288,7 +291,7 @@ void TfmMain::FormActivate(Reload reload) {
   LoadProjects(reload);
   ShowWorkingFace();
   AskAboutLoggedErrors();
-  autoCheckForUpdates(miUpdate);
+  updates_->AutoCheck(miUpdate);
 }
 
 void TfmMain::FollowDataFolder() {
@@ -309,7 +312,8 @@ void TfmMain::FollowDataFolder() {
 
 void TfmMain::AskAboutLoggedErrors() {
   if (ctx_.log == nullptr || !ctx_.log->OpenErrLog()) return;
-  InformUser(ctx_.dialogs, this, *ctx_.log, [this](QWidget*) { return showSupport(); });
+  InformUser(ctx_.dialogs, this, *ctx_.log,
+             [this](QWidget* parent) { return OtherWindows().OpenSupport(parent); });
 }
 
 void TfmMain::ShowFolderPrompt() {
@@ -400,7 +404,7 @@ void TfmMain::btnOpenClick() {
   state.COM_PRJNAME = name;
   state.COM_CURPROJ = name;
   GetDefault(state);
-  RunModal([this] { openCabinetWindow(); });
+  RunModal([this] { OtherWindows().OpenCabinetInput(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
@@ -431,7 +435,7 @@ void TfmMain::btnNewProjectClick() {
   // The new project's defaults record exists before its defaults window shows, whatever
   // that window does.
   GetDefault(state);
-  RunModal([this] { openDefaultsWindow(); });
+  RunModal([this] { OtherWindows().OpenDefaults(this); });
   SetHints(miShow, miHide, HintsShown());
   SetOpenCaption(typed);
   edNewProj->clear();
@@ -509,24 +513,18 @@ void TfmMain::miHideClick() {
 }
 
 void TfmMain::miAskUpdateClick() {
-  askForUpdates(miUpdate);
+  updates_->miAskUpdateClick(miUpdate);
 }
 
 void TfmMain::miAboutClick() {
-  RunModal([this] { showAbout(); });
+  RunModal([this] { OtherWindows().OpenAbout(this); });
   SetHints(miShow, miHide, HintsShown());
-}
-
-void TfmMain::showAbout() {
-  ctx_.dialogs.Message(this, AppTitle() + QStringLiteral(" ") + Q(ctx_.state.COM_APPVERSION) +
-                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_APP_DESC) +
-                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_COPYRIGHT));
 }
 
 void TfmMain::miSupportClick() {
   bool sent = false;
   try {
-    sent = showSupport();
+    sent = OtherWindows().OpenSupport(this);
   } catch (const std::exception&) {
     ctx_.dialogs.Message(this, QStringLiteral("Support Call Failed - lease try later"));
   }
@@ -536,7 +534,9 @@ void TfmMain::miSupportClick() {
 
 void TfmMain::miUpdateClick() {
   // An installer has been started: end the program the normal way so it can replace us.
-  if (updateMenuClicked(miUpdate)) close();
+  bool started = false;
+  RunModal([&] { started = updates_->miUpdateClick(miUpdate); });
+  if (started) close();
 }
 
 void TfmMain::Status0Click() {
@@ -545,7 +545,7 @@ void TfmMain::Status0Click() {
 }
 
 void TfmMain::Status1Click() {
-  RunModal([this] { showDisclaimer(); });
+  RunModal([this] { OtherWindows().OpenDisclaimer(this); });
 }
 
 void TfmMain::UniqueInstance1OtherInstance() {
@@ -560,6 +560,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   Settings().SetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), HintsShown());
   DefClose(ctx_.state);
   ctx_.state.COM_PROJDEFISCLOSED = true;
+  SaveWindowPlace(this, Settings(), kPlaceKey);
   event->accept();
 }
 
