@@ -161,11 +161,10 @@ bool Tfm_Cabinet::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // Modifier keys alone, Tab, Enter and Escape type nothing; everything else is refused at
     // the limit.
-    const bool typesNothing = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
-                              key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
-                              key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                              key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                              key->key() == Qt::Key_Escape;
+    const bool typesNothing =
+        key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+        key->key() == Qt::Key_Meta || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
     if (!typesNothing && edCabinetNameKeyDown(key->key())) {
       ctx_.shell.Beep();
       return true;

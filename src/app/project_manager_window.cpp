@@ -60,15 +60,21 @@ QLabel* BoldLabel(const QString& name, const QString& text, QWidget* parent) {
   return label;
 }
 
-// A "panel used as a button": bold caption, optional background colour.
-QPushButton* PanelButton(const QString& name, const QString& text, const QString& colour,
+// A "panel used as a button": bold caption, optional background colour. Font and palette
+// rather than a style sheet: the first style sheet costs the start-up several milliseconds.
+QPushButton* PanelButton(const QString& name, const QString& text, const QColor& colour,
                          QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAccessibleName(text);
-  QString style = QStringLiteral("font-weight: bold;");
-  if (!colour.isEmpty()) style += QStringLiteral(" background-color: %1;").arg(colour);
-  button->setStyleSheet(style);
+  QFont bold = button->font();
+  bold.setBold(true);
+  button->setFont(bold);
+  if (colour.isValid()) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colour);
+    button->setPalette(palette);
+  }
   return button;
 }
 
@@ -112,7 +118,9 @@ void TfmMain::BuildControls() {
   lbHead = BoldLabel(QStringLiteral("lbHead"),
                      QStringLiteral("Please Provide Data Folder Location"), pnFolder);
   lbHead->setAlignment(Qt::AlignCenter);
-  lbHead->setStyleSheet(QStringLiteral("color: red;"));
+  QPalette red = lbHead->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  lbHead->setPalette(red);
   lbSee = BoldLabel(QStringLiteral("lbSee"), QStringLiteral("See: File -> Data Folder Location"),
                     pnFolder);
   lbSee->setAlignment(Qt::AlignCenter);
@@ -150,9 +158,10 @@ void TfmMain::BuildControls() {
   btnOpen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   SetOpenCaption(QString());
 
-  btnRefresh = PanelButton(QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), {}, pnReady);
+  btnRefresh =
+      PanelButton(QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), QColor(), pnReady);
   btnDelete = PanelButton(QStringLiteral("btnDelete"), QStringLiteral("Delete"),
-                          QStringLiteral("pink"), pnReady);
+                          QColor(0xFF, 0xC0, 0xCB), pnReady);
   lbNewProj = BoldLabel(QStringLiteral("lbNewProj"), QStringLiteral("Create a New Project (name)"),
                         pnReady);
   edNewProj = new QLineEdit(pnReady);
@@ -160,7 +169,7 @@ void TfmMain::BuildControls() {
   edNewProj->setAccessibleName(lbNewProj->text());
   lbNewProj->setBuddy(edNewProj);
   btnNewProject = PanelButton(QStringLiteral("btnNewProject"), QStringLiteral("Create"),
-                              QStringLiteral("lightgreen"), pnReady);
+                              QColor(0x90, 0xEE, 0x90), pnReady);
 
   grid->addWidget(lbFolder, 0, 0);
   grid->addWidget(edPath, 0, 1, 1, 3);

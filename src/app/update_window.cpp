@@ -23,9 +23,9 @@
 #include "shell.h"
 #include "update_check.h"
 #include "version.h"
-#include "windows.h"
 #include "widget_helpers.h"
 #include "window_common.h"
+#include "windows.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>

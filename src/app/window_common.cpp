@@ -11,9 +11,9 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QTextEdit>
 #include <QToolTip>
-#include <QStringList>
 #include <algorithm>
 #include <exception>
 

@@ -104,9 +104,9 @@ QRect PlaceRemembered(const QRect& saved, const QSize& defaultSize, const QList<
 
 class SettingsStore;
 // Each main window's size and position are kept in the settings under "Windows/<key>", as
-// "left,top,width,height" (position of the frame, size of the client area). Restore before showing the window (a missing or
-// unreadable entry leaves the default size, centred), save when it closes. A store that cannot
-// be written keeps the old entry: a window's place is not worth an error box.
+// "left,top,width,height" (position of the frame, size of the client area). Restore before showing
+// the window (a missing or unreadable entry leaves the default size, centred), save when it closes.
+// A store that cannot be written keeps the old entry: a window's place is not worth an error box.
 void RestoreWindowPlace(QWidget* window, const SettingsStore& settings, const QString& key);
 void SaveWindowPlace(const QWidget* window, const SettingsStore& settings, const QString& key);
 

@@ -9,8 +9,8 @@
 #include <system_error>
 #include <utility>
 
-#include "record_file.h"
 #include "paths.h"
+#include "record_file.h"
 #include "safe_write.h"
 
 namespace bw {

@@ -330,9 +330,9 @@ TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
     std::string stored;
   };
   const std::string full(30, 'w');
-  for (const Case& c : {Case{Qt::Key_Return, QDialog::Accepted, full},
-                        Case{Qt::Key_Enter, QDialog::Accepted, full},
-                        Case{Qt::Key_Escape, QDialog::Rejected, "Old name"}}) {
+  for (const Case& c :
+       {Case{Qt::Key_Return, QDialog::Accepted, full}, Case{Qt::Key_Enter, QDialog::Accepted, full},
+        Case{Qt::Key_Escape, QDialog::Rejected, "Old name"}}) {
     state.COM_NEWCABNAME = "Old name";
     dialog->show();
     dialog->edCabinetName->setText(QString::fromStdString(full));

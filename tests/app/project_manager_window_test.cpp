@@ -602,7 +602,8 @@ TEST_F(ProjectManagerTest, ComesBackWhereItWasLeftOrCentredWhenThatIsOffTheScree
 
   ASSERT_TRUE(window_->close());
   QSettings(iniPath_, QSettings::IniFormat)
-      .setValue("Windows/ProjectManager", QStringLiteral("%1,40,620,340").arg(screen.right() + 500));
+      .setValue("Windows/ProjectManager",
+                QStringLiteral("%1,40,620,340").arg(screen.right() + 500));
   Start();
   EXPECT_EQ(window_->size(), QSize(620, 340));
   EXPECT_EQ(QRect(window_->pos(), window_->size()).center(), screen.center());

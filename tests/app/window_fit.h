@@ -65,7 +65,8 @@ inline void CheckColumns(const QWidget* widget, QStringList& problems) {
     int widest = table->horizontalHeader()->isHidden()
                      ? 0
                      : table->horizontalHeader()->sectionSizeHint(column);
-    widest = std::max(widest, static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column));
+    widest =
+        std::max(widest, static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(column));
     if (table->columnWidth(column) < widest)
       problems << QStringLiteral("%1: column %2 is %3 wide, its widest cell %4")
                       .arg(Describe(widget))
@@ -85,7 +86,8 @@ inline void CheckOverlaps(const QWidget* parent, QStringList& problems) {
   for (int i = 0; i < children.size(); ++i)
     for (int j = i + 1; j < children.size(); ++j)
       if (children[i]->geometry().intersects(children[j]->geometry()))
-        problems << QStringLiteral("%1 overlaps %2").arg(Describe(children[i]), Describe(children[j]));
+        problems
+            << QStringLiteral("%1 overlaps %2").arg(Describe(children[i]), Describe(children[j]));
 }
 
 // Every problem of the window's visible widgets.

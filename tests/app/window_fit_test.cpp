@@ -1,6 +1,8 @@
 // Every window at every scale: the fit checks (window_fit.h) on each window and page, run in a
 // separate process per scale factor and font, since Qt reads the scale factor only at start;
 // and the values that labels show, read through the accessibility interface.
+#include "window_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -41,7 +43,6 @@
 #include "support_window.h"
 #include "update_window.h"
 #include "widget_helpers.h"
-#include "window_fit.h"
 
 namespace bw::test {
 
@@ -82,7 +83,9 @@ struct Workshop {
     project.Close();
   }
   ~Workshop() { DefClose(state); }
-  void UseDataFolder() { settings->SetRegS("Data", "Path", QString::fromStdString(state.COM_DATAPATH)); }
+  void UseDataFolder() {
+    settings->SetRegS("Data", "Path", QString::fromStdString(state.COM_DATAPATH));
+  }
 };
 
 void Settle(QWidget* window) {
@@ -223,8 +226,9 @@ int WindowFitProbe(int argc, char* argv[]) {
     const bool pending = kPendingWindows.contains(window->objectName());
     const QStringList problems = FitProblems(window);
     for (const QString& problem : problems)
-      std::printf("%s %s: %s\n", pending ? "pending:" : "problem:",
-                  qPrintable(WindowPage(window, page)), qPrintable(problem));
+      std::printf("%s %s: %s\n",
+                  pending ? "pending:" : "problem:", qPrintable(WindowPage(window, page)),
+                  qPrintable(problem));
     if (!pending) failures += static_cast<int>(problems.size());
     std::printf("checked %s: %d problems%s\n", qPrintable(WindowPage(window, page)),
                 static_cast<int>(problems.size()), pending ? " (pending)" : "");
@@ -267,9 +271,9 @@ TEST(WindowFitTest, EveryWindowFitsAtEveryScaleAndWithALargeFont) {
                 *setting.fontPoints ? setting.fontPoints : "system",
                 qPrintable(output.split('\n').filter("checked").join("\n    ").prepend("\n    ")));
     std::printf("\n");
-    EXPECT_EQ(probe.exitCode(), 0) << "scale " << setting.scale << ", font "
-                                   << setting.fontPoints << "\n"
-                                   << output.toStdString();
+    EXPECT_EQ(probe.exitCode(), 0)
+        << "scale " << setting.scale << ", font " << setting.fontPoints << "\n"
+        << output.toStdString();
     EXPECT_TRUE(output.contains("checked TfmMain [project list]")) << output.toStdString();
   }
 }

@@ -31,7 +31,9 @@ TEST(PathsTest, BesidePath_NamesAFileInTheSameFolder) {
 TEST(PathsTest, Utf8Names_ReachTheFileSystemUnchanged) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "bw_paths_test";
   std::filesystem::create_directories(folder);
-  const std::string name = "K\xC3\xBC" "che \xE2\x80\x93 Nr 2";  // "Küche – Nr 2"
+  const std::string name =
+      "K\xC3\xBC"
+      "che \xE2\x80\x93 Nr 2";  // "Küche – Nr 2"
   const std::string path = ProjectFilePath(Utf8(folder), name);
   std::ofstream(FsPath(path)) << "x";
   bool found = false;
