@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -653,6 +654,30 @@ TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {
 
   Trigger("miAbout");  // re-activation does not ask again
   EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
+// Every window the project manager opens goes through the context's Windows, over the
+// project manager itself.
+TEST_F(ProjectManagerTest, OpensTheOtherWindowsThroughTheContext) {
+  StartWithProjects({"One"});
+  struct Case {
+    std::function<void()> act;
+    std::string window;
+  };
+  const Case cases[] = {
+      {[this] { Trigger("miAbout"); }, "about"},
+      {[this] { Trigger("miSupport"); }, "support"},
+      {[this] { QTest::mouseClick(Find<StatusBar>("myStatusBar")->Status1(), Qt::LeftButton); },
+       "disclaimer"},
+      {[this] { Button("btnOpen")->click(); }, "cabinet input"},
+  };
+  for (const Case& c : cases) {
+    windows_.opened.clear();
+    c.act();
+    ASSERT_EQ(windows_.opened.size(), 1u) << c.window;
+    EXPECT_EQ(windows_.opened[0].window, c.window);
+    EXPECT_EQ(windows_.opened[0].parent, window_.get()) << c.window;
+  }
 }
 
 }  // namespace
