@@ -192,17 +192,13 @@ void RestoreWindowPlace(QWidget* window, const SettingsStore& settings, const QS
   if (QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
   for (QScreen* screen : QGuiApplication::screens())
     if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+  // A missing or unreadable entry leaves `saved` empty: the default place.
   QRect saved;
-  try {
-    const QStringList parts =
-        settings.GetRegS(QStringLiteral("Windows"), key, QString()).split(QLatin1Char(','));
-    bool ok = parts.size() == 4;
-    int numbers[4] = {0, 0, 0, 0};
-    for (int i = 0; ok && i < 4; ++i) numbers[i] = parts[i].trimmed().toInt(&ok);
-    if (ok) saved = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
-  } catch (const std::exception&) {
-    saved = QRect();  // an unreadable store: the default place
-  }
+  const QStringList parts = settings.PeekS(QStringLiteral("Windows"), key).split(QLatin1Char(','));
+  bool ok = parts.size() == 4;
+  int numbers[4] = {0, 0, 0, 0};
+  for (int i = 0; ok && i < 4; ++i) numbers[i] = parts[i].trimmed().toInt(&ok);
+  if (ok) saved = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
   // The frame around the client area is only known once the window is on the screen; until
   // then size and position are of the client area, which is close enough to keep it on screen.
   if (saved.isValid()) saved.setSize(saved.size().expandedTo(window->minimumSize()));
