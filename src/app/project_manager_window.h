@@ -36,9 +36,6 @@ class TfmMain : public QMainWindow {
   // A second start of the program was refused.
   void UniqueInstance1OtherInstance();
 
-  // The update check of this run (tests point it at their own location).
-  UpdateChecker& Updates() { return *updates_; }
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

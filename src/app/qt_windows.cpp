@@ -15,6 +15,11 @@ QtWindows::QtWindows(AppContext& context) : ctx_(context) {
   if (ctx_.windows == nullptr) ctx_.windows = this;
 }
 
+QtWindows::~QtWindows() {
+  // A window made later with the same context must not reach a destroyed one.
+  if (ctx_.windows == this) ctx_.windows = nullptr;
+}
+
 void QtWindows::RunRemembered(QDialog& window, const QString& key) {
   if (ctx_.settings != nullptr) RestoreWindowPlace(&window, *ctx_.settings, key);
   window.exec();

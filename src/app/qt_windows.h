@@ -15,6 +15,9 @@ class QtWindows : public Windows {
   // The windows opened are handed `context`; a context without a Windows gets this one, so
   // windows opened from opened windows come back here.
   explicit QtWindows(AppContext& context);
+  ~QtWindows() override;
+  QtWindows(const QtWindows&) = delete;
+  QtWindows& operator=(const QtWindows&) = delete;
 
   void OpenCabinetInput(QWidget* parent) override;
   void OpenDefaults(QWidget* parent) override;
