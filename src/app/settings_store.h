@@ -1,7 +1,7 @@
-// The two per-user settings (data folder, hint switch) on QSettings: organisation "Larchmoor",
-// application "Boxwright", native format (the registry on Windows, on Linux the INI file
-// $XDG_CONFIG_HOME/Larchmoor/Boxwright.conf). Every call opens the store, does one read or one
-// write and closes it again; nothing is cached between calls.
+// The per-user settings (data folder, hint switch, window places) on QSettings: organisation
+// "Larchmoor", application "Boxwright", native format (the registry on Windows, on Linux the INI
+// file $XDG_CONFIG_HOME/Larchmoor/Boxwright.conf). Every call opens the store, does one read or
+// one write and closes it again; nothing is cached between calls.
 #pragma once
 
 #include <QString>
