@@ -238,6 +238,7 @@ int main(int argc, char* argv[]) {
       }
       cabinets.CabDesign->setCurrentIndex(0);
 
+      state.COM_CABMAINT = "New Cabinet";  // as the New Cabinet button hands it over
       bw::Tfm_Cabinet name(context, &cabinets);
       name.show();
       Settle();

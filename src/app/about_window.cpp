@@ -13,6 +13,7 @@
 #include "app_state.h"
 #include "shell.h"
 #include "version.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 
 #ifndef BOXWRIGHT_WEBSITE
@@ -76,8 +77,6 @@ Tfm_About::Tfm_About(AppContext& ctx, QWidget* parent, QString replacementData,
   if (thisCopyright.isNull()) thisCopyright = QString::fromUtf8(COM_COPYRIGHT);
   setObjectName("Tfm_About");
   setWindowTitle(AppTitle() + " - About");
-  setMinimumSize(kMinWidth, kMinHeight);
-  resize(kMinWidth, kMinHeight);
 
   Logo_ = new QLabel("Larchmoor", this);
   Logo_->setObjectName("Logo");
@@ -112,17 +111,23 @@ Tfm_About::Tfm_About(AppContext& ctx, QWidget* parent, QString replacementData,
 
   StatusBar1_ = new QFrame(this);
   StatusBar1_->setObjectName("StatusBar1");
-  StatusBar1_->setFixedHeight(StatusBar::kHeight);
+  StatusBar1_->setMinimumHeight(StatusBar::kHeight);
   panel0_ = new QLabel(StatusBar1_);
   panel0_->setObjectName("Panel0");
-  panel1_ = new QLabel(thisCopyright, StatusBar1_);
-  panel1_->setObjectName("Panel1");
+  panel0_->setFixedWidth(kPanel0Width);
+  panel1_ = new ValueLabel("Panel1", "Copyright", StatusBar1_);
+  panel1_->SetValue(thisCopyright);
   panel1_->setAlignment(Qt::AlignCenter);
-  panel1_->setAccessibleName("Copyright");
-  panel2_ = new QLabel(GetAppVersion(), StatusBar1_);
-  panel2_->setObjectName("Panel2");
-  panel2_->setAccessibleName("Version");
-  for (QLabel* panel : {panel0_, panel1_, panel2_}) panel->setFrameShape(QFrame::StyledPanel);
+  panel2_ = new ValueLabel("Panel2", "Version", StatusBar1_);
+  panel2_->SetValue(GetAppVersion());
+  for (QLabel* panel : {panel0_, static_cast<QLabel*>(panel1_), static_cast<QLabel*>(panel2_)})
+    panel->setFrameShape(QFrame::StyledPanel);
+  auto* cells = new QHBoxLayout(StatusBar1_);
+  cells->setContentsMargins(0, 0, 0, 0);
+  cells->setSpacing(0);
+  cells->addWidget(panel0_);
+  cells->addWidget(panel1_, 1);
+  cells->addWidget(panel2_);
 
   auto* top = new QHBoxLayout;
   top->addWidget(Logo_);
@@ -133,17 +138,14 @@ Tfm_About::Tfm_About(AppContext& ctx, QWidget* parent, QString replacementData,
   layout->addLayout(top);
   layout->addWidget(Memo1_, 1);
   layout->addWidget(StatusBar1_);
-  LayOutStatusBar();
+  // The usual size, or what a large font needs; it may grow.
+  setMinimumSize(QSize(kMinWidth, kMinHeight).expandedTo(layout->minimumSize()));
+  resize(minimumSize());
 }
 
 void Tfm_About::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormActivate();
-}
-
-void Tfm_About::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  LayOutStatusBar();
 }
 
 bool Tfm_About::eventFilter(QObject* watched, QEvent* event) {
@@ -172,16 +174,6 @@ void Tfm_About::FormActivate() {
 // The web links ignore a failure to open the browser.
 void Tfm_About::WebLink() {
   ctx_.shell.OpenAddress(MakerWebsite());
-}
-
-void Tfm_About::LayOutStatusBar() {
-  const int height = StatusBar::kHeight;
-  const int panel1Width = std::max(0, width() - kPanel0Width - 110);
-  const int barWidth = StatusBar1_->width();
-  panel0_->setGeometry(0, 0, kPanel0Width, height);
-  panel1_->setGeometry(kPanel0Width, 0, panel1Width, height);
-  panel2_->setGeometry(kPanel0Width + panel1Width, 0,
-                       std::max(0, barWidth - kPanel0Width - panel1Width), height);
 }
 
 void ShowAbout(AppContext& ctx, QWidget* parent) {

@@ -13,6 +13,7 @@ namespace bw {
 
 struct AppContext;
 class Shell;
+class ValueLabel;
 
 // The application title every caption starts with.
 QString AppTitle();
@@ -42,13 +43,11 @@ class Tfm_About : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FormActivate();
   void WebLink();
-  void LayOutStatusBar();
 
   AppContext& ctx_;
   QString replacementData_;
@@ -57,8 +56,8 @@ class Tfm_About : public QDialog {
   QPlainTextEdit* Memo1_;
   QFrame* StatusBar1_;
   QLabel* panel0_;
-  QLabel* panel1_;
-  QLabel* panel2_;
+  ValueLabel* panel1_;
+  ValueLabel* panel2_;
 };
 
 // Shows the about box modally with the product description and copyright line.

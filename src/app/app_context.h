@@ -8,6 +8,7 @@ class Dialogs;
 class Shell;
 class ErrorLog;       // src/core/error_log.h
 class SettingsStore;  // src/app/settings_store.h
+class Windows;        // src/app/windows.h
 
 struct AppContext {
   AppState& state;
@@ -15,6 +16,7 @@ struct AppContext {
   Shell& shell;
   ErrorLog* log = nullptr;            // the run's error log, when one is open
   SettingsStore* settings = nullptr;  // the per-user settings
+  Windows* windows = nullptr;         // opens the other windows; the real ones when unset
 };
 
 }  // namespace bw

@@ -31,6 +31,7 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
+#include "paths.h"
 #include "project_files.h"
 #include "reports.h"
 #include "shell.h"
@@ -67,10 +68,6 @@ QString Plain(QString caption) {
 }
 
 }  // namespace
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  return (std::filesystem::path(folder) / name).string();
-}
 
 Tfm_Input::Tfm_Input(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), st_(ctx.state) {
@@ -760,7 +757,7 @@ void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
   lbProj->setText(QString::fromStdString(st_.COM_PRJNAME));
-  st_.COM_PRJLOCN = JoinPath(st_.COM_DATAPATH, st_.COM_PRJNAME + COM_PRJEXT);
+  st_.COM_PRJLOCN = ProjectFilePath(st_.COM_DATAPATH, st_.COM_PRJNAME);
   PrjOpen(st_);
   lbDims->clear();
   LoadCabinets();

@@ -2,21 +2,25 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "app_context.h"
 #include "app_state.h"
 #include "records.h"
 #include "shell.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 
 namespace bw {
 namespace {
 
+// A panel that works as a button: the icon and the caption side by side, at least 80 x 30.
 QFrame* MakePanel(QWidget* parent, const char* name, const char* labelName, const char* iconName,
                   const QString& caption, QStyle::StandardPixmap icon, QLabel*& label,
                   QLabel*& image) {
@@ -28,15 +32,20 @@ QFrame* MakePanel(QWidget* parent, const char* name, const char* labelName, cons
   // Reachable from the keyboard; Space or Enter on the focused panel clicks it.
   panel->setFocusPolicy(Qt::TabFocus);
   panel->setAccessibleName(caption);
+  panel->setMinimumSize(80, 30);
   image = new QLabel(panel);
   image->setObjectName(iconName);
-  image->setGeometry(6, 4, 22, 22);
+  image->setFixedSize(22, 22);
   image->setPixmap(parent->style()->standardIcon(icon).pixmap(22, 22));
   image->setAccessibleName(caption);
   label = new QLabel(caption, panel);
   label->setObjectName(labelName);
-  label->setGeometry(32, 4, 44, 22);
   label->setAccessibleName(caption);
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(5, 3, 8, 3);
+  row->setSpacing(4);
+  row->addWidget(image);
+  row->addWidget(label, 1);
   return panel;
 }
 
@@ -52,37 +61,50 @@ void Tfm_Cabinet::FormCreate() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(kWidth, kHeight);
 
-  stCabinet = new QLabel(QString::fromStdString(ctx_.state.COM_CABMAINT), this);
-  stCabinet->setObjectName("stCabinet");
+  // The title line says what the name is for: "New Cabinet" or "Rename Cabinet".
+  stCabinet = new ValueLabel("stCabinet", QString(), this);
+  stCabinet->SetValue(QString::fromStdString(ctx_.state.COM_CABMAINT));
   stCabinet->setAlignment(Qt::AlignCenter);
   QFont title = stCabinet->font();
   title.setBold(true);
   title.setPointSizeF(title.pointSizeF() * 1.4);
   stCabinet->setFont(title);
-  stCabinet->setGeometry(0, 8, kWidth, 30);
-  stCabinet->setAccessibleName(stCabinet->text());
 
   lbCabinetName = new QLabel("Cabinet Name", this);
   lbCabinetName->setObjectName("lbCabinetName");
-  lbCabinetName->setGeometry(15, 44, 510, 18);
   edCabinetName = new QLineEdit(this);
   edCabinetName->setObjectName("edCabinetName");
-  edCabinetName->setGeometry(15, 62, 510, 24);
   edCabinetName->setAccessibleName("Cabinet Name");
   lbCabinetName->setBuddy(edCabinetName);
   edCabinetName->installEventFilter(this);
 
   pnOK = MakePanel(this, "pnOK", "lbOK", "imOK", "OK", QStyle::SP_DialogOkButton, lbOK, imOK);
-  pnOK->setGeometry(150, 105, 80, 30);
   pnCancel = MakePanel(this, "pnCancel", "lbCancel", "imCancel", "Cancel",
                        QStyle::SP_DialogCancelButton, lbCancel, imCancel);
-  pnCancel->setGeometry(310, 105, 80, 30);
   for (QWidget* part : {static_cast<QWidget*>(pnOK), static_cast<QWidget*>(lbOK),
                         static_cast<QWidget*>(imOK), static_cast<QWidget*>(pnCancel),
                         static_cast<QWidget*>(lbCancel), static_cast<QWidget*>(imCancel)})
     part->installEventFilter(this);
+
+  auto* panels = new QHBoxLayout;
+  panels->addStretch(3);
+  panels->addWidget(pnOK);
+  panels->addStretch(2);
+  panels->addWidget(pnCancel);
+  panels->addStretch(3);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(15, 6, 15, 10);
+  column->setSpacing(2);
+  column->addWidget(stCabinet);
+  column->addSpacing(4);
+  column->addWidget(lbCabinetName);
+  column->addWidget(edCabinetName);
+  column->addStretch(1);
+  column->addLayout(panels);
+  // The dialog keeps its size; a large system font may make it bigger than the usual one.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
+  setFixedSize(QSize(kWidth, kHeight).expandedTo(column->sizeHint()));
 }
 
 void Tfm_Cabinet::showEvent(QShowEvent* event) {
@@ -95,24 +117,24 @@ void Tfm_Cabinet::FormActivate() {
   edCabinetName->setFocus();
 }
 
-void Tfm_Cabinet::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  if (width() != kWidth || height() != kHeight) resize(kWidth, kHeight);
-  FitForm(this);
-}
-
 void Tfm_Cabinet::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   FitForm(this);
 }
 
 void Tfm_Cabinet::keyPressEvent(QKeyEvent* event) {
-  // No cancel key: Escape does not close the dialog.
-  if (event->key() == Qt::Key_Escape) {
-    event->accept();
-    return;
+  // OK is the default: Enter anywhere in the dialog confirms; Escape cancels.
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      OKClick();
+      return;
+    case Qt::Key_Escape:
+      CancelClick();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
   }
-  QDialog::keyPressEvent(event);
 }
 
 bool Tfm_Cabinet::edCabinetNameKeyDown(int key) {
@@ -137,10 +159,12 @@ bool Tfm_Cabinet::edCabinetNameKeyDown(int key) {
 bool Tfm_Cabinet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edCabinetName && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    // Modifier keys alone and Tab type nothing; everything else is refused at the limit.
-    const bool typesNothing = key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control ||
-                              key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta ||
-                              key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    // Modifier keys alone, Tab, Enter and Escape type nothing; everything else is refused at
+    // the limit.
+    const bool typesNothing =
+        key->key() == Qt::Key_Shift || key->key() == Qt::Key_Control || key->key() == Qt::Key_Alt ||
+        key->key() == Qt::Key_Meta || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
     if (!typesNothing && edCabinetNameKeyDown(key->key())) {
       ctx_.shell.Beep();
       return true;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "widget_helpers.h"
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -16,6 +18,7 @@ class Tfm_Cabinet : public QDialog {
   Q_OBJECT
 
  public:
+  // The usual size; fixed, but a large system font may need more.
   static constexpr int kWidth = 540;
   static constexpr int kHeight = 155;
   // A name holds at most this many bytes of UTF-8 text.
@@ -23,7 +26,7 @@ class Tfm_Cabinet : public QDialog {
 
   explicit Tfm_Cabinet(AppContext& ctx, QWidget* parent = nullptr);
 
-  QLabel* stCabinet = nullptr;
+  ValueLabel* stCabinet = nullptr;
   QLabel* lbCabinetName = nullptr;
   QLineEdit* edCabinetName = nullptr;
   QFrame* pnOK = nullptr;
@@ -35,7 +38,6 @@ class Tfm_Cabinet : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

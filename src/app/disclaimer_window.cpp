@@ -2,8 +2,10 @@
 
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include "app_context.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 
 namespace bw {
@@ -36,17 +38,11 @@ const char* const kDisclaimerText =
 Tfm_Disclaimer::Tfm_Disclaimer(AppContext&, QWidget* parent) : QDialog(parent) {
   setObjectName("Tfm_Disclaimer");
   setWindowTitle("Disclaimer");
-  // The window keeps the size it is created with.
-  setFixedSize(kWidth, kHeight);
-  QPalette maroon = palette();
-  maroon.setColor(QPalette::Window, QColor(0x80, 0x00, 0x00));
-  setPalette(maroon);
-  setAutoFillBackground(true);
+  Fill(this, QColor(0x80, 0x00, 0x00));
 
   Memo1_ = new QPlainTextEdit(this);
   Memo1_->setObjectName("Memo1");
   Memo1_->setAccessibleName("Disclaimer");
-  Memo1_->setGeometry(7, 7, 496, 520);
   QPalette tip = Memo1_->palette();
   tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
   tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
@@ -54,6 +50,13 @@ Tfm_Disclaimer::Tfm_Disclaimer(AppContext&, QWidget* parent) : QDialog(parent) {
   Memo1_->setPlainText(QString::fromUtf8(kDisclaimerText));
   MakeDisplayOnly(Memo1_);
   Memo1_->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(7, 7, 7, 8);
+  layout->addWidget(Memo1_);
+  // The window keeps the size it is created with; the text scrolls when a large font needs
+  // more room.
+  setFixedSize(kWidth, kHeight);
 }
 
 void Tfm_Disclaimer::moveEvent(QMoveEvent* event) {

@@ -4,12 +4,14 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "application.h"
-#include "boxwright_main_window.h"
 #include "error_log.h"
+#include "project_manager_window.h"
 #include "qt_dialogs.h"
 #include "qt_shell.h"
+#include "qt_windows.h"
 #include "settings_store.h"
 #include "single_instance.h"
+#include "startup_probe.h"
 
 int main(int argc, char* argv[]) {
   bw::Application app(argc, argv);
@@ -28,10 +30,12 @@ int main(int argc, char* argv[]) {
   bw::ErrorLog log(bw::ErrorLogPath().toStdString());
   bw::SettingsStore settings;
   bw::AppContext context{state, dialogs, shell, &log, &settings};
+  bw::QtWindows windows(context);
 
-  bw::BoxwrightMain window(context);
+  bw::TfmMain window(context);
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });
+  bw::StartupProbe::WatchIfAsked(&window);
   window.show();
   return app.exec();
 }

@@ -29,10 +29,14 @@
 #include "dialogs.h"
 #include "error_log.h"
 #include "messages.h"
+#include "paths.h"
 #include "project_files.h"
 #include "project_maintenance.h"
+#include "qt_windows.h"
 #include "settings_store.h"
 #include "shell.h"
+#include "update_window.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 
 namespace bw {
@@ -40,16 +44,13 @@ namespace {
 
 constexpr int kClientWidth = 500;
 constexpr int kClientHeight = 255;
+const QString kPlaceKey = QStringLiteral("ProjectManager");
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 std::string S(const QString& text) {
   return text.toStdString();
-}
-
-std::filesystem::path FsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 QLabel* BoldLabel(const QString& name, const QString& text, QWidget* parent) {
@@ -61,15 +62,21 @@ QLabel* BoldLabel(const QString& name, const QString& text, QWidget* parent) {
   return label;
 }
 
-// A "panel used as a button": bold caption, optional background colour.
-QPushButton* PanelButton(const QString& name, const QString& text, const QString& colour,
+// A "panel used as a button": bold caption, optional background colour. Font and palette
+// rather than a style sheet: the first style sheet costs the start-up several milliseconds.
+QPushButton* PanelButton(const QString& name, const QString& text, const QColor& colour,
                          QWidget* parent) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setAccessibleName(text);
-  QString style = QStringLiteral("font-weight: bold;");
-  if (!colour.isEmpty()) style += QStringLiteral(" background-color: %1;").arg(colour);
-  button->setStyleSheet(style);
+  QFont bold = button->font();
+  bold.setBold(true);
+  button->setFont(bold);
+  if (colour.isValid()) {
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, colour);
+    button->setPalette(palette);
+  }
   return button;
 }
 
@@ -77,6 +84,8 @@ QPushButton* PanelButton(const QString& name, const QString& text, const QString
 
 TfmMain::TfmMain(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx_(context) {
   if (ctx_.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
+  if (ctx_.windows == nullptr) ownWindows_ = std::make_unique<QtWindows>(ctx_);
+  updates_ = std::make_unique<UpdateChecker>(ctx_, ConfiguredUpdateLocation(), this);
   BuildControls();
   BuildMenus();
   FormCreate();
@@ -86,6 +95,10 @@ TfmMain::~TfmMain() = default;
 
 SettingsStore& TfmMain::Settings() {
   return ctx_.settings != nullptr ? *ctx_.settings : *ownSettings_;
+}
+
+Windows& TfmMain::OtherWindows() {
+  return *ctx_.windows;
 }
 
 void TfmMain::BuildControls() {
@@ -102,15 +115,14 @@ void TfmMain::BuildControls() {
   // Folder prompt.
   pnFolder = new QFrame(faces_);
   pnFolder->setObjectName(QStringLiteral("pnFolder"));
-  pnFolder->setAutoFillBackground(true);
-  QPalette silver = pnFolder->palette();
-  silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  pnFolder->setPalette(silver);
+  Fill(pnFolder, QColor(0xC0, 0xC0, 0xC0));
   auto* prompt = new QVBoxLayout(pnFolder);
   lbHead = BoldLabel(QStringLiteral("lbHead"),
                      QStringLiteral("Please Provide Data Folder Location"), pnFolder);
   lbHead->setAlignment(Qt::AlignCenter);
-  lbHead->setStyleSheet(QStringLiteral("color: red;"));
+  QPalette red = lbHead->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  lbHead->setPalette(red);
   lbSee = BoldLabel(QStringLiteral("lbSee"), QStringLiteral("See: File -> Data Folder Location"),
                     pnFolder);
   lbSee->setAlignment(Qt::AlignCenter);
@@ -148,9 +160,10 @@ void TfmMain::BuildControls() {
   btnOpen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   SetOpenCaption(QString());
 
-  btnRefresh = PanelButton(QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), {}, pnReady);
+  btnRefresh =
+      PanelButton(QStringLiteral("btnRefresh"), QStringLiteral("Refresh"), QColor(), pnReady);
   btnDelete = PanelButton(QStringLiteral("btnDelete"), QStringLiteral("Delete"),
-                          QStringLiteral("pink"), pnReady);
+                          QColor(0xFF, 0xC0, 0xCB), pnReady);
   lbNewProj = BoldLabel(QStringLiteral("lbNewProj"), QStringLiteral("Create a New Project (name)"),
                         pnReady);
   edNewProj = new QLineEdit(pnReady);
@@ -158,7 +171,7 @@ void TfmMain::BuildControls() {
   edNewProj->setAccessibleName(lbNewProj->text());
   lbNewProj->setBuddy(edNewProj);
   btnNewProject = PanelButton(QStringLiteral("btnNewProject"), QStringLiteral("Create"),
-                              QStringLiteral("lightgreen"), pnReady);
+                              QColor(0x90, 0xEE, 0x90), pnReady);
 
   grid->addWidget(lbFolder, 0, 0);
   grid->addWidget(edPath, 0, 1, 1, 3);
@@ -253,24 +266,23 @@ void TfmMain::FormCreate() {
   AppState& state = ctx_.state;
   state.COM_APPVERSION = S(GetAppVersion());
   myStatusBar->Status2()->setToolTip(Q(state.COM_APPVERSION));
+  setObjectName(QStringLiteral("TfmMain"));
   setWindowTitle(AppTitle() + QStringLiteral(" - Projects"));
   setAccessibleName(windowTitle());
   ShowFolderPrompt();
   SetHints(miShow, miHide,
            Settings().GetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), true));
-  // The client area is fixed; the menu bar comes on top of it.
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // The usual client area, with the menu bar on top of it; it may grow, and shrinks only as
+  // far as its controls and the status cells allow.
+  resize(QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height())
+             .expandedTo(minimumSizeHint()));
+  RestoreWindowPlace(this, Settings(), kPlaceKey);
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (activatedOnce_) return;
   activatedOnce_ = true;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
   // Once the window is on the screen, so its boxes have a parent to sit over.
   QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
@@ -294,7 +306,7 @@ void TfmMain::FormActivate(Reload reload) {
   LoadProjects(reload);
   ShowWorkingFace();
   AskAboutLoggedErrors();
-  autoCheckForUpdates(miUpdate);
+  updates_->AutoCheck(miUpdate);
 }
 
 void TfmMain::FollowDataFolder() {
@@ -322,7 +334,8 @@ void TfmMain::FollowDataFolder() {
 
 void TfmMain::AskAboutLoggedErrors() {
   if (ctx_.log == nullptr || !ctx_.log->OpenErrLog()) return;
-  InformUser(ctx_.dialogs, this, *ctx_.log, [this](QWidget*) { return showSupport(); });
+  InformUser(ctx_.dialogs, this, *ctx_.log,
+             [this](QWidget* parent) { return OtherWindows().OpenSupport(parent); });
 }
 
 void TfmMain::ShowFolderPrompt() {
@@ -413,7 +426,7 @@ void TfmMain::btnOpenClick() {
   state.COM_PRJNAME = name;
   state.COM_CURPROJ = name;
   GetDefault(state);
-  RunModal([this] { openCabinetWindow(); });
+  RunModal([this] { OtherWindows().OpenCabinetInput(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
@@ -444,7 +457,7 @@ void TfmMain::btnNewProjectClick() {
   // The new project's defaults record exists before its defaults window shows, whatever
   // that window does.
   GetDefault(state);
-  RunModal([this] { openDefaultsWindow(); });
+  RunModal([this] { OtherWindows().OpenDefaults(this); });
   SetHints(miShow, miHide, HintsShown());
   SetOpenCaption(typed);
   edNewProj->clear();
@@ -522,24 +535,18 @@ void TfmMain::miHideClick() {
 }
 
 void TfmMain::miAskUpdateClick() {
-  askForUpdates(miUpdate);
+  updates_->miAskUpdateClick(miUpdate);
 }
 
 void TfmMain::miAboutClick() {
-  RunModal([this] { showAbout(); });
+  RunModal([this] { OtherWindows().OpenAbout(this); });
   SetHints(miShow, miHide, HintsShown());
-}
-
-void TfmMain::showAbout() {
-  ctx_.dialogs.Message(this, AppTitle() + QStringLiteral(" ") + Q(ctx_.state.COM_APPVERSION) +
-                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_APP_DESC) +
-                                 QStringLiteral("\n\n") + QString::fromUtf8(COM_COPYRIGHT));
 }
 
 void TfmMain::miSupportClick() {
   bool sent = false;
   try {
-    sent = showSupport();
+    sent = OtherWindows().OpenSupport(this);
   } catch (const std::exception&) {
     ctx_.dialogs.Message(this, QStringLiteral("Support Call Failed - lease try later"));
   }
@@ -549,7 +556,9 @@ void TfmMain::miSupportClick() {
 
 void TfmMain::miUpdateClick() {
   // An installer has been started: end the program the normal way so it can replace us.
-  if (updateMenuClicked(miUpdate)) close();
+  bool started = false;
+  RunModal([&] { started = updates_->miUpdateClick(miUpdate); });
+  if (started) close();
 }
 
 void TfmMain::Status0Click() {
@@ -558,7 +567,7 @@ void TfmMain::Status0Click() {
 }
 
 void TfmMain::Status1Click() {
-  RunModal([this] { showDisclaimer(); });
+  RunModal([this] { OtherWindows().OpenDisclaimer(this); });
 }
 
 void TfmMain::UniqueInstance1OtherInstance() {
@@ -573,6 +582,7 @@ void TfmMain::closeEvent(QCloseEvent* event) {
   Settings().SetRegB(QStringLiteral("Application"), QStringLiteral("Hints"), HintsShown());
   DefClose(ctx_.state);
   ctx_.state.COM_PROJDEFISCLOSED = true;
+  SaveWindowPlace(this, Settings(), kPlaceKey);
   event->accept();
 }
 

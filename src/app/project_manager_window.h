@@ -25,6 +25,8 @@ namespace bw {
 
 class SettingsStore;
 class StatusBar;
+class UpdateChecker;
+class Windows;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -34,25 +36,6 @@ class TfmMain : public QMainWindow {
 
   // A second start of the program was refused.
   void UniqueInstance1OtherInstance();
-
-  // Where the other windows plug in. Each shows its window modally and returns when it has
-  // closed; the project manager then runs its activation logic again.
-  // The cabinet input window for COM_PRJNAME (the defaults file is open, DEFDATA loaded).
-  virtual void openCabinetWindow() {}
-  // The project defaults window for COM_PRJNAME (its record exists already).
-  virtual void openDefaultsWindow() {}
-  // The about box (description COM_APP_DESC, notice COM_COPYRIGHT).
-  virtual void showAbout();
-  // The disclaimer window.
-  virtual void showDisclaimer() {}
-  // The support window; true when a request was sent. May throw on failure.
-  virtual bool showSupport() { return false; }
-  // Update check, all setting the caption of miUpdate: the automatic check (called at every
-  // activation that finds a data folder; checks once per run), Help -> Check for Updates, and
-  // a click on the update item (true when an update was started and the program must end).
-  virtual void autoCheckForUpdates(QAction* /*miUpdate*/) {}
-  virtual void askForUpdates(QAction* /*miUpdate*/) {}
-  virtual bool updateMenuClicked(QAction* /*miUpdate*/) { return false; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -64,6 +47,8 @@ class TfmMain : public QMainWindow {
   AppContext& context() { return ctx_; }
   // Runs a modal window of ours, then the activation logic.
   void RunModal(const std::function<void()>& show);
+  // Opens the other windows: the context's, else the real ones.
+  Windows& OtherWindows();
 
  private:
   enum class Reload { Quiet, Report };
@@ -108,6 +93,8 @@ class TfmMain : public QMainWindow {
 
   AppContext& ctx_;
   std::unique_ptr<SettingsStore> ownSettings_;  // when the context brings none
+  std::unique_ptr<Windows> ownWindows_;         // when the context brings none
+  std::unique_ptr<UpdateChecker> updates_;
 
   StatusBar* myStatusBar = nullptr;
   QStackedWidget* faces_ = nullptr;

@@ -108,6 +108,13 @@ QString SettingsStore::GetRegS(const QString& sect, const QString& ident,
   return valu;
 }
 
+QString SettingsStore::PeekS(const QString& sect, const QString& ident) const {
+  auto store = OpenStore(iniPath_);
+  if (store->status() != QSettings::NoError) return {};
+  const QVariant value = store->value(sect + '/' + ident);
+  return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
 void SettingsStore::SetRegB(const QString& sect, const QString& ident, bool valu) const {
   Store(iniPath_, sect, ident, QVariant(valu ? 1 : 0));
 }

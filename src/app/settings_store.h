@@ -1,7 +1,7 @@
-// The two per-user settings (data folder, hint switch) on QSettings: organisation "Larchmoor",
-// application "Boxwright", native format (the registry on Windows, on Linux the INI file
-// $XDG_CONFIG_HOME/Larchmoor/Boxwright.conf). Every call opens the store, does one read or one
-// write and closes it again; nothing is cached between calls.
+// The per-user settings (data folder, hint switch, window places) on QSettings: organisation
+// "Larchmoor", application "Boxwright", native format (the registry on Windows, on Linux the INI
+// file $XDG_CONFIG_HOME/Larchmoor/Boxwright.conf). Every call opens the store, does one read or
+// one write and closes it again; nothing is cached between calls.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,9 @@ class SettingsStore {
   // Reads a text. A missing, empty or non-text value stores `valu` and returns it (so an empty
   // text never sticks). Never throws.
   QString GetRegS(const QString& sect, const QString& ident, const QString& valu) const;
+  // Reads a text without storing anything: empty when missing or not a text (for values such
+  // as window places, which only closing a window writes). Never throws.
+  QString PeekS(const QString& sect, const QString& ident) const;
   // Store a value, replacing any old value and its type. Throw std::runtime_error naming the
   // store and the reason when it cannot be written.
   void SetRegB(const QString& sect, const QString& ident, bool valu) const;

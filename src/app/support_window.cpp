@@ -25,8 +25,6 @@
 namespace bw {
 namespace {
 
-constexpr int kViewWidth = 500;
-constexpr int kViewHeight = 255;
 constexpr int kButtonWidth = 150;
 constexpr int kButtonHeight = 23;
 
@@ -103,7 +101,7 @@ QPushButton* StepButton(const QString& name, const QString& caption, QWidget* pa
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
   button->setAccessibleName(caption);
-  button->setFixedSize(kButtonWidth, kButtonHeight);
+  button->setMinimumSize(kButtonWidth, kButtonHeight);
   return button;
 }
 
@@ -113,11 +111,9 @@ TFmSupport::TFmSupport(AppContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), clock_(SystemReportMoment) {
   setObjectName("TFmSupport");
   setWindowTitle("Request for Product Support");
-  setMinimumSize(520, 296);
-  resize(523, 296);
+  resize(523, 296);  // the usual size; the details need a little more and get it
 
   views_ = new QStackedWidget(this);
-  views_->setGeometry(10, 8, kViewWidth, kViewHeight);
 
   meInstructions_ = new QPlainTextEdit(views_);
   meInstructions_->setObjectName("meInstructions");
@@ -190,13 +186,20 @@ TFmSupport::TFmSupport(AppContext& ctx, QWidget* parent)
   views_->addWidget(mePlatform_);
 
   buttons_ = new QStackedWidget(this);
-  buttons_->setFixedSize(kButtonWidth, kButtonHeight);
   btnContinue_ = StepButton("btnContinue", "Continue", buttons_);
   btnDetail_ = StepButton("btnDetail", "Continue", buttons_);
   btnTicket_ = StepButton("btnTicket", "Generate a Support Ticket", buttons_);
   buttons_->addWidget(btnContinue_);
   buttons_->addWidget(btnDetail_);
   buttons_->addWidget(btnTicket_);
+
+  // The views take the room; the step button sits below them at the left.
+  buttons_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 8, 13, 10);
+  layout->setSpacing(8);
+  layout->addWidget(views_, 1);
+  layout->addWidget(buttons_, 0, Qt::AlignLeft);
 
   connect(btnContinue_, &QPushButton::clicked, this, &TFmSupport::btnContinueClick);
   connect(btnDetail_, &QPushButton::clicked, this, &TFmSupport::btnDetailClick);
@@ -208,11 +211,6 @@ TFmSupport::TFmSupport(AppContext& ctx, QWidget* parent)
 void TFmSupport::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   FormActivate();
-}
-
-void TFmSupport::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  buttons_->move(10, height() - 30);
 }
 
 // Every showing starts again at the instructions; entries already made stay.

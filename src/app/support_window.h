@@ -37,7 +37,6 @@ class TFmSupport : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void FormActivate();

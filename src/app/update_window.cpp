@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
 #include <optional>
 
 #include "about_window.h"
@@ -21,7 +24,9 @@
 #include "shell.h"
 #include "update_check.h"
 #include "version.h"
+#include "widget_helpers.h"
 #include "window_common.h"
+#include "windows.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -107,8 +112,14 @@ bool UpdateChecker::miUpdateClick(QAction* miUpdate) {
     return false;
   }
   if (caption == MENU_UPDATE) {
-    TfmUpdate window(ctx_, *this, parent_);
-    if (window.exec() != QDialog::Accepted) return false;
+    bool started = false;
+    if (ctx_.windows != nullptr) {
+      started = ctx_.windows->OpenUpdate(*this, parent_);
+    } else {
+      TfmUpdate window(ctx_, *this, parent_);
+      started = window.exec() == QDialog::Accepted;
+    }
+    if (!started) return false;
     miUpdate->setText(QString());
     return true;
   }
@@ -233,16 +244,11 @@ TfmUpdate::TfmUpdate(AppContext& ctx, UpdateChecker& checker, QWidget* parent)
     : QDialog(parent), ctx_(ctx), checker_(checker) {
   setObjectName("TfmUpdate");
   setWindowTitle("Please confirm...");
-  setFixedSize(430, 260);
-  QPalette sky = palette();
-  sky.setColor(QPalette::Window, QColor(0x87, 0xCE, 0xEB));
-  setPalette(sky);
-  setAutoFillBackground(true);
+  Fill(this, QColor(0x87, 0xCE, 0xEB));
 
   meNotice_ = new QPlainTextEdit(this);
   meNotice_->setObjectName("meNotice");
   meNotice_->setAccessibleName("Notice");
-  meNotice_->setGeometry(10, 10, 410, 195);
   meNotice_->setLineWrapMode(QPlainTextEdit::NoWrap);
   meNotice_->setPlainText(QString::fromUtf8(kNotice));
   MakeDisplayOnly(meNotice_);
@@ -256,18 +262,36 @@ TfmUpdate::TfmUpdate(AppContext& ctx, UpdateChecker& checker, QWidget* parent)
   for (QPushButton* button : {btnUpdate_, btnCancel_}) {
     button->setFont(bold);
     button->setAccessibleName(button->text());
-    button->setAutoDefault(false);
+    button->setMinimumHeight(30);
   }
-  btnUpdate_->setGeometry(15, 218, 190, 30);
-  btnCancel_->setGeometry(225, 218, 190, 30);
+  // Cancel is the default: Enter on the window keeps the program running, as does Escape.
+  btnCancel_->setDefault(true);
 
-  pnMessage_ = new QLabel(this);
-  pnMessage_->setObjectName("pnMessage");
-  pnMessage_->setAccessibleName("Message");
+  pnMessage_ = new ValueLabel("pnMessage", "Message", this);
   pnMessage_->setFont(bold);
   pnMessage_->setAlignment(Qt::AlignCenter);
   pnMessage_->setAutoFillBackground(true);
   pnMessage_->setFrameShape(QFrame::Panel);
+
+  // The download message takes the buttons' place while it runs.
+  auto* buttonRow = new QWidget(this);
+  buttonRow->setObjectName("buttonRow");
+  auto* buttons = new QHBoxLayout(buttonRow);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(20);
+  buttons->addWidget(btnUpdate_);
+  buttons->addWidget(btnCancel_);
+  bottom_ = new QStackedLayout;
+  bottom_->addWidget(buttonRow);
+  bottom_->addWidget(pnMessage_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 10, 10);
+  layout->setSpacing(12);
+  layout->addWidget(meNotice_, 1);
+  layout->addLayout(bottom_);
+  // A small confirmation: it keeps its usual size, or what a large font needs.
+  setFixedSize(QSize(430, 260).expandedTo(layout->sizeHint()));
 
   connect(btnUpdate_, &QPushButton::clicked, this, &TfmUpdate::btnUpdateClick);
   connect(btnCancel_, &QPushButton::clicked, this, &TfmUpdate::btnCancelClick);
@@ -278,11 +302,9 @@ void TfmUpdate::showEvent(QShowEvent* event) {
   FormActivate();
 }
 
-// The message panel waits hidden behind the notice.
+// The message waits hidden behind the buttons.
 void TfmUpdate::FormActivate() {
-  pnMessage_->setGeometry(15, 120, 400, 34);
-  pnMessage_->lower();
-  pnMessage_->hide();
+  bottom_->setCurrentIndex(0);
   btnCancel_->setFocus();
 }
 
@@ -296,11 +318,9 @@ void TfmUpdate::btnUpdateClick() {
 }
 
 void TfmUpdate::UpdateNow() {
-  // Over the buttons, and painted now: the download blocks the windows.
-  pnMessage_->setGeometry(15, 220, 400, 34);
-  pnMessage_->setText(kDownloadingText);
-  pnMessage_->show();
-  pnMessage_->raise();
+  // In the buttons' place, and painted now: the download blocks the windows.
+  pnMessage_->SetValue(kDownloadingText);
+  bottom_->setCurrentWidget(pnMessage_);
   repaint();
 
   // Never run an installer that is not the one the version file names. A mismatch is told

@@ -19,10 +19,12 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedLayout;
 
 namespace bw {
 
 struct AppContext;
+class ValueLabel;
 
 // The update location this program was built with; empty when it does not check for updates.
 QString ConfiguredUpdateLocation();
@@ -100,7 +102,8 @@ class TfmUpdate : public QDialog {
   QPlainTextEdit* meNotice_;
   QPushButton* btnUpdate_;
   QPushButton* btnCancel_;
-  QLabel* pnMessage_;
+  ValueLabel* pnMessage_;
+  QStackedLayout* bottom_;
 };
 
 }  // namespace bw

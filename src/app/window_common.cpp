@@ -13,11 +13,14 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
 #include <QTextEdit>
 #include <QToolTip>
 #include <algorithm>
+#include <exception>
 
 #include "app_state.h"
+#include "settings_store.h"
 #include "shell.h"
 
 namespace bw {
@@ -44,7 +47,7 @@ void StatusCell::mouseReleaseEvent(QMouseEvent* event) {
 StatusBar::StatusBar(const QString& objectName, const QString& versionHint, QWidget* parent)
     : QFrame(parent) {
   setObjectName(objectName);
-  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   setFocusPolicy(Qt::NoFocus);
   setAccessibleName(QStringLiteral("Status bar"));
   status0_ = new StatusCell(QStringLiteral("Status0"), QStringLiteral("License"),
@@ -57,14 +60,21 @@ StatusBar::StatusBar(const QString& objectName, const QString& versionHint, QWid
   status1_->setCursor(Qt::PointingHandCursor);
   connect(status0_, &StatusCell::clicked, this, &StatusBar::licenceClicked);
   connect(status1_, &StatusCell::clicked, this, &StatusBar::copyrightClicked);
+  resize(width(), sizeHint().height());
   LayOutCells(width());
 }
 
 void StatusBar::LayOutCells(int width) {
   const int cell = COM_VERBAR;
-  status0_->setGeometry(0, 0, cell, kHeight);
-  status1_->setGeometry(cell, 0, std::max(0, width - 2 * cell), kHeight);
-  status2_->setGeometry(std::max(cell, width - cell), 0, cell, kHeight);
+  const int high = height();
+  status0_->setGeometry(0, 0, cell, high);
+  status1_->setGeometry(cell, 0, std::max(0, width - 2 * cell), high);
+  status2_->setGeometry(std::max(cell, width - cell), 0, cell, high);
+}
+
+QSize StatusBar::sizeHint() const {
+  return {2 * COM_VERBAR + status1_->sizeHint().width(),
+          std::max({kHeight, status0_->sizeHint().height(), status1_->sizeHint().height()})};
 }
 
 void StatusBar::resizeEvent(QResizeEvent* event) {
@@ -164,6 +174,53 @@ void MakeDisplayOnly(QWidget* field) {
   if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->setReadOnly(true);
   if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) memo->setReadOnly(true);
   if (auto* memo = qobject_cast<QTextEdit*>(field)) memo->setReadOnly(true);
+}
+
+QRect PlaceRemembered(const QRect& saved, const QSize& defaultSize, const QList<QRect>& screens) {
+  if (screens.isEmpty()) return saved.isValid() ? saved : QRect(QPoint(0, 0), defaultSize);
+  if (saved.isValid()) {
+    const QRect titleStrip(saved.topLeft(), QSize(saved.width(), std::min(30, saved.height())));
+    for (const QRect& screen : screens)
+      if (screen.intersected(titleStrip).width() >= std::min(60, saved.width())) return saved;
+  }
+  const QRect& first = screens.front();
+  QRect place(QPoint(0, 0), (saved.isValid() ? saved.size() : defaultSize).boundedTo(first.size()));
+  place.moveCenter(first.center());
+  return place;
+}
+
+void RestoreWindowPlace(QWidget* window, const SettingsStore& settings, const QString& key) {
+  QList<QRect> screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
+  // A missing or unreadable entry leaves `saved` empty: the default place.
+  QRect saved;
+  const QStringList parts = settings.PeekS(QStringLiteral("Windows"), key).split(QLatin1Char(','));
+  bool ok = parts.size() == 4;
+  int numbers[4] = {0, 0, 0, 0};
+  for (int i = 0; ok && i < 4; ++i) numbers[i] = parts[i].trimmed().toInt(&ok);
+  if (ok) saved = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+  // The frame around the client area is only known once the window is on the screen; until
+  // then size and position are of the client area, which is close enough to keep it on screen.
+  if (saved.isValid()) saved.setSize(saved.size().expandedTo(window->minimumSize()));
+  const QRect place = PlaceRemembered(saved, window->size(), screens);
+  window->resize(place.size());
+  window->move(place.topLeft());
+}
+
+void SaveWindowPlace(const QWidget* window, const SettingsStore& settings, const QString& key) {
+  const QRect frame(window->pos(), window->size());
+  try {
+    settings.SetRegS(QStringLiteral("Windows"), key,
+                     QStringLiteral("%1,%2,%3,%4")
+                         .arg(frame.x())
+                         .arg(frame.y())
+                         .arg(frame.width())
+                         .arg(frame.height()));
+  } catch (const std::exception&) {
+    // Keeps the old place; see the header.
+  }
 }
 
 bool OpenUserGuideFrom(Shell& shell, const QString& programFolder, const QString& workingFolder) {

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -28,7 +29,8 @@ class StatusCell : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The status bar along the bottom of a window, 23 pixels high, with the cells
+// The status bar along the bottom of a window, 23 pixels high (more for a large font), with
+// the cells
 //   Status0 "License"        left edge, COM_VERBAR wide, hint COM_HINT_EULA
 //   Status1 COM_COPYRIGHT    from COM_VERBAR to COM_VERBAR before the right edge,
 //                            hint COM_HINT_COPYRIGHT
@@ -49,6 +51,10 @@ class StatusBar : public QFrame {
 
   // Lays the cells out for a bar `width` pixels wide.
   void LayOutCells(int width);
+
+  // Room for the three cells with the copyright line whole, in the current font.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  signals:
   void licenceClicked();    // Status0: the window opens the licence page
@@ -95,6 +101,19 @@ void MakeDisplayOnly(QWidget* field);
 // Whether a key press is one of the standard editing commands of a text field (select all,
 // copy, cut, paste, undo, redo), which a field's key filter must let through.
 bool IsEditingShortcut(const QKeyEvent* event);
+
+// Where a window with a remembered frame `saved` goes: there, when its title strip (the top
+// 30 pixels) still lies on one of `screens`; otherwise its size, shrunk to fit, centred on the
+// first screen. An empty `saved` (nothing remembered) is centred at `defaultSize`.
+QRect PlaceRemembered(const QRect& saved, const QSize& defaultSize, const QList<QRect>& screens);
+
+class SettingsStore;
+// Each main window's size and position are kept in the settings under "Windows/<key>", as
+// "left,top,width,height" (position of the frame, size of the client area). Restore before showing
+// the window (a missing or unreadable entry leaves the default size, centred), save when it closes.
+// A store that cannot be written keeps the old entry: a window's place is not worth an error box.
+void RestoreWindowPlace(QWidget* window, const SettingsStore& settings, const QString& key);
+void SaveWindowPlace(const QWidget* window, const SettingsStore& settings, const QString& key);
 
 class Shell;
 // Opens "UserGuide.pdf" from the program's folder, else from the shared data folder of an

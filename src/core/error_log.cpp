@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "paths.h"
 #include "record_file.h"
 #include "safe_write.h"
 
@@ -25,16 +26,6 @@ std::tm SystemLocalTime() {
   localtime_r(&now, &local);
 #endif
   return local;
-}
-
-// Paths are UTF-8 throughout; say so, or Windows would read them in its ANSI code page.
-std::filesystem::path FsPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
 }
 
 }  // namespace

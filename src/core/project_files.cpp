@@ -6,16 +6,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "paths.h"
 #include "safe_write.h"
 
 namespace bw {
 namespace {
 
 constexpr std::int32_t kMaxRecordNumber = INT16_MAX;  // callers keep record numbers in 16 bits
-
-std::string Beside(const std::string& path, const std::string& fileName) {
-  return (std::filesystem::path(path).parent_path() / fileName).string();
-}
 
 void RemoveIfPresent(const std::string& path) {
   errno = 0;
@@ -214,14 +211,14 @@ void PrjRewriteWithout(AppState& state, std::int32_t recordToDrop) {
   if (state.PRJFILE.IsOpen() && (recordToDrop < 0 || recordToDrop >= state.PRJFILE.Count())) {
     throw FileError(path, "no record " + std::to_string(recordToDrop) + " to delete");
   }
-  state.COM_TEMPLOCN = Beside(path, state.COM_PRJNAME + ".tmp");
+  state.COM_TEMPLOCN = BesidePath(path, state.COM_PRJNAME + ".tmp");
   // Records are copied as stored, so bytes this program does not interpret survive.
   RewriteKeeping(state.PRJFILE, state.TMPFILE, state.COM_TEMPLOCN,
                  [recordToDrop](std::int32_t i, const RecordBytes&) { return i != recordToDrop; });
 }
 
 void DefRewriteKeeping(AppState& state, const std::function<bool(const DEF738&)>& keep) {
-  state.COM_TEMPLOCN = Beside(state.DEFFILE.Path(), kDefaultsRewriteFileName);
+  state.COM_TEMPLOCN = BesidePath(state.DEFFILE.Path(), kDefaultsRewriteFileName);
   RewriteKeeping(
       state.DEFFILE, state.DELFILE, state.COM_TEMPLOCN,
       [&keep](std::int32_t, const RecordBytes& bytes) { return keep(DecodeDef(bytes)); });

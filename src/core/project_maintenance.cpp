@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app_state.h"
+#include "paths.h"
 #include "record_file.h"
 #include "records.h"
 
@@ -16,17 +17,6 @@ namespace bw {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Paths travel as UTF-8 text; std::filesystem would read a plain string in the local code
-// page on Windows.
-fs::path FsPath(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 char AsciiLower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -41,14 +31,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() &&
          EqualsIgnoringCase(text.substr(text.size() - tail.size()), tail);
-}
-
-// folder + separator + fileName, by plain text so a file name can never replace the folder.
-std::string JoinPath(const std::string& folder, const std::string& fileName) {
-  std::string path = folder;
-  const char separator = static_cast<char>(fs::path::preferred_separator);
-  if (path.empty() || (path.back() != '/' && path.back() != separator)) path += separator;
-  return path + fileName;
 }
 
 bool IsControl(unsigned char c) {
@@ -154,18 +136,6 @@ void SortNamesIgnoringCase(std::vector<std::string>& names) {
     if (EqualsIgnoringCase(a, b)) return a < b;
     return false;
   });
-}
-
-std::string ProjectFilePath(const std::string& folder, std::string_view name) {
-  return JoinPath(folder, std::string(name) + COM_PRJEXT);
-}
-
-std::string DefaultsFilePath(const std::string& folder) {
-  return JoinPath(folder, "Proj" + StripS(".", COM_PRJEXT) + ".def");
-}
-
-std::string FolderOf(const std::string& path) {
-  return Utf8(FsPath(path).parent_path());
 }
 
 bool PathTaken(const std::string& path) {

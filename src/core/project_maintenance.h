@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "paths.h"  // the project and defaults file paths
+
 namespace bw {
 
 // Longest project name, counted in bytes of the text as typed.
@@ -47,13 +49,6 @@ std::vector<std::string> GetFileList(const std::string& folder, std::string_view
 // Sorts names without regard to (ASCII) letter case; names equal but for case keep a fixed
 // order, so the list never shuffles between reloads.
 void SortNamesIgnoringCase(std::vector<std::string>& names);
-
-// folder + separator + name + extension.
-std::string ProjectFilePath(const std::string& folder, std::string_view name);
-// The folder's defaults file: "Proj" + the project extension without its dot + ".def".
-std::string DefaultsFilePath(const std::string& folder);
-// The folder holding path (the folder of the defaults file, for its rewrite file).
-std::string FolderOf(const std::string& path);
 
 // True when anything (file, folder, link, even a dangling one) is at path.
 bool PathTaken(const std::string& path);

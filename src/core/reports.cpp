@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "paths.h"
 #include "safe_write.h"
 #include "tape.h"
 
@@ -258,9 +259,8 @@ ProjectReports MakeProjectReports(const std::string& projectName,
 
 std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
                                                         const ProjectReports& reports) {
-  const std::filesystem::path dir(folder);
-  std::pair<std::string, std::string> paths{(dir / kReportByCabinetName).string(),
-                                            (dir / kReportByPartName).string()};
+  std::pair<std::string, std::string> paths{JoinPath(folder, kReportByCabinetName),
+                                            JoinPath(folder, kReportByPartName)};
   // Reports are made again by the next print, so a rename without a disk sync is enough.
   WriteFileAtomically(paths.first, reports.byCabinet, Durability::Unsynced);
   WriteFileAtomically(paths.second, reports.byPart, Durability::Unsynced);

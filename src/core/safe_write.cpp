@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "paths.h"
 #include "record_file.h"
 
 #ifdef _WIN32
@@ -26,7 +27,7 @@ std::string Reason(int error) {
 // back the old name. Best effort: not every file system lets a directory be synced.
 void SyncDirectoryOf(const std::string& path) {
 #ifndef _WIN32
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::filesystem::path folder = FsPath(path).parent_path();
   if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd >= 0) {

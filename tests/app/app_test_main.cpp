@@ -13,6 +13,7 @@
 
 #include "application.h"
 #include "single_instance.h"
+#include "window_fit.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char* argv[]) {
   }
   UseTemporaryHome(home);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc >= 2 && std::strcmp(argv[1], "--window-fit-probe") == 0)
+    return bw::test::WindowFitProbe(argc, argv);
   bw::Application app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

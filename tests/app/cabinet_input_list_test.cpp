@@ -315,13 +315,33 @@ TEST_F(NameDialogTest, TypingStopsAt30Bytes) {
   EXPECT_EQ(shell.count("beep"), 2);
 }
 
-TEST_F(NameDialogTest, OkTrimsNameAndEscapeDoesNotClose) {
-  QTest::keyClick(dialog->edCabinetName, Qt::Key_Escape);
-  EXPECT_TRUE(dialog->isVisible());
+TEST_F(NameDialogTest, OkTrimsName) {
   dialog->edCabinetName->setText(" \tCorner unit  ");
   QTest::mouseClick(dialog->lbOK, Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(state.COM_NEWCABNAME, "Corner unit");
+}
+
+// OK is the default and Escape cancels, also with the name at its 30-byte limit.
+TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
+  struct Case {
+    Qt::Key key;
+    int result;
+    std::string stored;
+  };
+  const std::string full(30, 'w');
+  for (const Case& c :
+       {Case{Qt::Key_Return, QDialog::Accepted, full}, Case{Qt::Key_Enter, QDialog::Accepted, full},
+        Case{Qt::Key_Escape, QDialog::Rejected, "Old name"}}) {
+    state.COM_NEWCABNAME = "Old name";
+    dialog->show();
+    dialog->edCabinetName->setText(QString::fromStdString(full));
+    QTest::keyClick(dialog->edCabinetName, c.key);
+    EXPECT_FALSE(dialog->isVisible()) << c.key;
+    EXPECT_EQ(dialog->result(), c.result) << c.key;
+    EXPECT_EQ(state.COM_NEWCABNAME, c.stored) << c.key;
+  }
+  EXPECT_EQ(shell.count("beep"), 0);
 }
 
 TEST_F(NameDialogTest, CancelKeepsTheHandedName) {

@@ -514,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0.6875f},
         CloseCase{"FramedNeverAsksAboutOverlay", 1, false, "1/8", {}, {}, false, 0.5f},
         CloseCase{"OverlayAgreesNoQuestion", 0, true, "1/2", {}, {}, true, 0.5f}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.what; });
 
 TEST_F(DefaultsWindowTest, Close_RightAfterTyping_RunsTheExitCheckFirst) {
   Open("Kitchen");

@@ -18,11 +18,11 @@
 
 #include "app_context.h"
 #include "app_state.h"
-#include "boxwright_main_window.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "defaults_window.h"
 #include "error_log.h"
+#include "project_manager_window.h"
 #include "records.h"
 #include "scripted_dialogs.h"
 #include "settings_store.h"
@@ -71,7 +71,7 @@ class ProgramFlowTest : public ::testing::Test {
     context_ = std::make_unique<AppContext>(
         AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
     dialogs_.strict = false;  // questions nobody scripted are closed without an answer
-    window_ = std::make_unique<BoxwrightMain>(*context_);
+    window_ = std::make_unique<TfmMain>(*context_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     QApplication::processEvents();
@@ -108,7 +108,7 @@ class ProgramFlowTest : public ::testing::Test {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<ErrorLog> log_;
   std::unique_ptr<AppContext> context_;
-  std::unique_ptr<BoxwrightMain> window_;
+  std::unique_ptr<TfmMain> window_;
 };
 
 TEST_F(ProgramFlowTest, NewProjectPassesThroughDefaultsWhichSeedItsFirstCabinet) {

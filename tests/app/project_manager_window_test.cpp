@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "error_log.h"
 #include "records.h"
 #include "scripted_dialogs.h"
+#include "scripted_windows.h"
 #include "settings_store.h"
 #include "temp_home.h"
 #include "update_check.h"
@@ -41,11 +43,11 @@ namespace {
 using test::RecordingShell;
 using test::ScriptedDialogs;
 
-// The project manager with its modal windows replaced by probes: each records what the window
-// would have been given and can act while it is "open".
-class ProbeMain : public TfmMain {
+// The project manager's modal windows replaced by probes: each records what the window would
+// have been given and can act while it is "open".
+class ProbeWindows : public test::ScriptedWindows {
  public:
-  using TfmMain::TfmMain;
+  explicit ProbeWindows(const AppState& state) : state_(state) {}
 
   struct Opened {
     std::string project;
@@ -55,37 +57,20 @@ class ProbeMain : public TfmMain {
   std::vector<Opened> cabinetWindows;
   std::vector<Opened> defaultsWindows;
   int abouts = 0;
-  std::function<void()> whileOpen;  // runs inside the next modal window
 
-  void openCabinetWindow() override {
-    cabinetWindows.push_back(Snapshot());
-    RunWhileOpen();
-  }
-  void openDefaultsWindow() override {
-    defaultsWindows.push_back(Snapshot());
-    RunWhileOpen();
-  }
-  void showAbout() override {
-    ++abouts;
-    RunWhileOpen();
-  }
-  // The update check: announces when told to; clicks on the notice are counted.
-  QString updateCaption;
-  int updateClicks = 0;
-  void autoCheckForUpdates(QAction* miUpdate) override { miUpdate->setText(updateCaption); }
-  bool updateMenuClicked(QAction*) override {
-    ++updateClicks;
-    return false;
+ protected:
+  void Open(const std::string& window, QWidget* parent) override {
+    if (window == "cabinet input") cabinetWindows.push_back(Snapshot());
+    if (window == "defaults") defaultsWindows.push_back(Snapshot());
+    if (window == "about") ++abouts;
+    ScriptedWindows::Open(window, parent);
   }
 
  private:
-  Opened Snapshot() {
-    const AppState& state = context().state;
-    return {state.COM_PRJNAME, state.DEFDATA.PROJNAME, state.COM_DEFPTR};
+  Opened Snapshot() const {
+    return {state_.COM_PRJNAME, state_.DEFDATA.PROJNAME, state_.COM_DEFPTR};
   }
-  void RunWhileOpen() {
-    if (whileOpen) std::exchange(whileOpen, nullptr)();
-  }
+  const AppState& state_;
 };
 
 class ProjectManagerTest : public ::testing::Test {
@@ -101,6 +86,7 @@ class ProjectManagerTest : public ::testing::Test {
         root_.filePath(QStringLiteral("log/Boxwright.txt")).toStdString());
     context_ = std::make_unique<AppContext>(
         AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
+    context_->windows = &windows_;
   }
 
   void TearDown() override {
@@ -120,12 +106,13 @@ class ProjectManagerTest : public ::testing::Test {
   }
 
   // Shows the window and lets its first activation run.
+  // `updateCaption`: what the update check announces in the menu during the first activation.
   void Start(const QString& updateCaption = {}) {
-    window_ = std::make_unique<ProbeMain>(*context_);
-    window_->updateCaption = updateCaption;
+    window_ = std::make_unique<TfmMain>(*context_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     QApplication::processEvents();
+    if (!updateCaption.isEmpty()) Find<QAction>("miUpdate")->setText(updateCaption);
     QApplication::processEvents();
   }
 
@@ -208,7 +195,8 @@ class ProjectManagerTest : public ::testing::Test {
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<ErrorLog> log_;
   std::unique_ptr<AppContext> context_;
-  std::unique_ptr<ProbeMain> window_;
+  ProbeWindows windows_{state_};
+  std::unique_ptr<TfmMain> window_;
 };
 
 // --- faces and the data folder -------------------------------------------------------------
@@ -321,9 +309,9 @@ TEST_F(ProjectManagerTest, TheDefaultsFileFollowsTheDataFolder) {
   EXPECT_EQ(Listed(), QStringList{"Second"});  // reloaded at once
   EXPECT_EQ(OpenCaption(), "Open Project (Second)");
   Click("btnOpen");
-  ASSERT_EQ(window_->cabinetWindows.size(), 1u);
-  EXPECT_EQ(window_->cabinetWindows[0].defaultsName, "Second");
-  EXPECT_EQ(window_->cabinetWindows[0].defPtr, 0);
+  ASSERT_EQ(windows_.cabinetWindows.size(), 1u);
+  EXPECT_EQ(windows_.cabinetWindows[0].defaultsName, "Second");
+  EXPECT_EQ(windows_.cabinetWindows[0].defPtr, 0);
   EXPECT_EQ(DefaultsNames(other), std::vector<std::string>{"Second"});
   EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"First"});
 }
@@ -337,7 +325,7 @@ TEST_F(ProjectManagerTest, NoProjectsIsReportedOncePerReloadTheUserAskedFor) {
   // Modal windows closing re-activate the window; the user has been told already.
   Trigger("miAbout");
   Trigger("miAbout");
-  EXPECT_EQ(window_->abouts, 2);
+  EXPECT_EQ(windows_.abouts, 2);
   EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
 
   Click("btnRefresh");
@@ -369,7 +357,7 @@ TEST_F(ProjectManagerTest, AKeyInTheListClearsItAndDropsItDown) {
 
   Click("btnOpen");
   EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9104"});
-  EXPECT_TRUE(window_->cabinetWindows.empty());
+  EXPECT_TRUE(windows_.cabinetWindows.empty());
 
   // Choosing from the list names the project on the button.
   Choose("Beta");
@@ -391,13 +379,13 @@ TEST_F(ProjectManagerTest, OpenLoadsTheDefaultsAndReactivatesAfterwards) {
   StartWithProjects({"Alpha", "Beta"});
   Choose("Beta");
   // Another project appears while the cabinet window is open.
-  window_->whileOpen = [this] { Touch("Gamma.738"); };
+  windows_.whileOpen = [this] { Touch("Gamma.738"); };
   Click("btnOpen");
 
-  ASSERT_EQ(window_->cabinetWindows.size(), 1u);
-  EXPECT_EQ(window_->cabinetWindows[0].project, "Beta");
-  EXPECT_EQ(window_->cabinetWindows[0].defaultsName, "Beta");
-  EXPECT_EQ(window_->cabinetWindows[0].defPtr, 0);
+  ASSERT_EQ(windows_.cabinetWindows.size(), 1u);
+  EXPECT_EQ(windows_.cabinetWindows[0].project, "Beta");
+  EXPECT_EQ(windows_.cabinetWindows[0].defaultsName, "Beta");
+  EXPECT_EQ(windows_.cabinetWindows[0].defPtr, 0);
   EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Beta"});
   EXPECT_EQ(Listed(), (QStringList{"Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(List()->currentText(), "Beta");  // the current project stays chosen
@@ -425,9 +413,9 @@ TEST_F(ProjectManagerTest, CreateTrimsTheNameAndCreatesItsDefaultsRecord) {
   EXPECT_EQ(OpenCaption(), "Open Project (  Kitchen  )");
   EXPECT_EQ(Find<QLineEdit>("edNewProj")->text(), "");
   EXPECT_TRUE(Button("btnOpen")->hasFocus());
-  ASSERT_EQ(window_->defaultsWindows.size(), 1u);
-  EXPECT_EQ(window_->defaultsWindows[0].project, "Kitchen");
-  EXPECT_EQ(window_->defaultsWindows[0].defaultsName, "Kitchen");
+  ASSERT_EQ(windows_.defaultsWindows.size(), 1u);
+  EXPECT_EQ(windows_.defaultsWindows[0].project, "Kitchen");
+  EXPECT_EQ(windows_.defaultsWindows[0].defaultsName, "Kitchen");
   EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Kitchen"});
   EXPECT_EQ(state_.COM_CURPROJ, "Kitchen");
 }
@@ -474,7 +462,7 @@ TEST_F(ProjectManagerTest, CreateRefusesBadNamesBeforeTouchingAnyFile) {
   QFile existing(QDir(data_).filePath("Existing.738"));
   ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
   EXPECT_EQ(existing.readAll(), "keep");
-  EXPECT_TRUE(window_->defaultsWindows.empty());
+  EXPECT_TRUE(windows_.defaultsWindows.empty());
   EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{});
 }
 
@@ -614,9 +602,8 @@ TEST_F(ProjectManagerTest, HintsFollowTheStoredSwitchAndAreSavedOnClose) {
       1);
 }
 
-TEST_F(ProjectManagerTest, FixedSizeStatusCellsAndLicenceCell) {
+TEST_F(ProjectManagerTest, UsualSizeStatusCellsAndLicenceCell) {
   Start();
-  EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
   EXPECT_EQ(window_->width(), 500);
   EXPECT_EQ(window_->centralWidget()->height(), 255);
   auto* bar = Find<StatusBar>("myStatusBar");
@@ -633,6 +620,26 @@ TEST_F(ProjectManagerTest, FixedSizeStatusCellsAndLicenceCell) {
   ASSERT_EQ(shell_.count("address"), 1);
   EXPECT_TRUE(shell_.actions[0].first.endsWith("/Boxwright-eula"));
   EXPECT_TRUE(dialogs_.shown.empty());  // the outcome is not reported here
+}
+
+TEST_F(ProjectManagerTest, ComesBackWhereItWasLeftOrCentredWhenThatIsOffTheScreen) {
+  Start();
+  const QRect screen = QApplication::primaryScreen()->availableGeometry();
+  window_->resize(620, 340);
+  window_->move(screen.left() + 40, screen.top() + 30);
+  const QPoint left = window_->pos();
+  ASSERT_TRUE(window_->close());
+  Start();
+  EXPECT_EQ(window_->size(), QSize(620, 340));
+  EXPECT_EQ(window_->pos(), left);
+
+  ASSERT_TRUE(window_->close());
+  QSettings(iniPath_, QSettings::IniFormat)
+      .setValue("Windows/ProjectManager",
+                QStringLiteral("%1,40,620,340").arg(screen.right() + 500));
+  Start();
+  EXPECT_EQ(window_->size(), QSize(620, 340));
+  EXPECT_EQ(QRect(window_->pos(), window_->size()).center(), screen.center());
 }
 
 TEST_F(ProjectManagerTest, AWindowMovedOffTheScreenSettlesOnIt) {
@@ -705,7 +712,7 @@ TEST_F(ProjectManagerTest, UpdateNoticeShowsAtOnceAndIsReachedByKeyboardAndReadO
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   ASSERT_EQ(QApplication::focusWidget(), notice);
   QTest::keyClick(notice, Qt::Key_Space);
-  EXPECT_EQ(window_->updateClicks, 1);
+  EXPECT_EQ(windows_.count("update"), 1);
 
   // A cleared caption takes the notice away, from the screen and from the tree.
   Find<QAction>("miUpdate")->setText(QString());
@@ -728,6 +735,30 @@ TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {
 
   Trigger("miAbout");  // re-activation does not ask again
   EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
+// Every window the project manager opens goes through the context's Windows, over the
+// project manager itself.
+TEST_F(ProjectManagerTest, OpensTheOtherWindowsThroughTheContext) {
+  StartWithProjects({"One"});
+  struct Case {
+    std::function<void()> act;
+    std::string window;
+  };
+  const Case cases[] = {
+      {[this] { Trigger("miAbout"); }, "about"},
+      {[this] { Trigger("miSupport"); }, "support"},
+      {[this] { QTest::mouseClick(Find<StatusBar>("myStatusBar")->Status1(), Qt::LeftButton); },
+       "disclaimer"},
+      {[this] { Button("btnOpen")->click(); }, "cabinet input"},
+  };
+  for (const Case& c : cases) {
+    windows_.opened.clear();
+    c.act();
+    ASSERT_EQ(windows_.opened.size(), 1u) << c.window;
+    EXPECT_EQ(windows_.opened[0].window, c.window);
+    EXPECT_EQ(windows_.opened[0].parent, window_.get()) << c.window;
+  }
 }
 
 }  // namespace

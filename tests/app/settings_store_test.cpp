@@ -87,6 +87,26 @@ TEST_F(SettingsStoreTest, GetRegS_NeverLetsAnEmptyTextStick) {
   }
 }
 
+TEST_F(SettingsStoreTest, PeekS_ReadsTextsAndNeverWrites) {
+  struct Case {
+    const char* name;
+    QByteArray stored;
+    QString expected;
+  } cases[] = {
+      {"missing", "", ""},
+      {"a place", "[Windows]\nProjectManager=\"10,20,500,280\"\n", "10,20,500,280"},
+      {"a list is the wrong type", "[Windows]\nProjectManager=10, 20\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NextFile();
+    if (!c.stored.isEmpty()) WriteFile(c.stored);
+    bw::SettingsStore store(Path());
+    EXPECT_EQ(store.PeekS("Windows", "ProjectManager"), c.expected);
+    EXPECT_EQ(ReadFile(), c.stored.isEmpty() ? QByteArray("<missing>") : c.stored);
+  }
+}
+
 TEST_F(SettingsStoreTest, SetReg_RoundTripsAwkwardPathsAndBooleans) {
   bw::SettingsStore store(Path());
   const QString folder = QString::fromUtf8("/home/zoë/Shop, Jobs; \"2024\" = [new]");

@@ -41,9 +41,10 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
                                  << window->edShopping->toPlainText().toStdString();
     EXPECT_TRUE(line->contains(QString(", yield %1 %").arg(material.yieldPercent, 0, 'f', 1)))
         << line->toStdString();
-    if (material.material.name == settings.materials.front().name)
+    if (material.material.name == settings.materials.front().name) {
       EXPECT_TRUE(line->endsWith(QString(", cost %1").arg(count * 52.5, 0, 'f', 2)))
           << line->toStdString();
+    }
   }
   EXPECT_EQ(window->lsSheets->count(), sheetsListed);
   EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost, 0, 'f', 2)));

@@ -437,5 +437,18 @@ TEST_F(UpdateTest, ConfirmationWindowShowsTheNotice) {
   EXPECT_EQ(window.result(), QDialog::Rejected);
 }
 
+// "No, Do not Update" is the default: neither Enter nor Escape starts a download.
+TEST_F(UpdateTest, EnterAndEscapeLeaveTheProgramRunning) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    TfmUpdate window(ctx, *checker);
+    window.show();
+    QTest::keyClick(&window, key);
+    EXPECT_FALSE(window.isVisible()) << key;
+    EXPECT_EQ(window.result(), QDialog::Rejected) << key;
+  }
+  EXPECT_EQ(shell.count("fetch"), 0);
+  EXPECT_EQ(shell.count("process"), 0);
+}
+
 }  // namespace
 }  // namespace bw

@@ -196,6 +196,26 @@ void Touch(const QString& path) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
+TEST(PlaceRememberedTest, KeepsAReachablePlaceElseCentresOnTheFirstScreen) {
+  const QList<QRect> screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct Case {
+    const char* what;
+    QRect saved;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {"on the first screen", QRect(100, 50, 600, 400), QRect(100, 50, 600, 400)},
+      {"on the second screen", QRect(2000, 100, 600, 400), QRect(2000, 100, 600, 400)},
+      {"partly off, title bar reachable", QRect(1700, 900, 600, 400), QRect(1700, 900, 600, 400)},
+      {"the second screen unplugged", QRect(3300, 100, 600, 400), QRect(660, 340, 600, 400)},
+      {"title bar above every screen", QRect(100, -200, 600, 400), QRect(660, 340, 600, 400)},
+      {"larger than the screen", QRect(-5000, 0, 3000, 2000), QRect(0, 0, 1920, 1080)},
+      {"nothing remembered", QRect(), QRect(710, 400, 500, 280)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bw::PlaceRemembered(c.saved, QSize(500, 280), screens), c.expected) << c.what;
+}
+
 }  // namespace
 
 TEST(UserGuideTest, OpenUserGuideFrom_ProgramFolderThenInstalledShareThenWorkingFolder) {

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string(28, 'e') + "\xE2\x82\xAC", std::string(28, 'e')},
                       NameCase{"4-byte char across the limit",
                                std::string(27, 'f') + "\xF0\x9F\x98\x80", std::string(27, 'f')}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& named) { return "Case" + std::to_string(named.index); });
 
 TEST(PrjRecord, Notes_Of512Bytes_FillTheFieldWithoutTerminator) {
   PRJ738 r;

@@ -182,8 +182,8 @@ TEST_P(KitchenGoldenTest, ReportsMatchGoldenFilesByteForByte) {
 INSTANTIATE_TEST_SUITE_P(NotesOnAndOff, KitchenGoldenTest,
                          ::testing::Values(GoldenCase{false, "kitchen_by_cabinet.txt"},
                                            GoldenCase{true, "kitchen_by_cabinet_notes.txt"}),
-                         [](const ::testing::TestParamInfo<GoldenCase>& info) {
-                           return std::string(info.param.notes ? "WithNotes" : "WithoutNotes");
+                         [](const ::testing::TestParamInfo<GoldenCase>& named) {
+                           return std::string(named.param.notes ? "WithNotes" : "WithoutNotes");
                          });
 
 TEST(ProjectReportsTest, FactoryDefaultCabinetListsItsPartsInGridOrder) {

@@ -1,0 +1,36 @@
+// Small widget helpers every window uses.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+class QWidget;
+
+namespace bw {
+
+// Paints the widget's background in `colour` (its palette's Window role).
+void Fill(QWidget* widget, const QColor& colour);
+
+// A measurement as read off a tape ("34 1/2"), as the fields show it.
+QString TapeText(float inches);
+
+// A label that shows a value (a version, a name, a count). Screen readers hear a label only by
+// its accessible name, so the name follows the text: "caption: value", or the value alone
+// when there is no caption. Set the value with SetValue, never with setText.
+class ValueLabel : public QLabel {
+  Q_OBJECT
+ public:
+  // Labels that show values carry this property, so checks can find every one of them.
+  static constexpr const char* kProperty = "bwShowsValue";
+
+  ValueLabel(const QString& objectName, const QString& caption, QWidget* parent);
+
+  void SetValue(const QString& value);
+  const QString& Caption() const { return caption_; }
+
+ private:
+  QString caption_;
+};
+
+}  // namespace bw

@@ -1,0 +1,32 @@
+// One way for a window to open another: every window a window opens goes through this
+// interface, handed over in the AppContext beside Dialogs and Shell, so tests can script what
+// an opened window does. Each call shows its window modally over `parent` and returns once it
+// has closed.
+#pragma once
+
+class QWidget;
+
+namespace bw {
+
+class UpdateChecker;
+
+class Windows {
+ public:
+  virtual ~Windows() = default;
+
+  // The cabinet input window for COM_PRJNAME (the defaults file open, DEFDATA loaded).
+  virtual void OpenCabinetInput(QWidget* parent) = 0;
+  // The defaults window for COM_PRJNAME (its record exists already).
+  virtual void OpenDefaults(QWidget* parent) = 0;
+  // The about box with the product description and copyright line.
+  virtual void OpenAbout(QWidget* parent) = 0;
+  // The disclaimer (a click on a copyright cell).
+  virtual void OpenDisclaimer(QWidget* parent) = 0;
+  // The support request; true when a ticket was sent. May throw on failure.
+  virtual bool OpenSupport(QWidget* parent) = 0;
+  // The update confirmation for the release `checker` found; true when the installer was
+  // started and the program must end.
+  virtual bool OpenUpdate(UpdateChecker& checker, QWidget* parent) = 0;
+};
+
+}  // namespace bw

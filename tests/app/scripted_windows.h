@@ -1,0 +1,53 @@
+// A Windows double for window tests: records which window was opened over which parent, runs
+// a scripted action while it is "open" and answers from fixed results.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "windows.h"
+
+namespace bw::test {
+
+class ScriptedWindows : public Windows {
+ public:
+  struct Opening {
+    std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update"
+    QWidget* parent;
+  };
+  std::vector<Opening> opened;
+  // Runs inside the next window opened (once), e.g. to change files behind the caller's back.
+  std::function<void()> whileOpen;
+  bool supportSends = false;
+  bool updateStarts = false;
+
+  int count(const std::string& window) const {
+    int n = 0;
+    for (const Opening& o : opened) n += o.window == window;
+    return n;
+  }
+
+  void OpenCabinetInput(QWidget* parent) override { Open("cabinet input", parent); }
+  void OpenDefaults(QWidget* parent) override { Open("defaults", parent); }
+  void OpenAbout(QWidget* parent) override { Open("about", parent); }
+  void OpenDisclaimer(QWidget* parent) override { Open("disclaimer", parent); }
+  bool OpenSupport(QWidget* parent) override {
+    Open("support", parent);
+    return supportSends;
+  }
+  bool OpenUpdate(UpdateChecker&, QWidget* parent) override {
+    Open("update", parent);
+    return updateStarts;
+  }
+
+ protected:
+  virtual void Open(const std::string& window, QWidget* parent) {
+    opened.push_back({window, parent});
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
+  }
+};
+
+}  // namespace bw::test
