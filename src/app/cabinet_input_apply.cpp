@@ -29,8 +29,6 @@
 namespace bw {
 namespace {
 
-constexpr int kDoorsPage = 3;
-constexpr int kCutListPage = 4;
 constexpr int kFlaggedRowsAsked = 10;  // a flag below these rows needs no note
 const QColor kPanelColour(0xD6, 0xEF, 0xE4);
 const QColor kFlashColour(0xFF, 0xD8, 0x4A);
@@ -77,7 +75,7 @@ void Tfm_Input::btnSaveChangesClick() {
   PRJ738 rebuilt = st_.PRJDATA;
   RebuildRecord(rebuilt);
   if (!AskImpossibleParts(rebuilt)) return;
-  CURTAB = CabDesign->currentIndex();
+  CURTAB = static_cast<Page>(CabDesign->currentIndex());
 
   const PRJ738 shown = st_.PRJDATA;
   try {

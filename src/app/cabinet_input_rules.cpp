@@ -30,8 +30,6 @@
 namespace bw {
 namespace {
 
-constexpr int kFaceFramePage = 2;
-
 QString Tape(float value) {
   return QString::fromStdString(FloatToFraction(value));
 }

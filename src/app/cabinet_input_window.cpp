@@ -120,7 +120,7 @@ void Tfm_Input::FormCreate() {
   // page changes (and a failed rule can keep the page).
   CabDesign->tabBar()->setFocusPolicy(Qt::ClickFocus);
   CabDesign->setFocusPolicy(Qt::NoFocus);
-  auto makePage = [&](const char* name, const QString& caption, int index) {
+  auto makePage = [&](const char* name, const QString& caption, Page index) {
     auto* page = new QWidget;
     page->setObjectName(name);
     Fill(page, kPageColour);
@@ -139,11 +139,11 @@ void Tfm_Input::FormCreate() {
     parking[index] = park;
     return page;
   };
-  tCabDesign = makePage("tCabDesign", "1 Cabinet Design", 0);
-  tCabDims = makePage("tCabDims", "2 Cabinet Dimensions", 1);
-  tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", 2);
-  tDoors = makePage("tDoors", "4 Doors", 3);
-  tCutList = makePage("tCutList", "5 Cut List", 4);
+  tCabDesign = makePage("tCabDesign", "1 Cabinet Design", kDesignPage);
+  tCabDims = makePage("tCabDims", "2 Cabinet Dimensions", kDimensionsPage);
+  tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
+  tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
+  tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
   // Fonts differ between systems: shrink the captions until all five tabs fit the page width.
   QFont tabFont = CabDesign->tabBar()->font();
   while (CabDesign->tabBar()->sizeHint().width() > CabDesign->width() && tabFont.pointSizeF() > 6) {
@@ -754,7 +754,7 @@ void Tfm_Input::FormActivate() {
   PrjOpen(st_);
   lbDims->clear();
   LoadCabinets();
-  if (!cabinets_.empty()) ShowPage(0);
+  if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
 
 void Tfm_Input::AfterModalWindow() {
@@ -800,8 +800,8 @@ void Tfm_Input::LoadCabinets() {
   }
   st_.COM_NEWCABNAME = kDefaultCabinetName;
   CreateCabinet();
-  ShowPage(0);
-  parking[0]->setFocus();
+  ShowPage(kDesignPage);
+  parking[kDesignPage]->setFocus();
   NotesOff();
 }
 
@@ -825,8 +825,8 @@ void Tfm_Input::SetChoice(QButtonGroup* group, int index) {
   if (before != index) ChoiceClick(group);
 }
 
-void Tfm_Input::ShowPage(int index) {
-  CabDesign->setCurrentIndex(index);
+void Tfm_Input::ShowPage(Page page) {
+  CabDesign->setCurrentIndex(page);
 }
 
 void Tfm_Input::ShowCabinet() {
@@ -842,7 +842,7 @@ void Tfm_Input::ShowCabinet() {
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   PrjSRS(st_, record);
   PRJ738& c = st_.PRJDATA;
-  ShowPage(0);
+  ShowPage(kDesignPage);
 
   SetChoice(unitTypeGroup, c.UNITTYPE);
   SetChoice(frameGroup, c.FACEFRAME);
@@ -907,8 +907,8 @@ void Tfm_Input::ShowCabinet() {
   MemoCt->setPalette(QPalette());
   pCabTop->raise();
   DoCutList();
-  ShowPage(0);
-  parking[0]->setFocus();
+  ShowPage(kDesignPage);
+  parking[kDesignPage]->setFocus();
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
@@ -962,16 +962,16 @@ void Tfm_Input::ChangePending() {
 
 void Tfm_Input::CabDesignChange(int index) {
   shownPage_ = index;
-  if (index < 0 || index > 4) return;
+  if (index < kDesignPage || index >= kPageCount) return;
   parking[static_cast<std::size_t>(index)]->setFocus();
-  if (index == 4) {
+  if (index == kCutListPage) {
     NotesOn();
     UpdateMemoCounter();
     return;
   }
   NotesOff();
   MemoCt->clear();
-  if (index == 3)
+  if (index == kDoorsPage)
     pDIY->setVisible(doorSrcGroup->checkedId() != 0 && edDoors->text().trimmed() != "0");
 }
 

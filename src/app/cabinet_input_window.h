@@ -53,6 +53,16 @@ class Tfm_Input : public QDialog {
   static constexpr int kMinWidth = 800;
   static constexpr int kMinHeight = 490;
 
+  // The pages of the tabs, in their order.
+  enum Page : int {
+    kDesignPage = 0,
+    kDimensionsPage,
+    kFaceFramePage,
+    kDoorsPage,
+    kCutListPage,
+    kPageCount
+  };
+
   // One selector entry: the cabinet's name and its record number in the project file.
   struct SelectorEntry {
     QString name;
@@ -134,8 +144,8 @@ class Tfm_Input : public QDialog {
   QWidget* tFaceFrame = nullptr;
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
-  std::array<QLabel*, 5> lbLines{};     // lbLine1..lbLine5
-  std::array<QLineEdit*, 5> parking{};  // T1..T5
+  std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine5
+  std::array<QLineEdit*, kPageCount> parking{};  // T1..T5
   QLineEdit* Focus1 = nullptr;
   QListWidget* lsParts = nullptr;
 
@@ -254,7 +264,7 @@ class Tfm_Input : public QDialog {
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
   void SetChoice(QButtonGroup* group, int index);
-  void ShowPage(int index);
+  void ShowPage(Page page);
   void SetNotesText(const QString& text);
   int NotesBytes() const;
   void UpdateMemoCounter();
@@ -387,7 +397,7 @@ class Tfm_Input : public QDialog {
  public:
   // Shared flags of the editor; EDITERROR blocks tab changes and Apply.
   bool EDITERROR = false;
-  int CURTAB = 0;
+  Page CURTAB = kDesignPage;
 
  private:
   AppContext& ctx_;
@@ -398,7 +408,7 @@ class Tfm_Input : public QDialog {
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
   bool closing_ = false;  // inside an accepted close
-  int shownPage_ = 0;
+  int shownPage_ = kDesignPage;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
   std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]
   std::vector<QLineEdit*> measurementFields_;
