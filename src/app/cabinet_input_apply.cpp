@@ -220,44 +220,13 @@ void Tfm_Input::RebuildRecord(PRJ738& c) {
     return FullFractionToFloat(field->text().toStdString());
   };
 
-  choice(unitTypeGroup, c.UNITTYPE);
-  choice(frameGroup, c.FACEFRAME);
-  choice(joineryGroup, c.CONSTRUCTION);
-  choice(cabTopGroup, c.CABTOPFRAME);
-  choice(doorSrcGroup, c.DOBUY);
-  c.FSPACERH = tape(edFSpacerH);
-  c.FSPACERT = tape(edFSpacerT);
-  c.TOHIGH = tape(edToeHigh);
-  c.TODEEP = tape(edToeDeep);
-  c.SHQTY = count(edShelves);
-  c.DWQTY = count(edDrawers);
-  c.DOQTY = count(edDoors);
-  c.DWALLHIGH = tape(edDrawerH);
-  c.TFRAMEW = tape(edTframeW);
-  c.OVWIDE = tape(edOdWide);
-  c.OVDEEP = tape(edOdDeep);
-  c.OVHIGH = tape(edOdHigh);
-  c.PTSIDE = tape(edCpanSide);
-  c.PTBACK = tape(edCpanBack);
-  c.PTTOP = tape(edCpanTop);
-  c.PTBOT = tape(edCpanBot);
-  c.RCLEFT = tape(edRcLeft);
-  c.RCRIGHT = tape(edRcRight);
-  c.RCBACK = tape(edRcBack);
-  c.FFTHICK = tape(edFthick);
-  c.FFLSTILE = tape(edFlstile);
-  c.FFRSTILE = tape(edFrstile);
-  c.FFTRAIL = tape(edFtrail);
-  c.FFBRAIL = tape(edFbrail);
-  c.DOOVL = tape(edDoorOverlay);
-  c.DOGAP = tape(edDoorGap);
-  c.DIYTHICK = tape(edDIYthick);
-  c.DIYPANEL = tape(edDIYpanel);
-  c.DIYGROOVE = tape(edDIYgroove);
-  c.DIYTOP = tape(edDIYtop);
-  c.DIYBOT = tape(edDIYbot);
-  c.DIYLEFT = tape(edDIYleft);
-  c.DIYRIGHT = tape(edDIYright);
+  for (const Choice& row : Choices()) choice(this->*row.group, c.*row.record);
+  for (const Field& row : Fields()) {
+    if (row.count != nullptr)
+      c.*row.count = count(EditOf(row));
+    else
+      c.*row.length = tape(EditOf(row));
+  }
   c.NOTES = StoredNotes(CabMemo->toPlainText());
   c.NOTEFLAGS[CAR - 1] = GridFlagBits(CAR);
   c.NOTEFLAGS[DOR - 1] = GridFlagBits(DOR);

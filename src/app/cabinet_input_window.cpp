@@ -162,6 +162,7 @@ void Tfm_Input::FormCreate() {
     CabDesignChange(index);
   });
 
+  fieldEdits_.assign(Fields().size(), nullptr);
   BuildPageDesign();
   BuildPageDims();
   BuildPageFaceFrame();
@@ -324,20 +325,25 @@ void Tfm_Input::BuildTopPanel() {
   lbPartsWarning->setGeometry(586, 60, 196, 30);
 }
 
-QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, const QString& caption, int x,
-                               int y, int labelWidth, bool measurement, int editWidth) {
+QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, int x, int y, int labelWidth,
+                               int editWidth) {
+  const auto rows = Fields();
+  const auto row = std::find_if(rows.begin(), rows.end(),
+                                [name](const Field& field) { return qstrcmp(field.name, name) == 0; });
+  Q_ASSERT(row != rows.end());
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setAlignment(Qt::AlignCenter);
-  if (!caption.isEmpty()) {
-    auto* label = new QLabel(caption, parent);
+  if (*row->caption != '\0') {
+    auto* label = new QLabel(row->caption, parent);
     label->setObjectName(QString(name) + "Label");
     label->setGeometry(x, y, labelWidth - 4, 22);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(edit);
   }
   edit->setGeometry(x + labelWidth, y, editWidth, 22);
-  (measurement ? measurementFields_ : countFields_).push_back(edit);
+  (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
+  fieldEdits_[static_cast<std::size_t>(row - rows.begin())] = edit;
   return edit;
 }
 
@@ -374,24 +380,24 @@ void Tfm_Input::BuildPageDesign() {
   gbStretch = new QGroupBox("Front Stretcher", tCabDesign);
   gbStretch->setObjectName("gbStretch");
   gbStretch->setGeometry(8, 80, 190, 80);
-  edFSpacerH = MakeEdit(gbStretch, "edFSpacerH", "Height:", 8, 20, 60);
-  edFSpacerT = MakeEdit(gbStretch, "edFSpacerT", "Thick:", 8, 48, 60);
+  edFSpacerH = MakeEdit(gbStretch, "edFSpacerH", 8, 20, 60);
+  edFSpacerT = MakeEdit(gbStretch, "edFSpacerT", 8, 48, 60);
 
   gbToeKick = new QGroupBox("Toe Kick", tCabDesign);
   gbToeKick->setObjectName("gbToeKick");
   gbToeKick->setGeometry(206, 80, 190, 80);
-  edToeHigh = MakeEdit(gbToeKick, "edToeHigh", "Height:", 8, 20, 60);
-  edToeDeep = MakeEdit(gbToeKick, "edToeDeep", "Depth:", 8, 48, 60);
+  edToeHigh = MakeEdit(gbToeKick, "edToeHigh", 8, 20, 60);
+  edToeDeep = MakeEdit(gbToeKick, "edToeDeep", 8, 48, 60);
 
   gbShDr = new QGroupBox("Shelf && Drawer", tCabDesign);
   gbShDr->setObjectName("gbShDr");
   gbShDr->setGeometry(8, 166, 250, 140);
-  edShelves = MakeEdit(gbShDr, "edShelves", "Shelves:", 8, 20, 70, false);
-  edDrawers = MakeEdit(gbShDr, "edDrawers", "Drawers:", 8, 48, 70, false);
+  edShelves = MakeEdit(gbShDr, "edShelves", 8, 20, 70);
+  edDrawers = MakeEdit(gbShDr, "edDrawers", 8, 48, 70);
   lbDrawerH = new QLabel("Distance from top of\nfirst Drawer to bottom\nof last Drawer", gbShDr);
   lbDrawerH->setObjectName("lbDrawerH");
   lbDrawerH->setGeometry(8, 76, 150, 54);
-  edDrawerH = MakeEdit(gbShDr, "edDrawerH", QString(), 160, 92, 0);
+  edDrawerH = MakeEdit(gbShDr, "edDrawerH", 160, 92, 0);
   lbDrawerH->setBuddy(edDrawerH);
   edDrawerH->setGeometry(160, 92, 70, 22);
   edDrawerH->setAlignment(Qt::AlignLeft);  // a plain edit, not a labelled one
@@ -403,42 +409,42 @@ void Tfm_Input::BuildPageDesign() {
                         "Type:", {"Full Sheet", "Frame Only", "Corner Braces"}, cabTopGroup);
   rgCabTop->setGeometry(8, 18, 130, 86);
   for (QAbstractButton* option : cabTopGroup->buttons()) option->resize(118, 20);
-  edTframeW = MakeEdit(gbCabTop, "edTframeW", "Frame Width:", 8, 110, 90);
+  edTframeW = MakeEdit(gbCabTop, "edTframeW", 8, 110, 90);
 }
 
 void Tfm_Input::BuildPageDims() {
   gbOutsideDims = new QGroupBox("Outside Dimensions:", tCabDims);
   gbOutsideDims->setObjectName("gbOutsideDims");
   gbOutsideDims->setGeometry(8, 8, 250, 110);
-  edOdWide = MakeEdit(gbOutsideDims, "edOdWide", "Width", 8, 20, 90);
-  edOdHigh = MakeEdit(gbOutsideDims, "edOdHigh", "Height", 8, 48, 90);
-  edOdDeep = MakeEdit(gbOutsideDims, "edOdDeep", "Depth", 8, 76, 90);
+  edOdWide = MakeEdit(gbOutsideDims, "edOdWide", 8, 20, 90);
+  edOdHigh = MakeEdit(gbOutsideDims, "edOdHigh", 8, 48, 90);
+  edOdDeep = MakeEdit(gbOutsideDims, "edOdDeep", 8, 76, 90);
 
   gbCarcassThickness = new QGroupBox("Carcass Panel Thickness:", tCabDims);
   gbCarcassThickness->setObjectName("gbCarcassThickness");
   gbCarcassThickness->setGeometry(270, 8, 250, 140);
-  edCpanSide = MakeEdit(gbCarcassThickness, "edCpanSide", "Sides", 8, 20, 90);
-  edCpanBack = MakeEdit(gbCarcassThickness, "edCpanBack", "Back", 8, 48, 90);
-  edCpanTop = MakeEdit(gbCarcassThickness, "edCpanTop", "Top", 8, 76, 90);
-  edCpanBot = MakeEdit(gbCarcassThickness, "edCpanBot", "Bottom", 8, 104, 90);
+  edCpanSide = MakeEdit(gbCarcassThickness, "edCpanSide", 8, 20, 90);
+  edCpanBack = MakeEdit(gbCarcassThickness, "edCpanBack", 8, 48, 90);
+  edCpanTop = MakeEdit(gbCarcassThickness, "edCpanTop", 8, 76, 90);
+  edCpanBot = MakeEdit(gbCarcassThickness, "edCpanBot", 8, 104, 90);
 
   gbRecess = new QGroupBox("Recesses:", tCabDims);
   gbRecess->setObjectName("gbRecess");
   gbRecess->setGeometry(8, 160, 250, 110);
-  edRcLeft = MakeEdit(gbRecess, "edRcLeft", "Left Side", 8, 20, 90);
-  edRcRight = MakeEdit(gbRecess, "edRcRight", "Right Side", 8, 48, 90);
-  edRcBack = MakeEdit(gbRecess, "edRcBack", "Back", 8, 76, 90);
+  edRcLeft = MakeEdit(gbRecess, "edRcLeft", 8, 20, 90);
+  edRcRight = MakeEdit(gbRecess, "edRcRight", 8, 48, 90);
+  edRcBack = MakeEdit(gbRecess, "edRcBack", 8, 76, 90);
 }
 
 void Tfm_Input::BuildPageFaceFrame() {
   gbFace = new QGroupBox("Face Frame:", tFaceFrame);
   gbFace->setObjectName("gbFace");
   gbFace->setGeometry(8, 8, 280, 170);
-  edFthick = MakeEdit(gbFace, "edFthick", "Thickness", 8, 20, 130);
-  edFlstile = MakeEdit(gbFace, "edFlstile", "Left Stile Width", 8, 48, 130);
-  edFrstile = MakeEdit(gbFace, "edFrstile", "Right Stile Width", 8, 76, 130);
-  edFtrail = MakeEdit(gbFace, "edFtrail", "Top Rail Width", 8, 104, 130);
-  edFbrail = MakeEdit(gbFace, "edFbrail", "Bottom Rail Width", 8, 132, 130);
+  edFthick = MakeEdit(gbFace, "edFthick", 8, 20, 130);
+  edFlstile = MakeEdit(gbFace, "edFlstile", 8, 48, 130);
+  edFrstile = MakeEdit(gbFace, "edFrstile", 8, 76, 130);
+  edFtrail = MakeEdit(gbFace, "edFtrail", 8, 104, 130);
+  edFbrail = MakeEdit(gbFace, "edFbrail", 8, 132, 130);
   lbFrameless = new QLabel("N/A - Frameless!", tFaceFrame);
   lbFrameless->setObjectName("lbFrameless");
   QFont font = lbFrameless->font();
@@ -456,9 +462,9 @@ void Tfm_Input::BuildPageDoors() {
   gbDoors = new QGroupBox("Doors", tDoors);
   gbDoors->setObjectName("gbDoors");
   gbDoors->setGeometry(8, 8, 520, 92);
-  edDoors = MakeEdit(gbDoors, "edDoors", "Qty:", 8, 20, 60, false);
-  edDoorOverlay = MakeEdit(gbDoors, "edDoorOverlay", "Overlay:", 8, 46, 60);
-  edDoorGap = MakeEdit(gbDoors, "edDoorGap", "Gap:", 150, 46, 40);
+  edDoors = MakeEdit(gbDoors, "edDoors", 8, 20, 60);
+  edDoorOverlay = MakeEdit(gbDoors, "edDoorOverlay", 8, 46, 60);
+  edDoorGap = MakeEdit(gbDoors, "edDoorGap", 150, 46, 40);
   rgDoorSrc = MakeChoice(gbDoors, "rgDoorSrc", "Source:", {"Buy", "Build"}, doorSrcGroup, 2);
   rgDoorSrc->setGeometry(300, 16, 200, 50);
   doorSrcGroup->button(0)->setChecked(true);
@@ -475,13 +481,13 @@ void Tfm_Input::BuildPageDoors() {
   lbDIY->setGeometry(8, 4, 300, 20);
   btnDIYbegin = MakeButton(pDIY, "btnDIYbegin", "&Begin with Defaults");
   btnDIYbegin->setGeometry(340, 2, 170, 26);
-  edDIYthick = MakeEdit(pDIY, "edDIYthick", "Frame Thickness:", 8, 34, 130);
-  edDIYpanel = MakeEdit(pDIY, "edDIYpanel", "Panel Thickness:", 8, 62, 130);
-  edDIYgroove = MakeEdit(pDIY, "edDIYgroove", "Groove Depth:", 8, 90, 130);
-  edDIYtop = MakeEdit(pDIY, "edDIYtop", "Top Rail Width:", 260, 34, 150);
-  edDIYbot = MakeEdit(pDIY, "edDIYbot", "Bottom Rail Width:", 260, 62, 150);
-  edDIYleft = MakeEdit(pDIY, "edDIYleft", "Left Stile Width:", 260, 90, 150);
-  edDIYright = MakeEdit(pDIY, "edDIYright", "Right Stile Width:", 260, 118, 150);
+  edDIYthick = MakeEdit(pDIY, "edDIYthick", 8, 34, 130);
+  edDIYpanel = MakeEdit(pDIY, "edDIYpanel", 8, 62, 130);
+  edDIYgroove = MakeEdit(pDIY, "edDIYgroove", 8, 90, 130);
+  edDIYtop = MakeEdit(pDIY, "edDIYtop", 260, 34, 150);
+  edDIYbot = MakeEdit(pDIY, "edDIYbot", 260, 62, 150);
+  edDIYleft = MakeEdit(pDIY, "edDIYleft", 260, 90, 150);
+  edDIYright = MakeEdit(pDIY, "edDIYright", 260, 118, 150);
   pDIY->hide();
 }
 
@@ -556,6 +562,7 @@ void Tfm_Input::SetHintTexts() {
   auto tabHint = [this](QWidget* page, const QStringList& lines) {
     CabDesign->setTabToolTip(CabDesign->indexOf(page), lines.join('\n'));
   };
+  for (const Field& row : Fields()) EditOf(row)->setToolTip(row.hint);
   hint(btnCabNew, {"New Cabinet:", "  Click this button to add a new cabinet to this project.",
                    "  I will ask you for its name and fill it from the project defaults."});
   hint(btnCabDelete, {"Delete Cabinet:", "  Click this button to remove the selected cabinet",
@@ -581,32 +588,11 @@ void Tfm_Input::SetHintTexts() {
                  "  Framed: a face frame is fixed to the front of the carcass."});
   hint(gbToeKick, {"Toe Kick:", "  The recess at the bottom front of a Base cabinet that leaves",
                    "  room for your toes."});
-  hint(edToeHigh, {"Height:", "  Height of the toe kick, measured from the floor.",
-                   "  Usually about 4 inches."});
-  hint(edToeDeep, {"Depth:", "  How far the toe kick is set back from the front of the cabinet.",
-                   "  Usually about 3 inches."});
   hint(gbShDr, {"Shelf & Drawer:", "  The shelves and drawers of this cabinet."});
-  hint(edDrawerH, {"Distance:", "  This measurement is only required when the Drawer Count",
-                   "  is greater than zero. Then, it is required so I can accurately ",
-                   "  predict the height of any door(s) that may be included."});
-  hint(edShelves,
-       {"Shelves:", "  Assumption: Shelves will rest on Shelf Rests installed into the sides of",
-        "    the Cabinet so their width will be reduced by 1/8 inch to allow for easy",
-        "    installation and removal.",
-        "  Enter a Quantity and I will calculate the dimensions for you."});
-  hint(edDrawers, {"Drawers:", "  Enter the number of drawers in this cabinet and I will",
-                   "  calculate the drawer faces for you."});
   hint(rgJoinery, {"Joinery:", "  How the carcass panels will be joined together.",
                    "  Pocket Hole screws or any Other method."});
   hint(gbStretch, {"Front Stretcher:", "  The rail across the top front of a frameless Base",
                    "  cabinet that holds the sides apart."});
-  hint(edFSpacerH, {"Height:", "  This is most commonly required for Base Cabinets.",
-                    "  - When specifying, remenber that it must account for the amount of",
-                    "    overhang required by a counter top, plus a space above the door that",
-                    "    allows room for fingers and cloths when cleaning up any spills. It must",
-                    "    also allow for the amount of overlay required by Doors."});
-  hint(edFSpacerT, {"Thick:", "  Thickness of the front stretcher material.",
-                    "  Usually the same as the carcass panels."});
   hint(gbCabTop, {"Cabinet Top:", "  The kind of top this cabinet gets and its frame width."});
   hint(rgCabTop,
        {"Type:", "  Choose the type of top you will make for this cabinet:",
@@ -617,45 +603,16 @@ void Tfm_Input::SetHintTexts() {
         "      corner braces (a triangle of material to stabilize the corners). Another",
         "      alternative for sink units is to use a Frame and then cut into the frame",
         "      around the area required for the sink."});
-  hint(edTframeW,
-       {"Frame Width:", "  Width of the pieces of a frame-only top.", "  Usually about 3 inches."});
   tabHint(tCabDims, {"Cabinet Dimensions:", "  The outside size, panel thicknesses and recesses."});
   hint(gbOutsideDims,
        {"Outside Dimensions:", "  Measured outside to outside as you face the cabinet."});
-  hint(edOdWide, {"Width:", "  Outside width of the cabinet, measured from the outside of the",
-                  "  left side to the outside of the right side as you face it."});
-  hint(edOdDeep, {"Depth:", "  Outside depth of the cabinet, measured from the back to the",
-                  "  front of the face frame or door edge, without the doors."});
-  hint(edOdHigh, {"Height:", "  Outside height of the cabinet, measured from the floor (or the",
-                  "  bottom of a wall unit) to the top, without a counter top."});
   hint(gbCarcassThickness,
        {"Carcass Panel Thickness:", "  Thickness of the sheet material of each carcass panel."});
-  hint(edCpanSide, {"Sides:", "  Thickness of the side panels. Usually 3/4 inch."});
-  hint(edCpanBack, {"Back:", "  Thickness of the back panel. Usually 1/4 or 1/2 inch."});
-  hint(edCpanTop, {"Top:", "  Thickness of the top panel or top frame. Usually 3/4 inch."});
-  hint(edCpanBot, {"Bottom:", "  Thickness of the bottom panel. Usually 3/4 inch."});
   hint(gbRecess, {"Recesses:", "  How far the face frame extends beyond the sides, and how far",
                   "  the back is set in from the rear edge of the sides."});
-  hint(edRcLeft, {"Left Side:", "  How far the face frame extends beyond the left side.",
-                  "  Usually 0, or about 1/4 inch where cabinets meet."});
-  hint(edRcRight, {"Right Side:", "  How far the face frame extends beyond the right side.",
-                   "  Usually 0, or about 1/4 inch where cabinets meet."});
-  hint(edRcBack,
-       {"Back:", "  If this set of cabinets will be installed against an uneven wall, you may",
-        "  need to scribe the backs to allow for a flush fit.  Usually, 1/4 inch will",
-        "  be sufficient."});
   tabHint(tFaceFrame, {"Face Frame Details:", "  The stiles and rails of a framed front."});
   hint(gbFace,
        {"Face Frame:", "  The frame of stiles and rails fixed to the front of the carcass."});
-  hint(edFthick, {"Thickness:", "  Thickness of the face frame material. Usually 3/4 inch."});
-  hint(edFlstile, {"Left Stile Width:", "  Width of the left upright of the face frame.",
-                   "  Usually about 1 1/2 inches."});
-  hint(edFrstile, {"Right Stile Width:", "  Width of the right upright of the face frame.",
-                   "  Usually about 1 1/2 inches."});
-  hint(edFtrail, {"Top Rail Width:", "  Width of the top cross piece of the face frame.",
-                  "  It must be at least the front stretcher height."});
-  hint(edFbrail, {"Bottom Rail Width:", "  Width of the bottom cross piece of the face frame.",
-                  "  Usually about 1 1/2 inches."});
   tabHint(tDoors, {"Doors:", "  How many doors, how they fit and where they come from."});
   hint(gbDoors, {"Doors:", "  The doors of this cabinet: quantity, overlay, gap and source."});
   hint(rgDoorSrc, {"Source:", "  Buy: the doors are bought ready made; I only give their size.",
@@ -666,22 +623,6 @@ void Tfm_Input::SetHintTexts() {
   hint(btnDIYbegin, {"Begin with Defaults:",
                      "  Click this button to reset all values in this section to match those you",
                      "  provided when you defined the Defaults for this Cabinet Project."});
-  hint(edDIYpanel, {"Panel Thickness:", "  Thickness of the door panel. Usually 1/4 inch."});
-  hint(edDIYleft, {"Left Stile Width:", "  Width of the left upright of each door frame."});
-  hint(edDIYright, {"Right Stile Width:", "  Width of the right upright of each door frame."});
-  hint(edDIYthick,
-       {"Frame Thickness:", "  Thickness of the door frame material.", "  Usually 3/4 inch."});
-  hint(edDIYgroove, {"Groove Depth:", "  Depth of the groove that holds the panel in the frame.",
-                     "  Usually about 3/8 inch."});
-  hint(edDIYtop, {"Top Rail Width:", "  Width of the top cross piece of each door frame."});
-  hint(edDIYbot, {"Bottom Rail Width:", "  Width of the bottom cross piece of each door frame."});
-  hint(edDoors, {"Qty:", "  Number of doors on this cabinet. Enter 0 for an open cabinet."});
-  hint(edDoorOverlay, {"Overlay:", "  Measurement of the distance the door will extend beyond the",
-                       "  carcass opening of the cabinet. Usually, this will be the Carcass",
-                       "  Material thickness minus 1/2 the Door Gap."});
-  hint(edDoorGap,
-       {"Gap:", "  The distance between where two doors of a cabinet meet at the centre.",
-        "  Usually about 1/8 inch."});
   tabHint(tCutList, {"Cut List:", "  Every part to cut for this cabinet, as stored.",
                      "  Click a row to flag it; flagged rows are yellow."});
   const QStringList gridHint = {
@@ -844,52 +785,26 @@ void Tfm_Input::ShowCabinet() {
   PRJ738& c = st_.PRJDATA;
   ShowPage(kDesignPage);
 
-  SetChoice(unitTypeGroup, c.UNITTYPE);
-  SetChoice(frameGroup, c.FACEFRAME);
-  SetChoice(joineryGroup, c.CONSTRUCTION);
-  edFSpacerH->setText(Tape(c.FSPACERH));
-  edFSpacerT->setText(Tape(c.FSPACERT));
-  edToeHigh->setText(Tape(c.TOHIGH));
-  edToeDeep->setText(Tape(c.TODEEP));
-  edShelves->setText(QString::number(c.SHQTY));
-  edDrawers->setText(QString::number(c.DWQTY));
-  edDrawerH->setText(Tape(c.DWALLHIGH));
-  SetChoice(cabTopGroup, c.CABTOPFRAME);
-  edTframeW->setText(c.CABTOPFRAME == 1 ? Tape(c.TFRAMEW) : QString());
+  // The choice rules fill dependent fields; the rows below overwrite them with the record.
+  for (const Choice& choice : Choices()) SetChoice(this->*choice.group, c.*choice.record);
+  // Overlay and gap of 0 take the project defaults in memory; they reach the file on Apply.
+  CompleteDoorDefaults(c, st_.DEFDATA);
+  for (const Field& row : Fields()) {
+    QString text;
+    if (row.count != nullptr)
+      text = QString::number(c.*row.count);
+    else
+      text = row.zeroShown ? TapeOrZero(c.*row.length) : Tape(c.*row.length);
+    EditOf(row)->setText(text);
+  }
   const bool base = c.UNITTYPE == 1;
   const bool framed = c.FACEFRAME == 1;
+  // A top frame's width shows only for a frame-only top; a framed base unit has no stretcher.
+  if (c.CABTOPFRAME != 1) edTframeW->clear();
   if (base && framed) {
     edFSpacerH->clear();
     edFSpacerT->clear();
   }
-  edOdWide->setText(Tape(c.OVWIDE));
-  edOdDeep->setText(Tape(c.OVDEEP));
-  edOdHigh->setText(Tape(c.OVHIGH));
-  edCpanSide->setText(Tape(c.PTSIDE));
-  edCpanBack->setText(Tape(c.PTBACK));
-  edCpanTop->setText(Tape(c.PTTOP));
-  edCpanBot->setText(Tape(c.PTBOT));
-  edRcLeft->setText(Tape(c.RCLEFT));
-  edRcRight->setText(Tape(c.RCRIGHT));
-  edRcBack->setText(Tape(c.RCBACK));
-  edFthick->setText(Tape(c.FFTHICK));
-  edFlstile->setText(Tape(c.FFLSTILE));
-  edFrstile->setText(Tape(c.FFRSTILE));
-  edFtrail->setText(Tape(c.FFTRAIL));
-  edFbrail->setText(Tape(c.FFBRAIL));
-  edDoors->setText(QString::number(c.DOQTY));
-  // Overlay and gap of 0 take the project defaults in memory; they reach the file on Apply.
-  CompleteDoorDefaults(c, st_.DEFDATA);
-  edDoorOverlay->setText(TapeOrZero(c.DOOVL));
-  edDoorGap->setText(TapeOrZero(c.DOGAP));
-  SetChoice(doorSrcGroup, c.DOBUY);
-  edDIYthick->setText(Tape(c.DIYTHICK));
-  edDIYpanel->setText(Tape(c.DIYPANEL));
-  edDIYgroove->setText(Tape(c.DIYGROOVE));
-  edDIYtop->setText(Tape(c.DIYTOP));
-  edDIYbot->setText(Tape(c.DIYBOT));
-  edDIYleft->setText(Tape(c.DIYLEFT));
-  edDIYright->setText(Tape(c.DIYRIGHT));
 
   // Enabled and visible states follow the record.
   edTframeW->setEnabled(c.CABTOPFRAME == 1);
@@ -912,21 +827,8 @@ void Tfm_Input::ShowCabinet() {
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
-  const std::pair<const char*, QLineEdit*> fields[] = {
-      {"FSPACERH", edFSpacerH}, {"FSPACERT", edFSpacerT},   {"TOHIGH", edToeHigh},
-      {"TODEEP", edToeDeep},    {"SHQTY", edShelves},       {"DWQTY", edDrawers},
-      {"DWALLHIGH", edDrawerH}, {"TFRAMEW", edTframeW},     {"OVWIDE", edOdWide},
-      {"OVHIGH", edOdHigh},     {"OVDEEP", edOdDeep},       {"PTSIDE", edCpanSide},
-      {"PTBACK", edCpanBack},   {"PTTOP", edCpanTop},       {"PTBOT", edCpanBot},
-      {"RCLEFT", edRcLeft},     {"RCRIGHT", edRcRight},     {"RCBACK", edRcBack},
-      {"FFTHICK", edFthick},    {"FFLSTILE", edFlstile},    {"FFRSTILE", edFrstile},
-      {"FFTRAIL", edFtrail},    {"FFBRAIL", edFbrail},      {"DOQTY", edDoors},
-      {"DOOVL", edDoorOverlay}, {"DOGAP", edDoorGap},       {"DIYTHICK", edDIYthick},
-      {"DIYPANEL", edDIYpanel}, {"DIYGROOVE", edDIYgroove}, {"DIYTOP", edDIYtop},
-      {"DIYBOT", edDIYbot},     {"DIYLEFT", edDIYleft},     {"DIYRIGHT", edDIYright},
-  };
-  for (const auto& [name, field] : fields)
-    if (recordField == name) return field;
+  for (const Field& row : Fields())
+    if (recordField == row.record) return EditOf(row);
   return nullptr;
 }
 

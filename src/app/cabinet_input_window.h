@@ -15,11 +15,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "cut_list.h"
 #include "part_checks.h"
 #include "record_checks.h"
+#include "records.h"
 
 class QAction;
 class QButtonGroup;
@@ -245,6 +247,41 @@ class Tfm_Input : public QDialog {
   virtual bool RunNameDialog();
 
  private:
+  // --- The field table (cabinet_input_fields.cpp) -------------------------------------------
+  // What happens when a field is left.
+  enum Rule {
+    kCommonRule,  // normalised; a rejected entry falls back; changed when it differs
+    kPanelRule,   // the common rule, and never thinner than the door overlay
+    kOwnRule,     // the row's own handler
+  };
+  struct Field {
+    const char* name = nullptr;     // object name of the edit
+    const char* caption = nullptr;  // its label; empty for an edit labelled on its own
+    const char* record = nullptr;   // the cabinet-record field, by name
+    float PRJ738::*length = nullptr;        // a measurement field,
+    std::int16_t PRJ738::*count = nullptr;  // or a whole-number field
+    float DEF738::*defaults = nullptr;      // the project default a rejected entry falls back to
+    float DEF738::*baseDefaults = nullptr;  // the same for a base unit, where that differs
+    const char* fallback = nullptr;         // the text it falls back to without a default
+    Rule rule = kCommonRule;
+    void (Tfm_Input::*exit)() = nullptr;  // with kOwnRule
+    bool zeroShown = false;               // 0 shows as "0" rather than as an empty field
+    const char* hint = nullptr;           // lines separated by line feeds
+  };
+  // A choice group and the cabinet-record field holding the index of its option.
+  struct Choice {
+    QButtonGroup* Tfm_Input::*group;
+    std::int16_t PRJ738::*record;
+  };
+  static std::span<const Field> Fields();
+  static std::span<const Choice> Choices();
+  // The row of a field's edit, or nullptr.
+  const Field* RowOf(const QLineEdit* edit) const;
+  QLineEdit* EditOf(const Field& row) const;
+  // What a rejected entry of the row's field is replaced with.
+  QString FallbackText(const Field& row) const;
+  std::vector<QLineEdit*> fieldEdits_;  // by row of Fields()
+
   // Layout (cabinet_input_window.cpp)
   void FormCreate();
   void BuildMenu();
@@ -258,8 +295,9 @@ class Tfm_Input : public QDialog {
   void SetHintTexts();
   void SetAccessibleNames();
   void PlaceTabLines();
-  QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                      int labelWidth, bool measurement = true, int editWidth = 70);
+  // The edit of a field-table row, with its caption as a label before it.
+  QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int labelWidth,
+                      int editWidth = 70);
   QGroupBox* MakeChoice(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
@@ -320,39 +358,16 @@ class Tfm_Input : public QDialog {
   void FieldExit(QLineEdit* field);
   // An option group's click (by the user or by code when the selection changes).
   void ChoiceClick(QButtonGroup* group);
+  // Fields whose rule does more than the common steps of their kind.
   void edFSpacerHExit();
-  void edFSpacerTExit();
-  void edToeHighExit();
-  void edToeDeepExit();
   void edShelvesExit();
   void edDrawersExit();
   void edDrawerHExit();
   void edTframeWExit();
-  void edOdWideExit();
-  void edOdHighExit();
-  void edOdDeepExit();
-  void edCpanSideExit();
-  void edCpanBackExit();
-  void edCpanTopExit();
-  void edCpanBotExit();
-  void edRcLeftExit();
-  void edRcRightExit();
-  void edRcBackExit();
-  void edFthickExit();
-  void edFlstileExit();
-  void edFrstileExit();
   void edFtrailExit();
-  void edFbrailExit();
   void edDoorsExit();
   void edDoorOverlayExit();
   void edDoorGapExit();
-  void edDIYthickExit();
-  void edDIYpanelExit();
-  void edDIYgrooveExit();
-  void edDIYtopExit();
-  void edDIYbotExit();
-  void edDIYleftExit();
-  void edDIYrightExit();
   void rgUnitTypeClick();
   void rgFrameClick();
   void rgJoineryClick();
