@@ -93,7 +93,10 @@ class Tfm_Input : public QDialog {
   std::int16_t GridFlagBits(int grid) const;
 
   // --- Activation, list and showing (cabinet_input_window.cpp) ------------------------------
+  // Reopens the project file and shows its first cabinet, as when the window is shown.
   void FormActivate();
+
+ private:
   void LoadCabinets();
   void ShowCabinet();
   void NotesOn();
@@ -106,7 +109,7 @@ class Tfm_Input : public QDialog {
   void ClearGrids();
   void DoCutList();
 
-  // --- Named controls: objectName = member name ---------------------------------------------
+  // --- Named controls: objectName = member name (tests find them by it) --------------------
   QMenuBar* MainMenu = nullptr;
   QAction* File1 = nullptr;
   QAction* Exit1 = nullptr;
