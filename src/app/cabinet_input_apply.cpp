@@ -101,7 +101,7 @@ void Tfm_Input::btnSaveChangesClick() {
     NotesOn();
   else
     NotesOff();
-  MemoCt->clear();  // the counter shows again when the notes change
+  ShowValue(MemoCt, QString());  // the counter shows again when the notes change
 }
 
 void Tfm_Input::btnIgnoreChangesClick() {

@@ -95,7 +95,7 @@ void Tfm_Input::DoCutList() {
     FillGrid(sgCarcass, CAR, empty.carcass);
     FillGrid(sgFaceFrame, FFR, empty.faceFrame);
     FillGrid(sgDoors, DOR, empty.doors);
-    lbDims->clear();
+    ShowValue(lbDims, QString());
     lbPartsWarning->setText("No cut list: the stored record is damaged");
     lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());
     return;
@@ -105,7 +105,7 @@ void Tfm_Input::DoCutList() {
   FillGrid(sgCarcass, CAR, list.carcass);
   FillGrid(sgFaceFrame, FFR, list.faceFrame);
   FillGrid(sgDoors, DOR, list.doors);
-  lbDims->setText(QString::fromStdString(list.dims));
+  ShowValue(lbDims, QString::fromStdString(list.dims));
   lbPartsWarning->setText(
       QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_))));
   lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());  // read out with its name

@@ -651,10 +651,10 @@ void Tfm_Input::SetAccessibleNames() {
       buddy->setAccessibleName(Plain(label->text()).simplified());
   }
   ddCabinets->setAccessibleName("Cabinet:");
-  lbProj->setAccessibleName("Project name");
-  lbDims->setAccessibleName("Outside dimensions of the cabinet");
+  MakeValueLabel(lbProj, "Project");
+  MakeValueLabel(lbDims, "Outside Dimensions");
   lbPartsWarning->setAccessibleName("Cut list warning");
-  MemoCt->setAccessibleName("Notes length");
+  MakeValueLabel(MemoCt, "Notes length");
   lbChgCab->setAccessibleName("Cabinet with pending changes");
   lbSaveTrigger->setAccessibleName("Changes pending");
   pCabTop->setAccessibleName("Project and cabinet");
@@ -666,6 +666,21 @@ void Tfm_Input::SetAccessibleNames() {
     CabDesign->widget(i)->setAccessibleName(CabDesign->tabText(i));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
+}
+
+namespace {
+constexpr const char* kValueCaption = "valueCaption";
+}
+
+void Tfm_Input::MakeValueLabel(QLabel* label, const QString& caption) {
+  label->setProperty(kValueCaption, caption);
+  ShowValue(label, label->text());
+}
+
+void Tfm_Input::ShowValue(QLabel* label, const QString& text) {
+  label->setText(text);
+  const QString caption = label->property(kValueCaption).toString();
+  label->setAccessibleName(text.isEmpty() ? caption : caption + ": " + text);
 }
 
 void Tfm_Input::PlaceTabLines() {
@@ -690,10 +705,10 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  lbProj->setText(QString::fromStdString(st_.COM_PRJNAME));
+  ShowValue(lbProj, QString::fromStdString(st_.COM_PRJNAME));
   st_.COM_PRJLOCN = JoinPath(st_.COM_DATAPATH, st_.COM_PRJNAME + COM_PRJEXT);
   PrjOpen(st_);
-  lbDims->clear();
+  ShowValue(lbDims, QString());
   LoadCabinets();
   if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
@@ -818,7 +833,7 @@ void Tfm_Input::ShowCabinet() {
   RestoreRowFlags();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
-  MemoCt->clear();
+  ShowValue(MemoCt, QString());
   MemoCt->setPalette(QPalette());
   pCabTop->raise();
   DoCutList();
@@ -872,7 +887,7 @@ void Tfm_Input::CabDesignChange(int index) {
     return;
   }
   NotesOff();
-  MemoCt->clear();
+  ShowValue(MemoCt, QString());
   if (index == kDoorsPage)
     pDIY->setVisible(doorSrcGroup->checkedId() != 0 && edDoors->text().trimmed() != "0");
 }
@@ -905,7 +920,7 @@ int Tfm_Input::NotesBytes() const {
 
 void Tfm_Input::UpdateMemoCounter() {
   const int bytes = NotesBytes();
-  MemoCt->setText(QString::number(bytes) + " of 512 characters...");
+  ShowValue(MemoCt, QString::number(bytes) + " of 512 characters...");
   QPalette palette;
   if (bytes > 350) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x9B));
   if (bytes > 400) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x59));

@@ -309,6 +309,10 @@ class Tfm_Input : public QDialog {
   void SetNotesText(const QString& text);
   int NotesBytes() const;
   void UpdateMemoCounter();
+  // Shows a value in a label and keeps its accessible name "caption: value", since screen
+  // readers are given a label's name only.
+  static void ShowValue(QLabel* label, const QString& text);
+  static void MakeValueLabel(QLabel* label, const QString& caption);
   void AfterModalWindow();
 
   // Handlers (cabinet_input_window.cpp)

@@ -1,4 +1,5 @@
 // Opening a project in the cabinet input window, showing cabinets, notes, keys and menus.
+#include <QAccessible>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -226,6 +227,37 @@ TEST_F(CabinetInputTest, Notes_CounterColoursByLength) {
   }
   EXPECT_TRUE(window->ChangesPending());
   EXPECT_EQ(Find<QLabel>("lbChgCab")->text(), "Cabinet: One");
+}
+
+// Screen readers are given a label's name only, so a label showing a value names it too, and
+// follows it when it changes.
+TEST_F(CabinetInputTest, ValueLabels_AccessibleNameCarriesTheShownValue) {
+  WriteProject({Cabinet("One", 30), Cabinet("Two", 18)});
+  Open();
+  const auto announced = [this](const char* name) {
+    QLabel* label = Find<QLabel>(name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    EXPECT_NE(accessible, nullptr) << name;
+    return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
+  };
+  const auto expectCarried = [&](const char* name) {
+    const QString shown = Find<QLabel>(name)->text();
+    EXPECT_FALSE(shown.isEmpty()) << name;
+    EXPECT_TRUE(announced(name).contains(shown))
+        << name << ": " << announced(name).toStdString() << " / " << shown.toStdString();
+  };
+  expectCarried("lbProj");
+  expectCarried("lbDims");
+  const QString firstDims = Find<QLabel>("lbDims")->text();
+  ChooseCabinet(1);
+  ASSERT_NE(Find<QLabel>("lbDims")->text(), firstDims);
+  expectCarried("lbDims");
+
+  ClickTab(4);
+  QTest::keyClicks(Find<QPlainTextEdit>("CabMemo"), "abc");
+  expectCarried("MemoCt");
+  QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_D);
+  EXPECT_TRUE(announced("MemoCt").contains("4 of 512"));
 }
 
 TEST_F(CabinetInputTest, Notes_TypingStopsAt512Bytes) {
