@@ -6,6 +6,9 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -96,8 +100,10 @@ void Tfm_Input::FormCreate() {
 
   client = new QWidget(this);
   client->setObjectName("client");
-  client->setMinimumSize(kMinWidth, kMinHeight - StatusBar::kHeight);
   layout->addWidget(client, 1);
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(8, 0, 8, 4);
+  clientLayout->setSpacing(6);
 
   Panel1 = new StatusBar("Panel1", QString::fromStdString(st_.COM_APPVERSION), this);
   layout->addWidget(Panel1);
@@ -105,13 +111,14 @@ void Tfm_Input::FormCreate() {
   connect(Panel1, &StatusBar::copyrightClicked, this, &Tfm_Input::Status1Click);
 
   BuildTopPanel();
+  clientLayout->addWidget(pCabTop);
+  clientLayout->addWidget(pChanges);
 
   CabDesign = new QTabWidget(client);
   CabDesign->setObjectName("CabDesign");
-  CabDesign->setGeometry(9, 98, 540, 343);
   QFont bold = CabDesign->font();
   bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 0.8);  // all five captions fit the page width
+  bold.setPointSizeF(bold.pointSizeF() * 0.9);  // the five captions beside the notes in 800 pixels
   CabDesign->tabBar()->setFont(bold);
   CabDesign->tabBar()->setUsesScrollButtons(false);
   CabDesign->tabBar()->setElideMode(Qt::ElideNone);
@@ -144,12 +151,6 @@ void Tfm_Input::FormCreate() {
   tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
   tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
   tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
-  // Fonts differ between systems: shrink the captions until all five tabs fit the page width.
-  QFont tabFont = CabDesign->tabBar()->font();
-  while (CabDesign->tabBar()->sizeHint().width() > CabDesign->width() && tabFont.pointSizeF() > 6) {
-    tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
-    CabDesign->tabBar()->setFont(tabFont);
-  }
   connect(CabDesign, &QTabWidget::currentChanged, this, [this](int index) {
     if (revertingPage_) return;
     if (EDITERROR && index != shownPage_) {
@@ -169,6 +170,25 @@ void Tfm_Input::FormCreate() {
   BuildPageDoors();
   BuildPageCutList();
   BuildNotes();
+  // Every tab caption shows in full and every page fits without squeezing its groups.
+  QSize pages = CabDesign->tabBar()->sizeHint();
+  int pageHeight = 0;
+  for (int i = 0; i < CabDesign->count(); ++i) {
+    const QSize least = CabDesign->widget(i)->minimumSizeHint();
+    pages.setWidth(std::max(pages.width(), least.width()));
+    pageHeight = std::max(pageHeight, least.height());
+  }
+  CabDesign->setMinimumSize(pages.width() + 8, pages.height() + pageHeight + 8);
+  // The pages take the extra room; the notes column beside them keeps its width.
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(CabDesign, 1);
+  auto* notes = new QVBoxLayout;
+  notes->setSpacing(2);
+  notes->addWidget(stNotes);
+  notes->addWidget(CabMemo, 1);
+  notes->addWidget(MemoCt);
+  middle->addLayout(notes);
+  clientLayout->addLayout(middle, 1);
 
   Focus1 = new QLineEdit(client);
   Focus1->setObjectName("Focus1");
@@ -182,7 +202,6 @@ void Tfm_Input::FormCreate() {
   lsParts->setFocusPolicy(Qt::NoFocus);
   lsParts->setAccessibleName("Report parts");
 
-  pCabTop->raise();  // the pending panel starts behind the top panel
 
   SetHintTexts();
   SetAccessibleNames();
@@ -197,7 +216,10 @@ void Tfm_Input::FormCreate() {
   connect(btnSaveChanges, &QPushButton::clicked, this, &Tfm_Input::btnSaveChangesClick);
   connect(btnIgnoreChanges, &QPushButton::clicked, this, &Tfm_Input::btnIgnoreChangesClick);
 
-  resize(kMinWidth, kMinHeight + MainMenu->sizeHint().height());
+  // Opens at its least size, which the layout keeps free of clipped texts.
+  const QSize least = minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight));
+  setMinimumSize(least);
+  resize(least);
 }
 
 void Tfm_Input::BuildMenu() {
@@ -237,62 +259,61 @@ QPushButton* Tfm_Input::MakeButton(QWidget* parent, const char* name, const QStr
 }
 
 void Tfm_Input::BuildTopPanel() {
+  // The pending panel has a row of its own under the top panel; it keeps its room while hidden
+  // so that nothing moves when an edit is made.
   pChanges = new QFrame(client);
   pChanges->setObjectName("pChanges");
-  pChanges->setGeometry(8, 0, 540, 80);
   pChanges->setFrameShape(QFrame::Panel);
   Fill(pChanges, kTopColour);
+  auto* changes = new QHBoxLayout(pChanges);
+  changes->setContentsMargins(8, 2, 8, 2);
   lbChgCab = new QLabel(pChanges);
   lbChgCab->setObjectName("lbChgCab");
   QFont bold = lbChgCab->font();
   bold.setBold(true);
   lbChgCab->setFont(bold);
-  lbChgCab->setGeometry(16, 8, 510, 20);
+  changes->addWidget(lbChgCab, 1);
   btnSaveChanges = MakeButton(pChanges, "btnSaveChanges", "Apply Changes");
-  btnSaveChanges->setGeometry(80, 40, 150, 28);
+  changes->addWidget(btnSaveChanges);
   btnIgnoreChanges = MakeButton(pChanges, "btnIgnoreChanges", "Discard Changes");
-  btnIgnoreChanges->setGeometry(300, 40, 150, 28);
+  changes->addWidget(btnIgnoreChanges);
   lbSaveTrigger = new QLabel(" ", pChanges);
   lbSaveTrigger->setObjectName("lbSaveTrigger");
-  lbSaveTrigger->setGeometry(520, 60, 8, 16);
   lbSaveTrigger->hide();
+  QSizePolicy keepRoom = pChanges->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  pChanges->setSizePolicy(keepRoom);
+  pChanges->hide();
   // The mouse reaching the panel leaves the field being edited, so its rule runs first.
   pChanges->installEventFilter(this);
 
   pCabTop = new QFrame(client);
   pCabTop->setObjectName("pCabTop");
-  pCabTop->setGeometry(8, 0, 784, 90);
   Fill(pCabTop, kTopColour);
+  auto* top = new QGridLayout(pCabTop);
+  top->setContentsMargins(8, 4, 8, 4);
+  top->setVerticalSpacing(4);
   lbProject = new QLabel("Project:", pCabTop);
   lbProject->setObjectName("lbProject");
-  lbProject->setGeometry(8, 8, 60, 20);
   lbProj = new QLabel(pCabTop);
   lbProj->setObjectName("lbProj");
   lbProj->setFont(bold);
   Fill(lbProj, QColor(Qt::yellow));
-  lbProj->setGeometry(72, 8, 300, 20);
   lbCabinet = new QLabel("Cabinet:", pCabTop);
   lbCabinet->setObjectName("lbCabinet");
-  lbCabinet->setGeometry(8, 36, 60, 24);
   ddCabinets = new QComboBox(pCabTop);
   ddCabinets->setObjectName("ddCabinets");
-  ddCabinets->setGeometry(72, 36, 360, 24);
+  ddCabinets->setMinimumWidth(360);
   ddCabinets->setEditable(false);
   ddCabinets->setFocusPolicy(Qt::ClickFocus);  // not reachable by Tab
   lbCabinet->setBuddy(ddCabinets);
   connect(ddCabinets, &QComboBox::activated, this, [this](int) { ddCabinetsSelect(); });
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
-  // New and Rename lie under the pending panel's area, so pending edits cover them.
-  btnCabNew->setGeometry(436, 4, 108, 26);
   btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
-  btnCabRename->setGeometry(436, 34, 108, 26);
   btnCabDefaults = MakeButton(pCabTop, "btnCabDefaults", "Edit Defaults for New Cabinets");
-  btnCabDefaults->setGeometry(390, 62, 190, 26);
   btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
-  btnCabDelete->setGeometry(648, 4, 128, 26);
   btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
-  btnCutAll->setGeometry(648, 34, 128, 26);
   connect(btnCabNew, &QPushButton::clicked, this, &Tfm_Input::btnCabNewClick);
   connect(btnCabRename, &QPushButton::clicked, this, &Tfm_Input::btnCabRenameClick);
   connect(btnCabDelete, &QPushButton::clicked, this, &Tfm_Input::btnCabDeleteClick);
@@ -301,17 +322,14 @@ void Tfm_Input::BuildTopPanel() {
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
-  lbCabDims->setGeometry(8, 66, lbCabDims->sizeHint().width(), 20);
   lbDims = new QLabel(pCabTop);
   lbDims->setObjectName("lbDims");
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
-  boldItalic.setPointSizeF(boldItalic.pointSizeF() * 0.9);
   lbDims->setFont(boldItalic);
-  const int dimsLeft = lbCabDims->geometry().right() + 6;
-  lbDims->setGeometry(dimsLeft, 66, 386 - dimsLeft, 20);
+  lbDims->setMinimumWidth(lbDims->fontMetrics().horizontalAdvance("000 00/00 x 000 00/00 x 000 00/00"));
 
-  // Beside the defaults button, never under the pending panel.
+  // Beside the defaults button.
   lbPartsWarning = new QLabel(pCabTop);
   lbPartsWarning->setObjectName("lbPartsWarning");
   QFont warningFont = bold;
@@ -322,35 +340,63 @@ void Tfm_Input::BuildTopPanel() {
   QPalette warningColours = lbPartsWarning->palette();
   warningColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
   lbPartsWarning->setPalette(warningColours);
-  lbPartsWarning->setGeometry(586, 60, 196, 30);
+
+  // Columns: captions, values, the cabinet list's buttons, the project's buttons.
+  top->addWidget(lbProject, 0, 0);
+  top->addWidget(lbProj, 0, 1);
+  top->addWidget(btnCabNew, 0, 2);
+  top->addWidget(btnCabDelete, 0, 3);
+  top->addWidget(lbCabinet, 1, 0);
+  top->addWidget(ddCabinets, 1, 1);
+  top->addWidget(btnCabRename, 1, 2);
+  // The project's own buttons share a row, so another can be put beside the print button.
+  auto* projectButtons = new QHBoxLayout;
+  projectButtons->addWidget(btnCutAll);
+  top->addLayout(projectButtons, 1, 3);
+  top->addWidget(lbCabDims, 2, 0, 1, 1);
+  auto* dims = new QHBoxLayout;
+  dims->addWidget(lbDims, 1);
+  dims->addWidget(btnCabDefaults);
+  top->addLayout(dims, 2, 1, 1, 2);
+  top->addWidget(lbPartsWarning, 2, 3);
+  top->setColumnStretch(1, 1);
 }
 
-QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, int x, int y, int labelWidth,
-                               int editWidth) {
+QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
   const auto rows = Fields();
   const auto row = std::find_if(rows.begin(), rows.end(),
                                 [name](const Field& field) { return qstrcmp(field.name, name) == 0; });
   Q_ASSERT(row != rows.end());
+  QWidget* parent = form->parentWidget();
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setAlignment(Qt::AlignCenter);
+  // Room for a measurement such as "100 15/16".
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000 00/00")) + 12);
   if (*row->caption != '\0') {
     auto* label = new QLabel(row->caption, parent);
     label->setObjectName(QString(name) + "Label");
-    label->setGeometry(x, y, labelWidth - 4, 22);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(edit);
+    form->addRow(label, edit);
   }
-  edit->setGeometry(x + labelWidth, y, editWidth, 22);
   (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
   fieldEdits_[static_cast<std::size_t>(row - rows.begin())] = edit;
   return edit;
+}
+
+QFormLayout* Tfm_Input::MakeForm(QWidget* parent) {
+  auto* form = new QFormLayout(parent);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  form->setVerticalSpacing(6);
+  return form;
 }
 
 QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QString& caption,
                                  const QStringList& options, QButtonGroup*& group, int columns) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(name);
+  auto* grid = new QGridLayout(box);
   group = new QButtonGroup(box);
   group->setObjectName(QString(name) + "Group");
   const int rows = (static_cast<int>(options.size()) + columns - 1) / columns;
@@ -358,9 +404,7 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     auto* option = new QRadioButton(options[i], box);
     option->setObjectName(QString("%1_%2").arg(name).arg(i));
     option->setAccessibleName(options[i]);
-    const int column = i / rows;
-    const int row = i % rows;
-    option->move(10 + column * 80, 20 + row * 20);
+    grid->addWidget(option, i % rows, i / rows, Qt::AlignLeft);  // clickable on its text only
     group->addButton(option, i);
   }
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
@@ -368,83 +412,97 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
   return box;
 }
 
+QGroupBox* Tfm_Input::MakeGroup(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(name);
+  return box;
+}
+
 void Tfm_Input::BuildPageDesign() {
+  auto* page = new QGridLayout(tCabDesign);
   rgUnitType = MakeChoice(tCabDesign, "rgUnitType", "Unit Type", {"Wall", "Base"}, unitTypeGroup);
-  rgUnitType->setGeometry(8, 8, 120, 66);
   rgFrame = MakeChoice(tCabDesign, "rgFrame", "Front Style", {"Frameless", "Framed"}, frameGroup);
-  rgFrame->setGeometry(136, 8, 120, 66);
   rgJoinery =
       MakeChoice(tCabDesign, "rgJoinery", "Joinery:", {"Pocket Hole", "Other"}, joineryGroup);
-  rgJoinery->setGeometry(264, 8, 130, 66);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(rgUnitType);
+  choices->addWidget(rgFrame);
+  choices->addWidget(rgJoinery);
+  choices->addStretch(1);
+  page->addLayout(choices, 0, 0, 1, 2);
 
-  gbStretch = new QGroupBox("Front Stretcher", tCabDesign);
-  gbStretch->setObjectName("gbStretch");
-  gbStretch->setGeometry(8, 80, 190, 80);
-  edFSpacerH = MakeEdit(gbStretch, "edFSpacerH", 8, 20, 60);
-  edFSpacerT = MakeEdit(gbStretch, "edFSpacerT", 8, 48, 60);
+  gbStretch = MakeGroup(tCabDesign, "gbStretch", "Front Stretcher");
+  QFormLayout* stretch = MakeForm(gbStretch);
+  edFSpacerH = MakeEdit(stretch, "edFSpacerH");
+  edFSpacerT = MakeEdit(stretch, "edFSpacerT");
+  page->addWidget(gbStretch, 1, 0);
 
-  gbToeKick = new QGroupBox("Toe Kick", tCabDesign);
-  gbToeKick->setObjectName("gbToeKick");
-  gbToeKick->setGeometry(206, 80, 190, 80);
-  edToeHigh = MakeEdit(gbToeKick, "edToeHigh", 8, 20, 60);
-  edToeDeep = MakeEdit(gbToeKick, "edToeDeep", 8, 48, 60);
+  gbToeKick = MakeGroup(tCabDesign, "gbToeKick", "Toe Kick");
+  QFormLayout* toeKick = MakeForm(gbToeKick);
+  edToeHigh = MakeEdit(toeKick, "edToeHigh");
+  edToeDeep = MakeEdit(toeKick, "edToeDeep");
+  page->addWidget(gbToeKick, 1, 1);
 
-  gbShDr = new QGroupBox("Shelf && Drawer", tCabDesign);
-  gbShDr->setObjectName("gbShDr");
-  gbShDr->setGeometry(8, 166, 250, 140);
-  edShelves = MakeEdit(gbShDr, "edShelves", 8, 20, 70);
-  edDrawers = MakeEdit(gbShDr, "edDrawers", 8, 48, 70);
+  gbShDr = MakeGroup(tCabDesign, "gbShDr", "Shelf && Drawer");
+  QFormLayout* shelves = MakeForm(gbShDr);
+  edShelves = MakeEdit(shelves, "edShelves");
+  edDrawers = MakeEdit(shelves, "edDrawers");
   lbDrawerH = new QLabel("Distance from top of\nfirst Drawer to bottom\nof last Drawer", gbShDr);
   lbDrawerH->setObjectName("lbDrawerH");
-  lbDrawerH->setGeometry(8, 76, 150, 54);
-  edDrawerH = MakeEdit(gbShDr, "edDrawerH", 160, 92, 0);
+  edDrawerH = MakeEdit(shelves, "edDrawerH");
   lbDrawerH->setBuddy(edDrawerH);
-  edDrawerH->setGeometry(160, 92, 70, 22);
   edDrawerH->setAlignment(Qt::AlignLeft);  // a plain edit, not a labelled one
+  shelves->addRow(lbDrawerH, edDrawerH);
+  page->addWidget(gbShDr, 2, 0);
 
-  gbCabTop = new QGroupBox("Cabinet Top:", tCabDesign);
-  gbCabTop->setObjectName("gbCabTop");
-  gbCabTop->setGeometry(266, 166, 262, 140);
+  gbCabTop = MakeGroup(tCabDesign, "gbCabTop", "Cabinet Top:");
+  auto* cabTop = new QVBoxLayout(gbCabTop);
   rgCabTop = MakeChoice(gbCabTop, "rgCabTop",
                         "Type:", {"Full Sheet", "Frame Only", "Corner Braces"}, cabTopGroup);
-  rgCabTop->setGeometry(8, 18, 130, 86);
-  for (QAbstractButton* option : cabTopGroup->buttons()) option->resize(118, 20);
-  edTframeW = MakeEdit(gbCabTop, "edTframeW", 8, 110, 90);
+  cabTop->addWidget(rgCabTop);
+  auto* frameWidth = MakeForm(nullptr);
+  cabTop->addLayout(frameWidth);
+  edTframeW = MakeEdit(frameWidth, "edTframeW");
+  page->addWidget(gbCabTop, 2, 1);
+  page->setRowStretch(3, 1);
 }
 
 void Tfm_Input::BuildPageDims() {
-  gbOutsideDims = new QGroupBox("Outside Dimensions:", tCabDims);
-  gbOutsideDims->setObjectName("gbOutsideDims");
-  gbOutsideDims->setGeometry(8, 8, 250, 110);
-  edOdWide = MakeEdit(gbOutsideDims, "edOdWide", 8, 20, 90);
-  edOdHigh = MakeEdit(gbOutsideDims, "edOdHigh", 8, 48, 90);
-  edOdDeep = MakeEdit(gbOutsideDims, "edOdDeep", 8, 76, 90);
+  auto* page = new QGridLayout(tCabDims);
+  gbOutsideDims = MakeGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:");
+  QFormLayout* outside = MakeForm(gbOutsideDims);
+  edOdWide = MakeEdit(outside, "edOdWide");
+  edOdHigh = MakeEdit(outside, "edOdHigh");
+  edOdDeep = MakeEdit(outside, "edOdDeep");
+  page->addWidget(gbOutsideDims, 0, 0);
 
-  gbCarcassThickness = new QGroupBox("Carcass Panel Thickness:", tCabDims);
-  gbCarcassThickness->setObjectName("gbCarcassThickness");
-  gbCarcassThickness->setGeometry(270, 8, 250, 140);
-  edCpanSide = MakeEdit(gbCarcassThickness, "edCpanSide", 8, 20, 90);
-  edCpanBack = MakeEdit(gbCarcassThickness, "edCpanBack", 8, 48, 90);
-  edCpanTop = MakeEdit(gbCarcassThickness, "edCpanTop", 8, 76, 90);
-  edCpanBot = MakeEdit(gbCarcassThickness, "edCpanBot", 8, 104, 90);
+  gbCarcassThickness = MakeGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:");
+  QFormLayout* panels = MakeForm(gbCarcassThickness);
+  edCpanSide = MakeEdit(panels, "edCpanSide");
+  edCpanBack = MakeEdit(panels, "edCpanBack");
+  edCpanTop = MakeEdit(panels, "edCpanTop");
+  edCpanBot = MakeEdit(panels, "edCpanBot");
+  page->addWidget(gbCarcassThickness, 0, 1, 2, 1, Qt::AlignTop);
 
-  gbRecess = new QGroupBox("Recesses:", tCabDims);
-  gbRecess->setObjectName("gbRecess");
-  gbRecess->setGeometry(8, 160, 250, 110);
-  edRcLeft = MakeEdit(gbRecess, "edRcLeft", 8, 20, 90);
-  edRcRight = MakeEdit(gbRecess, "edRcRight", 8, 48, 90);
-  edRcBack = MakeEdit(gbRecess, "edRcBack", 8, 76, 90);
+  gbRecess = MakeGroup(tCabDims, "gbRecess", "Recesses:");
+  QFormLayout* recess = MakeForm(gbRecess);
+  edRcLeft = MakeEdit(recess, "edRcLeft");
+  edRcRight = MakeEdit(recess, "edRcRight");
+  edRcBack = MakeEdit(recess, "edRcBack");
+  page->addWidget(gbRecess, 1, 0);
+  page->setRowStretch(2, 1);
 }
 
 void Tfm_Input::BuildPageFaceFrame() {
-  gbFace = new QGroupBox("Face Frame:", tFaceFrame);
-  gbFace->setObjectName("gbFace");
-  gbFace->setGeometry(8, 8, 280, 170);
-  edFthick = MakeEdit(gbFace, "edFthick", 8, 20, 130);
-  edFlstile = MakeEdit(gbFace, "edFlstile", 8, 48, 130);
-  edFrstile = MakeEdit(gbFace, "edFrstile", 8, 76, 130);
-  edFtrail = MakeEdit(gbFace, "edFtrail", 8, 104, 130);
-  edFbrail = MakeEdit(gbFace, "edFbrail", 8, 132, 130);
+  auto* page = new QGridLayout(tFaceFrame);
+  gbFace = MakeGroup(tFaceFrame, "gbFace", "Face Frame:");
+  QFormLayout* face = MakeForm(gbFace);
+  edFthick = MakeEdit(face, "edFthick");
+  edFlstile = MakeEdit(face, "edFlstile");
+  edFrstile = MakeEdit(face, "edFrstile");
+  edFtrail = MakeEdit(face, "edFtrail");
+  edFbrail = MakeEdit(face, "edFbrail");
+  page->addWidget(gbFace, 0, 0, Qt::AlignTop);
   lbFrameless = new QLabel("N/A - Frameless!", tFaceFrame);
   lbFrameless->setObjectName("lbFrameless");
   QFont font = lbFrameless->font();
@@ -454,70 +512,87 @@ void Tfm_Input::BuildPageFaceFrame() {
   QPalette palette = lbFrameless->palette();
   palette.setColor(QPalette::WindowText, Qt::red);
   lbFrameless->setPalette(palette);
-  lbFrameless->setGeometry(300, 70, 230, 40);
+  page->addWidget(lbFrameless, 0, 1, Qt::AlignCenter);
   lbFrameless->hide();
+  page->setRowStretch(1, 1);
 }
 
 void Tfm_Input::BuildPageDoors() {
-  gbDoors = new QGroupBox("Doors", tDoors);
-  gbDoors->setObjectName("gbDoors");
-  gbDoors->setGeometry(8, 8, 520, 92);
-  edDoors = MakeEdit(gbDoors, "edDoors", 8, 20, 60);
-  edDoorOverlay = MakeEdit(gbDoors, "edDoorOverlay", 8, 46, 60);
-  edDoorGap = MakeEdit(gbDoors, "edDoorGap", 150, 46, 40);
+  auto* page = new QVBoxLayout(tDoors);
+  gbDoors = MakeGroup(tDoors, "gbDoors", "Doors");
+  auto* doors = new QHBoxLayout(gbDoors);
+  QFormLayout* counts = MakeForm(nullptr);
+  doors->addLayout(counts);
+  edDoors = MakeEdit(counts, "edDoors");
+  edDoorOverlay = MakeEdit(counts, "edDoorOverlay");
+  QFormLayout* gap = MakeForm(nullptr);
+  doors->addLayout(gap);
+  edDoorGap = MakeEdit(gap, "edDoorGap");
   rgDoorSrc = MakeChoice(gbDoors, "rgDoorSrc", "Source:", {"Buy", "Build"}, doorSrcGroup, 2);
-  rgDoorSrc->setGeometry(300, 16, 200, 50);
+  doors->addWidget(rgDoorSrc, 0, Qt::AlignTop);
+  doors->addStretch(1);
   doorSrcGroup->button(0)->setChecked(true);
+  page->addWidget(gbDoors);
 
   pDIY = new QFrame(tDoors);
   pDIY->setObjectName("pDIY");
   pDIY->setFrameShape(QFrame::StyledPanel);
-  pDIY->setGeometry(8, 106, 520, 200);
+  auto* diy = new QGridLayout(pDIY);
   lbDIY = new QLabel("Construction Details (for DIY)", pDIY);
   lbDIY->setObjectName("lbDIY");
   QFont bold = lbDIY->font();
   bold.setBold(true);
   lbDIY->setFont(bold);
-  lbDIY->setGeometry(8, 4, 300, 20);
+  diy->addWidget(lbDIY, 0, 0);
   btnDIYbegin = MakeButton(pDIY, "btnDIYbegin", "&Begin with Defaults");
-  btnDIYbegin->setGeometry(340, 2, 170, 26);
-  edDIYthick = MakeEdit(pDIY, "edDIYthick", 8, 34, 130);
-  edDIYpanel = MakeEdit(pDIY, "edDIYpanel", 8, 62, 130);
-  edDIYgroove = MakeEdit(pDIY, "edDIYgroove", 8, 90, 130);
-  edDIYtop = MakeEdit(pDIY, "edDIYtop", 260, 34, 150);
-  edDIYbot = MakeEdit(pDIY, "edDIYbot", 260, 62, 150);
-  edDIYleft = MakeEdit(pDIY, "edDIYleft", 260, 90, 150);
-  edDIYright = MakeEdit(pDIY, "edDIYright", 260, 118, 150);
+  diy->addWidget(btnDIYbegin, 0, 1, Qt::AlignRight);
+  QFormLayout* left = MakeForm(nullptr);
+  QFormLayout* right = MakeForm(nullptr);
+  diy->addLayout(left, 1, 0, Qt::AlignTop);
+  diy->addLayout(right, 1, 1, Qt::AlignTop);
+  edDIYthick = MakeEdit(left, "edDIYthick");
+  edDIYpanel = MakeEdit(left, "edDIYpanel");
+  edDIYgroove = MakeEdit(left, "edDIYgroove");
+  edDIYtop = MakeEdit(right, "edDIYtop");
+  edDIYbot = MakeEdit(right, "edDIYbot");
+  edDIYleft = MakeEdit(right, "edDIYleft");
+  edDIYright = MakeEdit(right, "edDIYright");
+  page->addWidget(pDIY);
+  QSizePolicy keepRoom = pDIY->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  pDIY->setSizePolicy(keepRoom);
   pDIY->hide();
+  page->addStretch(1);
 }
 
 void Tfm_Input::BuildPageCutList() {
+  auto* pageLayout = new QVBoxLayout(tCutList);
+  pageLayout->setContentsMargins(0, 2, 0, 0);
   pCutList = new QFrame(tCutList);
   pCutList->setObjectName("pCutList");
-  pCutList->setGeometry(0, 2, 536, 315);
-  auto makeTitle = [&](const char* name, const QString& text, int x, int y) {
+  pageLayout->addWidget(pCutList);
+  auto* grids = new QGridLayout(pCutList);
+  grids->setContentsMargins(4, 0, 4, 2);
+  grids->setVerticalSpacing(2);
+  auto makeTitle = [&](const char* name, const QString& text) {
     auto* title = new QLabel(text, pCutList);
     title->setObjectName(name);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    title->setGeometry(x, y, 200, 16);
     return title;
   };
-  stCarcass = makeTitle("stCarcass", "Carcass", 5, 0);
-  stFaceFrame = makeTitle("stFaceFrame", "FaceFrame", 279, 0);
-  stDoors = makeTitle("stDoors", "Doors", 279, 145);
+  stCarcass = makeTitle("stCarcass", "Carcass");
+  stFaceFrame = makeTitle("stFaceFrame", "FaceFrame");
+  stDoors = makeTitle("stDoors", "Doors");
   sgCarcass = new QTableWidget(pCutList);
   sgCarcass->setObjectName("sgCarcass");
-  sgCarcass->setGeometry(5, 16, 270, 275);
   SetUpGrid(sgCarcass, kCarcassRows, 105);
   sgFaceFrame = new QTableWidget(pCutList);
   sgFaceFrame->setObjectName("sgFaceFrame");
-  sgFaceFrame->setGeometry(279, 16, 249, 94);
   SetUpGrid(sgFaceFrame, kFaceFrameRows, 90);
   sgDoors = new QTableWidget(pCutList);
   sgDoors->setObjectName("sgDoors");
-  sgDoors->setGeometry(279, 161, 249, 130);
   SetUpGrid(sgDoors, kDoorRows, 90);
   stCarcass->setBuddy(sgCarcass);
   stFaceFrame->setBuddy(sgFaceFrame);
@@ -527,7 +602,16 @@ void Tfm_Input::BuildPageCutList() {
   QFont bold = lbGrain->font();
   bold.setBold(true);
   lbGrain->setFont(bold);
-  lbGrain->setGeometry(168, 294, 300, 18);
+  grids->addWidget(stCarcass, 0, 0);
+  grids->addWidget(sgCarcass, 1, 0, 3, 1);
+  grids->addWidget(stFaceFrame, 0, 1);
+  grids->addWidget(sgFaceFrame, 1, 1);
+  grids->addWidget(stDoors, 2, 1);
+  grids->addWidget(sgDoors, 3, 1);
+  grids->addWidget(lbGrain, 4, 0, 1, 2, Qt::AlignCenter);
+  grids->setRowStretch(3, 1);
+  grids->setColumnStretch(0, 1);
+  grids->setColumnStretch(1, 1);
 }
 
 void Tfm_Input::BuildNotes() {
@@ -536,10 +620,9 @@ void Tfm_Input::BuildNotes() {
   QFont bold = stNotes->font();
   bold.setBold(true);
   stNotes->setFont(bold);
-  stNotes->setGeometry(552, 105, 240, 16);
   CabMemo = new QPlainTextEdit(client);
   CabMemo->setObjectName("CabMemo");
-  CabMemo->setGeometry(552, 121, 240, 318);
+  CabMemo->setMinimumWidth(180);
   QPalette palette = CabMemo->palette();
   palette.setColor(QPalette::Base, kMemoColour);
   CabMemo->setPalette(palette);
@@ -550,8 +633,13 @@ void Tfm_Input::BuildNotes() {
   italic.setItalic(true);
   MemoCt->setFont(italic);
   MemoCt->setAutoFillBackground(true);
-  MemoCt->setGeometry(552, 440, 180, 16);
   connect(CabMemo, &QPlainTextEdit::textChanged, this, &Tfm_Input::CabMemoChange);
+  // The column keeps its room while the notes are hidden, so the pages do not jump.
+  for (QWidget* widget : std::initializer_list<QWidget*>{stNotes, CabMemo, MemoCt}) {
+    QSizePolicy keepRoom = widget->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(keepRoom);
+  }
   NotesOff();
 }
 
@@ -835,7 +923,8 @@ void Tfm_Input::ShowCabinet() {
   NotesOff();
   ShowValue(MemoCt, QString());
   MemoCt->setPalette(QPalette());
-  pCabTop->raise();
+  pChanges->hide();
+  ddCabinets->setEnabled(true);
   DoCutList();
   ShowPage(kDesignPage);
   parking[kDesignPage]->setFocus();
@@ -870,7 +959,13 @@ void Tfm_Input::ShowDamage() {
 
 void Tfm_Input::ChangePending() {
   lbChgCab->setText("Cabinet: " + ddCabinets->currentText());
-  pChanges->raise();
+  {
+    // Appearing under a resting mouse is not the mouse reaching the panel.
+    const QScopedValueRollback showing(showingPanel_, true);
+    pChanges->show();
+  }
+  // The user decides on the edits before moving to another cabinet.
+  ddCabinets->setEnabled(false);
   pending_ = true;
   lbSaveTrigger->show();
 }
@@ -998,7 +1093,7 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == pChanges && event->type() == QEvent::Enter) {
+  if (watched == pChanges && event->type() == QEvent::Enter && !showingPanel_) {
     btnSaveChanges->setFocus();
     return false;
   }

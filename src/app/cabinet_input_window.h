@@ -26,6 +26,7 @@
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -299,8 +300,9 @@ class Tfm_Input : public QDialog {
   void SetAccessibleNames();
   void PlaceTabLines();
   // The edit of a field-table row, with its caption as a label before it.
-  QLineEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int labelWidth,
-                      int editWidth = 70);
+  QLineEdit* MakeEdit(QFormLayout* form, const char* name);
+  QFormLayout* MakeForm(QWidget* parent);
+  QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
   QGroupBox* MakeChoice(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
@@ -334,6 +336,7 @@ class Tfm_Input : public QDialog {
   // Grids (cabinet_input_grids.cpp)
   void SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth);
   void FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells);
+  void FitGrid(QTableWidget* grid);
   void PaintRow(QTableWidget* grid, int gridNumber, int row);
   void GridClick(QTableWidget* grid, int gridNumber, int row);
   void RestoreRowFlags();
@@ -430,6 +433,7 @@ class Tfm_Input : public QDialog {
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
   bool closing_ = false;  // inside an accepted close
+  bool showingPanel_ = false;  // the pending panel is being shown
   int shownPage_ = kDesignPage;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
   std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]
