@@ -2,6 +2,7 @@
 // choices, measurements, face frame, doors, notes and cut list.
 //
 // The class is spread over files by concern:
+//   cabinet_input_fields.cpp  the field table: one row per measurement or count field
 //   cabinet_input_window.cpp  layout, activation, loading the list and showing a cabinet,
 //                             notes, tabs, selector, menus, pending panel
 //   cabinet_input_grids.cpp   the three cut-list grids and their row flags
