@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
+#include <QFrame>
+#include <QComboBox>
+#include <QTableWidget>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -337,6 +342,52 @@ TEST_F(CabinetInputTest, Window_CannotShrinkBelowMinimum) {
   EXPECT_GE(window->width(), 800);
   EXPECT_GE(Find<QWidget>("client")->height() + Find<StatusBar>("Panel1")->height(), 490);
   EXPECT_EQ(Find<StatusBar>("Panel1")->height(), 23);
+}
+
+// The window is laid out, not placed: texts stay whole, the grids grow with the window, and
+// the pending panel covers nothing.
+TEST_F(CabinetInputTest, Window_LayoutKeepsTextsWholeAndGrowsTheGrids) {
+  PRJ738 large = Cabinet("One", 123.4375f);
+  large.OVHIGH = 107.9375f;
+  large.OVDEEP = 99.8125f;
+  WriteProject({large});
+  Open();
+  ClickTab(4);
+  QApplication::processEvents();
+  for (const char* name : {"sgCarcass", "sgFaceFrame", "sgDoors"}) {
+    QTableWidget* grid = Find<QTableWidget>(name);
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        const QString text = grid->item(row, column)->text();
+        EXPECT_GE(grid->columnWidth(column), metrics.horizontalAdvance(text))
+            << name << " row " << row << " \"" << text.toStdString() << "\"";
+      }
+    }
+  }
+  const auto inWindow = [this](const QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  QLabel* dims = Find<QLabel>("lbDims");
+  ASSERT_TRUE(dims->text().contains("123 7/16"));
+  EXPECT_GE(dims->width(), dims->sizeHint().width());
+  EXPECT_FALSE(inWindow(dims).intersects(inWindow(Find<QPushButton>("btnCabDefaults"))));
+
+  // Pending edits: the panel shows in a place of its own and the selector waits.
+  QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_A);
+  ASSERT_TRUE(window->ChangesPending());
+  QFrame* panel = Find<QFrame>("pChanges");
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(Find<QComboBox>("ddCabinets")->isEnabled());
+  for (QWidget* control : Find<QFrame>("pCabTop")->findChildren<QWidget*>())
+    EXPECT_FALSE(inWindow(panel).intersects(inWindow(control))) << control->objectName().toStdString();
+  EXPECT_FALSE(inWindow(panel).intersects(inWindow(Find<QTabWidget>("CabDesign"))));
+
+  const QSize before = Find<QTableWidget>("sgCarcass")->size();
+  window->resize(window->width() + 300, window->height() + 200);
+  QApplication::processEvents();
+  EXPECT_GT(Find<QTableWidget>("sgCarcass")->width(), before.width());
+  EXPECT_GT(Find<QTableWidget>("sgCarcass")->height(), before.height());
 }
 
 TEST_F(CabinetInputTest, Window_EveryControlIsNamedAndAnnounced) {

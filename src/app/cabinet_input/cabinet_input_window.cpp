@@ -216,10 +216,10 @@ void Tfm_Input::FormCreate() {
   connect(btnSaveChanges, &QPushButton::clicked, this, &Tfm_Input::btnSaveChangesClick);
   connect(btnIgnoreChanges, &QPushButton::clicked, this, &Tfm_Input::btnIgnoreChangesClick);
 
-  // Opens at its least size, which the layout keeps free of clipped texts.
-  const QSize least = minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight));
-  setMinimumSize(least);
-  resize(least);
+  // The layout sets the least size, which keeps every text whole and grows with a longer
+  // value; the window opens at that size.
+  layout->addSpacerItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+  resize(minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
 }
 
 void Tfm_Input::BuildMenu() {
@@ -327,7 +327,6 @@ void Tfm_Input::BuildTopPanel() {
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
   lbDims->setFont(boldItalic);
-  lbDims->setMinimumWidth(lbDims->fontMetrics().horizontalAdvance("000 00/00 x 000 00/00 x 000 00/00"));
 
   // Beside the defaults button.
   lbPartsWarning = new QLabel(pCabTop);
