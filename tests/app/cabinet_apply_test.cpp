@@ -355,7 +355,8 @@ TEST_F(ApplyTest, Notes_PastedBeyond512BytesStoredCutOnACharacter) {
   if (QGuiApplication::clipboard()->text() == pasted)
     QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_V, Qt::ControlModifier);
   else
-    Find<QPlainTextEdit>("CabMemo")->insertPlainText(pasted);  // no clipboard on this platform: paste directly
+    Find<QPlainTextEdit>("CabMemo")->insertPlainText(
+        pasted);  // no clipboard on this platform: paste directly
   ASSERT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), pasted);
   ASSERT_TRUE(window->ChangesPending());
   ClickButton(Find<QPushButton>("btnSaveChanges"));
@@ -473,8 +474,8 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
 // An Apply that goes back to the fields prints nothing: the edits stay pending.
 TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
   OpenWith(Cabinet("One", 24));
-  Enter(Find<QLineEdit>("edShelves"), "9");     // more than the default: Apply asks
-  dialogs.questionAnswers = {0, 0};  // Apply; "Reject and return to data input"
+  Enter(Find<QLineEdit>("edShelves"), "9");  // more than the default: Apply asks
+  dialogs.questionAnswers = {0, 0};          // Apply; "Reject and return to data input"
   ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(Questions(), 2);
   EXPECT_EQ(LastQuestion()->title, "Confirm Shelf Count");

@@ -45,7 +45,9 @@ TEST_F(ChecksTest, ImpossibleSizes_MarkedRedWithTheReasonAndCounted) {
   PRJ738 low = Cabinet("Low");
   low.OVHIGH = 3;  // lower than its toe kick
   OpenWith(low);
-  const std::vector<QTableWidget*> grids{Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"), Find<QTableWidget>("sgDoors")};
+  const std::vector<QTableWidget*> grids{Find<QTableWidget>("sgCarcass"),
+                                         Find<QTableWidget>("sgFaceFrame"),
+                                         Find<QTableWidget>("sgDoors")};
   const Marked marked = MarkedCells(grids);
   EXPECT_GE(marked.parts, 2);
   EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(),
@@ -59,7 +61,10 @@ TEST_F(ChecksTest, ImpossibleSizes_MarkedRedWithTheReasonAndCounted) {
   // A sound cabinet has no mark and no line.
   window.reset();
   OpenWith(Cabinet("Sound"));
-  EXPECT_EQ(MarkedCells({Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"), Find<QTableWidget>("sgDoors")}).cells, 0);
+  EXPECT_EQ(MarkedCells({Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"),
+                         Find<QTableWidget>("sgDoors")})
+                .cells,
+            0);
   EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "");
 }
 
@@ -89,7 +94,8 @@ TEST_F(ChecksTest, Apply_WithImpossibleParts_AsksApplyAnyway) {
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().OVWIDE, 0.0f);
-  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "8 parts of this cabinet have impossible sizes");
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(),
+            "8 parts of this cabinet have impossible sizes");
   EXPECT_EQ(Cell(Find<QTableWidget>("sgCarcass"), 4, 2), "-1 1/2");
   EXPECT_EQ(Find<QTableWidget>("sgCarcass")->item(4, 2)->background().color(), kRed);
 }
@@ -108,7 +114,8 @@ TEST_F(ChecksTest, DamagedRecord_WarnsComputesNothingAndChangesNothingUntilAppli
   EXPECT_EQ(Text("edOdWide"), "");
   EXPECT_EQ(Text("edShelves"), "");
   EXPECT_EQ(Text("edOdHigh"), "34 1/2");  // the sound fields show as stored
-  for (QTableWidget* grid : {Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"), Find<QTableWidget>("sgDoors")})
+  for (QTableWidget* grid : {Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"),
+                             Find<QTableWidget>("sgDoors")})
     for (int row = 1; row < grid->rowCount(); ++row)
       for (int column = 1; column < grid->columnCount(); ++column)
         EXPECT_EQ(Cell(grid, row, column), "") << grid->objectName().toStdString() << row;

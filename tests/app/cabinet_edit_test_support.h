@@ -26,7 +26,8 @@ class CabinetEditTest : public CabinetInputTest {
   void Type(QLineEdit* field, const QString& text) {
     const int page = PageOf(field);
     if (page >= 0 && Find<QTabWidget>("CabDesign")->currentIndex() != page) ClickTab(page);
-    ASSERT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page) << field->objectName().toStdString();
+    ASSERT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page)
+        << field->objectName().toStdString();
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
     field->selectAll();

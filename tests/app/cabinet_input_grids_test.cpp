@@ -48,7 +48,8 @@ TEST_F(CabinetInputTest, Flags_StoredFlagsShownAndDiscardRestoresThem) {
   WriteProject({flagged});
   Open();
   for (int row = 1; row < kFaceFrameRows; ++row)
-    EXPECT_EQ(RowColour(Find<QTableWidget>("sgFaceFrame"), row), (row == 2 || row == 3) ? kYellow : kWhite)
+    EXPECT_EQ(RowColour(Find<QTableWidget>("sgFaceFrame"), row),
+              (row == 2 || row == 3) ? kYellow : kWhite)
         << row;
   EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 2), kYellow);
   EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 14), kYellow);  // empty rows can be flagged

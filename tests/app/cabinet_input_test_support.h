@@ -108,7 +108,8 @@ class CabinetInputTest : public ::testing::Test {
 
   QStringList SelectorNames() const {
     QStringList names;
-    for (int i = 0; i < Find<QComboBox>("ddCabinets")->count(); ++i) names << Find<QComboBox>("ddCabinets")->itemText(i);
+    for (int i = 0; i < Find<QComboBox>("ddCabinets")->count(); ++i)
+      names << Find<QComboBox>("ddCabinets")->itemText(i);
     return names;
   }
 

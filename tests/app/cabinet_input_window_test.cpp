@@ -1,16 +1,16 @@
 // Opening a project in the cabinet input window, showing cabinets, notes, keys and menus.
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTabWidget>
-#include <QFrame>
-#include <QComboBox>
-#include <QTableWidget>
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include "cabinet_input_test_support.h"
 #include "cut_list.h"
@@ -157,7 +157,8 @@ TEST_F(CabinetInputTest, ShowCabinet_FieldsAndStatesFollowTheRecord) {
     EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
     EXPECT_EQ(Text("edTframeW"), "2 1/2");
     EXPECT_TRUE(Find<QLineEdit>("edTframeW")->isEnabled());
-    EXPECT_TRUE(Find<QGroupBox>("rgUnitType")->findChild<QRadioButton*>("rgUnitType_0")->isChecked());
+    EXPECT_TRUE(
+        Find<QGroupBox>("rgUnitType")->findChild<QRadioButton*>("rgUnitType_0")->isChecked());
     EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), "");
   }
   // Showing completes values in memory only.
@@ -380,7 +381,8 @@ TEST_F(CabinetInputTest, Window_LayoutKeepsTextsWholeAndGrowsTheGrids) {
   EXPECT_TRUE(panel->isVisible());
   EXPECT_FALSE(Find<QComboBox>("ddCabinets")->isEnabled());
   for (QWidget* control : Find<QFrame>("pCabTop")->findChildren<QWidget*>())
-    EXPECT_FALSE(inWindow(panel).intersects(inWindow(control))) << control->objectName().toStdString();
+    EXPECT_FALSE(inWindow(panel).intersects(inWindow(control)))
+        << control->objectName().toStdString();
   EXPECT_FALSE(inWindow(panel).intersects(inWindow(Find<QTabWidget>("CabDesign"))));
 
   const QSize before = Find<QTableWidget>("sgCarcass")->size();

@@ -147,7 +147,8 @@ TEST_F(RulesTest, Exit_RunsOnEveryWayOfLeavingTheField) {
     SCOPED_TRACE(way);
     OpenWith(Cabinet("One", 24));
     if (way == kPendingPanel || way == kApplyButton) {
-      ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);  // the panel shows only while edits are pending
+      ClickOption(Find<QButtonGroup>("rgJoineryGroup"),
+                  1);  // the panel shows only while edits are pending
       ASSERT_TRUE(window->ChangesPending());
     }
     Type(Find<QLineEdit>("edOdWide"), "30.5");
@@ -372,13 +373,7 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
       // Stored height 34 1/2 less than the distance plus the stored gap of 1/8.
       {1, "34 1/2", {"Error 9403"}, {}, "34 1/2", "edDrawerH", true},
       {1, "2", {"Error 9404", "Error 9403"}, {}, "2", "edDrawerH", true},
-      {1,
-       "1/128",
-       {"Error 9100"},
-       {InvalidMeasurement("1/128")},
-       "1/128",
-       "edDrawerH",
-       true},
+      {1, "1/128", {"Error 9100"}, {InvalidMeasurement("1/128")}, "1/128", "edDrawerH", true},
       {1, "20", {}, {}, "20", nullptr, false},
   };
   for (const auto& c : cases) {
@@ -532,7 +527,8 @@ TEST_F(RulesTest, States_FollowTheChoicesWhateverTheOrderOfClicks) {
       EXPECT_EQ(Find<QLabel>("lbFrameless")->isHidden(), framed);
       EXPECT_EQ(Find<QGroupBox>("gbToeKick")->isEnabled(), base);
       EXPECT_EQ(Find<QGroupBox>("gbStretch")->isEnabled(), base && !framed);
-      EXPECT_EQ(Find<QLineEdit>("edTframeW")->isEnabled(), Find<QButtonGroup>("rgCabTopGroup")->checkedId() == 1);
+      EXPECT_EQ(Find<QLineEdit>("edTframeW")->isEnabled(),
+                Find<QButtonGroup>("rgCabTopGroup")->checkedId() == 1);
     }
     window.reset();
   }

@@ -75,8 +75,8 @@ TEST_F(TypingTest, EveryField_RefusesASlipWithItsMessage) {
     SCOPED_TRACE(name.toStdString());
     OpenWith(cabinet);
     auto* field = Find<QLineEdit>(name.toUtf8().constData());
-    const bool count =
-        field == Find<QLineEdit>("edShelves") || field == Find<QLineEdit>("edDrawers") || field == Find<QLineEdit>("edDoors");
+    const bool count = field == Find<QLineEdit>("edShelves") ||
+                       field == Find<QLineEdit>("edDrawers") || field == Find<QLineEdit>("edDoors");
     Enter(field, count ? "3o" : "2x4");
     if (count) {
       EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});

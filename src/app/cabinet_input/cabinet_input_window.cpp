@@ -6,13 +6,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -202,7 +202,6 @@ void Tfm_Input::FormCreate() {
   lsParts->setFocusPolicy(Qt::NoFocus);
   lsParts->setAccessibleName("Report parts");
 
-
   SetHintTexts();
   SetAccessibleNames();
   BuildGrids();
@@ -363,8 +362,9 @@ void Tfm_Input::BuildTopPanel() {
 
 QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
   const auto rows = Fields();
-  const auto row = std::find_if(rows.begin(), rows.end(),
-                                [name](const Field& field) { return qstrcmp(field.name, name) == 0; });
+  const auto row = std::find_if(rows.begin(), rows.end(), [name](const Field& field) {
+    return qstrcmp(field.name, name) == 0;
+  });
   Q_ASSERT(row != rows.end());
   QWidget* parent = form->parentWidget();
   auto* edit = new QLineEdit(parent);

@@ -260,9 +260,9 @@ class Tfm_Input : public QDialog {
     kOwnRule,     // the row's own handler
   };
   struct Field {
-    const char* name = nullptr;     // object name of the edit
-    const char* caption = nullptr;  // its label; empty for an edit labelled on its own
-    const char* record = nullptr;   // the cabinet-record field, by name
+    const char* name = nullptr;             // object name of the edit
+    const char* caption = nullptr;          // its label; empty for an edit labelled on its own
+    const char* record = nullptr;           // the cabinet-record field, by name
     float PRJ738::*length = nullptr;        // a measurement field,
     std::int16_t PRJ738::*count = nullptr;  // or a whole-number field
     float DEF738::*defaults = nullptr;      // the project default a rejected entry falls back to
@@ -433,7 +433,7 @@ class Tfm_Input : public QDialog {
   bool loadingNotes_ = false;  // notes text being set by code, not typed
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
-  bool closing_ = false;  // inside an accepted close
+  bool closing_ = false;       // inside an accepted close
   bool showingPanel_ = false;  // the pending panel is being shown
   int shownPage_ = kDesignPage;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
