@@ -287,14 +287,11 @@ void Tfm_Input::rgDoorSrcClick() {
 }
 
 void Tfm_Input::btnDIYbeginClick() {
-  const DEF738& d = st_.DEFDATA;
-  edDIYthick->setText(Tape(d.DOORFRAME));
-  edDIYpanel->setText(Tape(d.DOORPANEL));
-  edDIYgroove->setText(Tape(d.TGDEEP));
-  edDIYtop->setText(Tape(d.TOPRAILW));
-  edDIYbot->setText(Tape(d.BOTRAILW));
-  edDIYleft->setText(Tape(d.LEFTSTILEW));
-  edDIYright->setText(Tape(d.RIGHTSTILEW));
+  // Every field of the construction details takes its project default.
+  for (const Field& row : Fields()) {
+    QLineEdit* edit = EditOf(row);
+    if (pDIY->isAncestorOf(edit)) edit->setText(Tape(st_.DEFDATA.*row.defaults));
+  }
   ChangePending();
 }
 
