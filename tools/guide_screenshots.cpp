@@ -233,10 +233,10 @@ int main(int argc, char* argv[]) {
       cabinets.show();
       Settle();
       for (int page = 0; page < 5; ++page) {
-        cabinets.CabDesign->setCurrentIndex(page);
+        cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(page);
         camera.Take(&cabinets, QString::fromLatin1(pages[page]));
       }
-      cabinets.CabDesign->setCurrentIndex(0);
+      cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(0);
 
       state.COM_CABMAINT = "New Cabinet";  // as the New Cabinet button hands it over
       bw::Tfm_Cabinet name(context, &cabinets);

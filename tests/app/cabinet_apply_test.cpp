@@ -14,15 +14,15 @@ using ApplyTest = CabinetEditTest;
 
 TEST_F(ApplyTest, ChangedBack_BeforeLeavingIsNotPendingAfterLeavingIs) {
   OpenWith(Cabinet("One", 24));
-  Type(window->edOdWide, "30");
-  Type(window->edOdWide, "24");
+  Type(Find<QLineEdit>("edOdWide"), "30");
+  Type(Find<QLineEdit>("edOdWide"), "24");
   Leave();
   EXPECT_FALSE(window->ChangesPending());
 
-  Enter(window->edOdWide, "30");
+  Enter(Find<QLineEdit>("edOdWide"), "30");
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_EQ(window->lbChgCab->text(), "Cabinet: One");
-  Enter(window->edOdWide, "24");
+  EXPECT_EQ(Find<QLabel>("lbChgCab")->text(), "Cabinet: One");
+  Enter(Find<QLineEdit>("edOdWide"), "24");
   EXPECT_TRUE(window->ChangesPending());
 }
 
@@ -39,23 +39,23 @@ TEST_F(ApplyTest, Apply_RebuildsTheWholeRecordFromTheFields) {
       {"edDoorOverlay", "5/8"}, {"edDoorGap", "3/16"},
   };
   for (const auto& [name, text] : edits) Enter(Find(name), text);
-  ClickOption(window->joineryGroup, 1);
-  ClickOption(window->doorSrcGroup, 1);
+  ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);
+  ClickOption(Find<QButtonGroup>("rgDoorSrcGroup"), 1);
   const std::pair<const char*, const char*> construction[] = {
       {"edDIYthick", "1"}, {"edDIYpanel", "3/8"},  {"edDIYgroove", "5/16"}, {"edDIYtop", "2 1/4"},
       {"edDIYbot", "3"},   {"edDIYleft", "2 1/8"}, {"edDIYright", "2 3/8"},
   };
   for (const auto& [name, text] : construction) Enter(Find(name), text);
   ClickTab(4);
-  ClickRow(window->sgCarcass, 2);
-  ClickRow(window->sgFaceFrame, 4);
-  QTest::mouseClick(window->CabMemo->viewport(), Qt::LeftButton);
-  QTest::keyClicks(window->CabMemo, "Line one");
-  QTest::keyClick(window->CabMemo, Qt::Key_Return);
-  QTest::keyClicks(window->CabMemo, "Line two");
+  ClickRow(Find<QTableWidget>("sgCarcass"), 2);
+  ClickRow(Find<QTableWidget>("sgFaceFrame"), 4);
+  QTest::mouseClick(Find<QPlainTextEdit>("CabMemo")->viewport(), Qt::LeftButton);
+  QTest::keyClicks(Find<QPlainTextEdit>("CabMemo"), "Line one");
+  QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_Return);
+  QTest::keyClicks(Find<QPlainTextEdit>("CabMemo"), "Line two");
   ASSERT_TRUE(dialogs.shown.empty());
 
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
 
   PRJ738 expected = before;
   expected.OVWIDE = 30;
@@ -95,7 +95,7 @@ TEST_F(ApplyTest, Apply_RebuildsTheWholeRecordFromTheFields) {
   EXPECT_EQ(Stored(), expected);
   EXPECT_TRUE(ProjectBytes().contains(QByteArray("Line one\r\nLine two\r\n\0", 21)));
   EXPECT_FALSE(window->ChangesPending());
-  EXPECT_EQ(window->CabMemo->toPlainText(), "Line one\nLine two");
+  EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), "Line one\nLine two");
   EXPECT_EQ(Text("edOdWide"), "30");
 }
 
@@ -103,14 +103,14 @@ TEST_F(ApplyTest, Apply_ShowsThePageItStartedOn) {
   for (int page = 0; page < 5; ++page) {
     SCOPED_TRACE(page);
     OpenWith(Cabinet("One"));
-    Enter(window->edOdWide, "30");
+    Enter(Find<QLineEdit>("edOdWide"), "30");
     ClickTab(page);
-    ClickButton(window->btnSaveChanges);
+    ClickButton(Find<QPushButton>("btnSaveChanges"));
     EXPECT_FALSE(window->ChangesPending());
     EXPECT_EQ(window->CURTAB, page);
-    EXPECT_EQ(window->CabDesign->currentIndex(), page);
-    EXPECT_EQ(window->CabMemo->isVisible(), page == 4);
-    EXPECT_EQ(window->MemoCt->text(), "");
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page);
+    EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->isVisible(), page == 4);
+    EXPECT_EQ(Find<QLabel>("MemoCt")->text(), "");
     window.reset();
   }
 }
@@ -146,11 +146,11 @@ TEST_F(ApplyTest, Apply_TopTypeQuestion) {
     OpenWith(cabinet);
     const QByteArray before = ProjectBytes();
     if (c.clickedTop >= 0)
-      ClickOption(window->cabTopGroup, c.clickedTop);
+      ClickOption(Find<QButtonGroup>("rgCabTopGroup"), c.clickedTop);
     else
-      ClickOption(window->joineryGroup, 1);
+      ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);
     dialogs.questionAnswers = {c.answer};
-    ClickButton(window->btnSaveChanges);
+    ClickButton(Find<QPushButton>("btnSaveChanges"));
 
     ASSERT_EQ(Questions(), 1);
     const ShownBox* box = LastQuestion();
@@ -202,9 +202,9 @@ TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
     cabinet.DOQTY = c.doors;
     cabinet.DOOVL = c.doors > 0 ? 0.5f : 0;
     OpenWith(cabinet);
-    ClickOption(window->joineryGroup, 1);
+    ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);
     if (c.answer != -2) dialogs.questionAnswers = {c.answer};
-    ClickButton(window->btnSaveChanges);
+    ClickButton(Find<QPushButton>("btnSaveChanges"));
     if (c.answer == -2) {
       EXPECT_EQ(Questions(), 0);
     } else {
@@ -212,7 +212,7 @@ TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
       EXPECT_EQ(LastQuestion()->title, "Door Overlay seems incorrect?");
     }
     EXPECT_EQ(Stored().DOOVL, c.overlay);
-    EXPECT_EQ(window->CabDesign->currentIndex(), c.page);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), c.page);
     EXPECT_FALSE(window->ChangesPending());
     dialogs.shown.clear();
     window.reset();
@@ -222,20 +222,20 @@ TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
 TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
   const struct {
     const char* name;
-    QTableWidget* Tfm_Input::*grid;
+    const char* grid;
     int row;
     const char* notes;
     int answer;  // -2: not asked
     bool written;
     std::array<std::int16_t, 3> flags;
   } cases[] = {
-      {"go back", &Tfm_Input::sgCarcass, 3, "", 1, false, {0, 0, 0}},
-      {"continue", &Tfm_Input::sgCarcass, 3, "", 0, true, {4, 0, 0}},
-      {"closed", &Tfm_Input::sgCarcass, 3, "", -1, true, {4, 0, 0}},
-      {"row 10", &Tfm_Input::sgCarcass, 10, "", 0, true, {512, 0, 0}},
-      {"row 11", &Tfm_Input::sgCarcass, 11, "", -2, true, {1024, 0, 0}},
-      {"face frame", &Tfm_Input::sgFaceFrame, 4, "", 1, false, {0, 0, 0}},
-      {"doors with notes", &Tfm_Input::sgDoors, 1, "See the plan.", -2, true, {0, 1, 0}},
+      {"go back", "sgCarcass", 3, "", 1, false, {0, 0, 0}},
+      {"continue", "sgCarcass", 3, "", 0, true, {4, 0, 0}},
+      {"closed", "sgCarcass", 3, "", -1, true, {4, 0, 0}},
+      {"row 10", "sgCarcass", 10, "", 0, true, {512, 0, 0}},
+      {"row 11", "sgCarcass", 11, "", -2, true, {1024, 0, 0}},
+      {"face frame", "sgFaceFrame", 4, "", 1, false, {0, 0, 0}},
+      {"doors with notes", "sgDoors", 1, "See the plan.", -2, true, {0, 1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,9 +244,9 @@ TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
     OpenWith(cabinet);
     const QByteArray before = ProjectBytes();
     ClickTab(4);
-    ClickRow(window.get()->*c.grid, c.row);
+    ClickRow(Find<QTableWidget>(c.grid), c.row);
     if (c.answer != -2) dialogs.questionAnswers = {c.answer};
-    ClickButton(window->btnSaveChanges);
+    ClickButton(Find<QPushButton>("btnSaveChanges"));
     if (c.answer == -2) {
       EXPECT_EQ(Questions(), 0);
     } else {
@@ -286,9 +286,9 @@ TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
     cabinet.SHQTY = 5;
     OpenWith(cabinet);
     const QByteArray before = ProjectBytes();
-    Enter(window->edShelves, c.typed);
+    Enter(Find<QLineEdit>("edShelves"), c.typed);
     if (c.answer != -2) dialogs.questionAnswers = {c.answer};
-    ClickButton(window->btnSaveChanges);
+    ClickButton(Find<QPushButton>("btnSaveChanges"));
     if (c.answer == -2) {
       EXPECT_EQ(Questions(), 0);
     } else {
@@ -306,7 +306,7 @@ TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
     } else {
       EXPECT_EQ(ProjectBytes(), before);
       EXPECT_TRUE(window->ChangesPending());
-      EXPECT_EQ(Focused(), window->edShelves);
+      EXPECT_EQ(Focused(), Find<QLineEdit>("edShelves"));
     }
     dialogs.shown.clear();
     window.reset();
@@ -318,16 +318,16 @@ TEST_F(ApplyTest, Apply_RefusedWhileARangeCheckHasFailed) {
   cabinet.DOOVL = 0.75f;
   OpenWith(cabinet);
   const QByteArray before = ProjectBytes();
-  ClickOption(window->joineryGroup, 1);
-  Type(window->edCpanSide, "5/8");
-  ClickButton(window->btnSaveChanges);  // leaving the field fails first
+  ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);
+  Type(Find<QLineEdit>("edCpanSide"), "5/8");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));  // leaving the field fails first
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
   EXPECT_TRUE(window->EDITERROR);
   EXPECT_EQ(ProjectBytes(), before);
   EXPECT_TRUE(window->ChangesPending());
 
-  Type(window->edCpanSide, "7/8");
-  ClickButton(window->btnSaveChanges);
+  Type(Find<QLineEdit>("edCpanSide"), "7/8");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_EQ(dialogs.warningTitles().size(), 1);
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().PTSIDE, 0.875f);
@@ -339,8 +339,8 @@ TEST_F(ApplyTest, Apply_DrawerDistanceOfNoDrawersIsZero) {
   cabinet.DWQTY = 2;
   cabinet.DWALLHIGH = 12;
   OpenWith(cabinet);
-  Enter(window->edDrawers, "0");
-  ClickButton(window->btnSaveChanges);
+  Enter(Find<QLineEdit>("edDrawers"), "0");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_EQ(Stored().DWQTY, 0);
   EXPECT_EQ(Stored().DWALLHIGH, 0.0f);
 }
@@ -350,49 +350,50 @@ TEST_F(ApplyTest, Notes_PastedBeyond512BytesStoredCutOnACharacter) {
   const QString pasted = QString(511, 'a') + QString::fromUtf8("\xC3\xA9") + QString(100, 'b');
   OpenWith(Cabinet("One"));
   ClickTab(4);
-  QTest::mouseClick(window->CabMemo->viewport(), Qt::LeftButton);
+  QTest::mouseClick(Find<QPlainTextEdit>("CabMemo")->viewport(), Qt::LeftButton);
   QGuiApplication::clipboard()->setText(pasted);
   if (QGuiApplication::clipboard()->text() == pasted)
-    QTest::keyClick(window->CabMemo, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_V, Qt::ControlModifier);
   else
-    window->CabMemo->insertPlainText(pasted);  // no clipboard on this platform: paste directly
-  ASSERT_EQ(window->CabMemo->toPlainText(), pasted);
+    Find<QPlainTextEdit>("CabMemo")->insertPlainText(
+        pasted);  // no clipboard on this platform: paste directly
+  ASSERT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), pasted);
   ASSERT_TRUE(window->ChangesPending());
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
 
   EXPECT_EQ(Stored().NOTES, std::string(511, 'a'));
   const QByteArray bytes = ProjectBytes();
   EXPECT_EQ(bytes.size(), static_cast<qsizetype>(kPrjRecordSize));
-  EXPECT_EQ(window->CabMemo->toPlainText(), QString(511, 'a'));
+  EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), QString(511, 'a'));
 }
 
 TEST_F(ApplyTest, Discard_RestoresTheStoredCabinetKeepingAppliedFlags) {
   OpenWith(Cabinet("One", 24));
   ClickTab(4);
-  ClickRow(window->sgCarcass, 2);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 2);
   dialogs.questionAnswers = {0};  // flagged without notes: continue anyway
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   ASSERT_EQ(Stored().NOTEFLAGS, (std::array<std::int16_t, 3>{2, 0, 0}));
   const QByteArray applied = ProjectBytes();
 
-  Enter(window->edOdWide, "30");
+  Enter(Find<QLineEdit>("edOdWide"), "30");
   ClickTab(4);
-  ClickRow(window->sgCarcass, 5);
-  ClickRow(window->sgCarcass, 2);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 5);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 2);
   ASSERT_TRUE(window->ChangesPending());
-  ClickButton(window->btnIgnoreChanges);
+  ClickButton(Find<QPushButton>("btnIgnoreChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Text("edOdWide"), "24");
   EXPECT_TRUE(window->RowFlagged(CAR, 2));
   EXPECT_FALSE(window->RowFlagged(CAR, 5));
-  EXPECT_EQ(window->CabDesign->currentIndex(), 0);
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 0);
   EXPECT_EQ(ProjectBytes(), applied);
   EXPECT_EQ(Questions(), 1);
 }
 
 TEST_F(ApplyTest, Close_FieldBeingEditedRunsItsRuleAndPendingRefusesWithABeep) {
   OpenWith(Cabinet("One", 24));
-  Type(window->edOdWide, "30");  // still in the field
+  Type(Find<QLineEdit>("edOdWide"), "30");  // still in the field
   ASSERT_FALSE(window->ChangesPending());
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->ChangesPending());
@@ -401,7 +402,7 @@ TEST_F(ApplyTest, Close_FieldBeingEditedRunsItsRuleAndPendingRefusesWithABeep) {
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_TRUE(state.PRJFILE.IsOpen());
 
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_TRUE(window->close());
   EXPECT_EQ(shell.count("beep"), 1);
   EXPECT_EQ(Stored().OVWIDE, 30.0f);
@@ -409,7 +410,7 @@ TEST_F(ApplyTest, Close_FieldBeingEditedRunsItsRuleAndPendingRefusesWithABeep) {
 
 TEST_F(ApplyTest, Close_WhileInactive_TheFieldBeingEditedStillRunsItsRule) {
   OpenWith(Cabinet("One", 24));
-  Type(window->edOdWide, "30");
+  Type(Find<QLineEdit>("edOdWide"), "30");
   QWidget other;
   other.show();
   other.activateWindow();
@@ -440,11 +441,11 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
     SCOPED_TRACE(c.answer);
     const PRJ738 cabinet = Cabinet("One", 24);
     OpenWith(cabinet);
-    Enter(window->edOdWide, "30");
+    Enter(Find<QLineEdit>("edOdWide"), "30");
     ASSERT_TRUE(window->ChangesPending());
     dialogs.questionAnswers = {c.answer};
     if (c.answer != kCancel) dialogs.questionAnswers.push_back(1);  // no notes
-    ClickButton(window->btnCutAll);
+    ClickButton(Find<QPushButton>("btnCutAll"));
 
     ASSERT_GE(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Apply the changes to One before printing?");
@@ -473,9 +474,9 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
 // An Apply that goes back to the fields prints nothing: the edits stay pending.
 TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
   OpenWith(Cabinet("One", 24));
-  Enter(window->edShelves, "9");     // more than the default: Apply asks
-  dialogs.questionAnswers = {0, 0};  // Apply; "Reject and return to data input"
-  ClickButton(window->btnCutAll);
+  Enter(Find<QLineEdit>("edShelves"), "9");  // more than the default: Apply asks
+  dialogs.questionAnswers = {0, 0};          // Apply; "Reject and return to data input"
+  ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(Questions(), 2);
   EXPECT_EQ(LastQuestion()->title, "Confirm Shelf Count");
   EXPECT_FALSE(QFile::exists(dir.filePath(kReportByCabinetName)));
@@ -486,9 +487,9 @@ TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
 // Creating or renaming a cabinet shows it afterwards; the edits are settled first.
 TEST_F(ApplyTest, NewCabinet_WithPendingEdits_CancelKeepsThem) {
   OpenWith(Cabinet("One", 24));
-  Enter(window->edOdWide, "30");
+  Enter(Find<QLineEdit>("edOdWide"), "30");
   dialogs.questionAnswers = {2};
-  window->btnCabNew->click();
+  Find<QPushButton>("btnCabNew")->click();
   ASSERT_GE(Questions(), 1);
   EXPECT_EQ(LastQuestion()->text, "Apply the changes to One before creating a new cabinet?");
   EXPECT_TRUE(window->ChangesPending());
@@ -503,10 +504,10 @@ TEST_F(ApplyTest, Apply_WriteFailureReachesTheTrapAndKeepsTheEdits) {
     ~Untrap() { InstallErrorTrap(nullptr, nullptr, nullptr); }
   } untrap;
   const QByteArray before = ProjectBytes();
-  Enter(window->edOdWide, "30");
+  Enter(Find<QLineEdit>("edOdWide"), "30");
   state.PRJFILE.Close();  // the file is gone from under the window
 
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_EQ(dialogs.messageTexts(), QStringList{QString::fromStdString("CE-Trap: " + ProjectPath() +
                                                                        ": file is not open")});
   EXPECT_TRUE(window->ChangesPending());
@@ -516,7 +517,7 @@ TEST_F(ApplyTest, Apply_WriteFailureReachesTheTrapAndKeepsTheEdits) {
 
   // Once the file can be written again, the same edits apply to the same record.
   PrjOpen(state);
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().OVWIDE, 30.0f);
 }

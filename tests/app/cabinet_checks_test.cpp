@@ -45,32 +45,37 @@ TEST_F(ChecksTest, ImpossibleSizes_MarkedRedWithTheReasonAndCounted) {
   PRJ738 low = Cabinet("Low");
   low.OVHIGH = 3;  // lower than its toe kick
   OpenWith(low);
-  const std::vector<QTableWidget*> grids{window->sgCarcass, window->sgFaceFrame, window->sgDoors};
+  const std::vector<QTableWidget*> grids{Find<QTableWidget>("sgCarcass"),
+                                         Find<QTableWidget>("sgFaceFrame"),
+                                         Find<QTableWidget>("sgDoors")};
   const Marked marked = MarkedCells(grids);
   EXPECT_GE(marked.parts, 2);
-  EXPECT_EQ(window->lbPartsWarning->text(),
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(),
             QString("%1 parts of this cabinet have impossible sizes").arg(marked.parts));
   // The face frame's stiles stand on the toe kick: 3 - 4 inches long.
-  EXPECT_EQ(Cell(window->sgFaceFrame, 1, 3), "-1");
-  EXPECT_EQ(window->sgFaceFrame->item(1, 3)->toolTip(),
+  EXPECT_EQ(Cell(Find<QTableWidget>("sgFaceFrame"), 1, 3), "-1");
+  EXPECT_EQ(Find<QTableWidget>("sgFaceFrame")->item(1, 3)->toolTip(),
             "Impossible size: the length is negative (-1)");
-  EXPECT_NE(window->sgFaceFrame->item(1, 2)->background().color(), kRed);
+  EXPECT_NE(Find<QTableWidget>("sgFaceFrame")->item(1, 2)->background().color(), kRed);
 
   // A sound cabinet has no mark and no line.
   window.reset();
   OpenWith(Cabinet("Sound"));
-  EXPECT_EQ(MarkedCells({window->sgCarcass, window->sgFaceFrame, window->sgDoors}).cells, 0);
-  EXPECT_EQ(window->lbPartsWarning->text(), "");
+  EXPECT_EQ(MarkedCells({Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"),
+                         Find<QTableWidget>("sgDoors")})
+                .cells,
+            0);
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "");
 }
 
 TEST_F(ChecksTest, Apply_WithImpossibleParts_AsksApplyAnyway) {
   const PRJ738 cabinet = Cabinet("One", 24);
   OpenWith(cabinet);
-  Enter(window->edOdWide, "");  // an emptied width
+  Enter(Find<QLineEdit>("edOdWide"), "");  // an emptied width
   ASSERT_TRUE(window->ChangesPending());
 
   dialogs.questionAnswers = {1};  // No
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   ASSERT_EQ(Questions(), 1);
   const ShownBox* question = LastQuestion();
   EXPECT_EQ(question->title, "Impossible Part Sizes");
@@ -86,12 +91,13 @@ TEST_F(ChecksTest, Apply_WithImpossibleParts_AsksApplyAnyway) {
   EXPECT_EQ(Text("edOdWide"), "");
 
   dialogs.questionAnswers = {0};  // Yes
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().OVWIDE, 0.0f);
-  EXPECT_EQ(window->lbPartsWarning->text(), "8 parts of this cabinet have impossible sizes");
-  EXPECT_EQ(Cell(window->sgCarcass, 4, 2), "-1 1/2");
-  EXPECT_EQ(window->sgCarcass->item(4, 2)->background().color(), kRed);
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(),
+            "8 parts of this cabinet have impossible sizes");
+  EXPECT_EQ(Cell(Find<QTableWidget>("sgCarcass"), 4, 2), "-1 1/2");
+  EXPECT_EQ(Find<QTableWidget>("sgCarcass")->item(4, 2)->background().color(), kRed);
 }
 
 TEST_F(ChecksTest, DamagedRecord_WarnsComputesNothingAndChangesNothingUntilApplied) {
@@ -108,16 +114,17 @@ TEST_F(ChecksTest, DamagedRecord_WarnsComputesNothingAndChangesNothingUntilAppli
   EXPECT_EQ(Text("edOdWide"), "");
   EXPECT_EQ(Text("edShelves"), "");
   EXPECT_EQ(Text("edOdHigh"), "34 1/2");  // the sound fields show as stored
-  for (QTableWidget* grid : {window->sgCarcass, window->sgFaceFrame, window->sgDoors})
+  for (QTableWidget* grid : {Find<QTableWidget>("sgCarcass"), Find<QTableWidget>("sgFaceFrame"),
+                             Find<QTableWidget>("sgDoors")})
     for (int row = 1; row < grid->rowCount(); ++row)
       for (int column = 1; column < grid->columnCount(); ++column)
         EXPECT_EQ(Cell(grid, row, column), "") << grid->objectName().toStdString() << row;
-  EXPECT_EQ(window->lbPartsWarning->text(), "No cut list: the stored record is damaged");
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "No cut list: the stored record is damaged");
 
   // Printing writes nothing from it either.
   dialogs.shown.clear();
   dialogs.questionAnswers = {1};
-  ClickButton(window->btnCutAll);
+  ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(dialogs.warningTitles().front(), "Print Project Cut List");
   EXPECT_TRUE(dialogs.shown[1].text.contains("Record 1, cabinet \"Torn\": OVWIDE"));
   EXPECT_FALSE(QFile::exists(dir.filePath(kReportByCabinetName)));
@@ -125,14 +132,14 @@ TEST_F(ChecksTest, DamagedRecord_WarnsComputesNothingAndChangesNothingUntilAppli
   EXPECT_FALSE(window->ChangesPending());
 
   // Typed values put it right.
-  Enter(window->edOdWide, "30");
-  Enter(window->edShelves, "1");
-  ClickButton(window->btnSaveChanges);
+  Enter(Find<QLineEdit>("edOdWide"), "30");
+  Enter(Find<QLineEdit>("edShelves"), "1");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_TRUE(FindDamage(Stored()).empty());
   EXPECT_EQ(Stored().OVWIDE, 30.0f);
-  EXPECT_EQ(window->lbPartsWarning->text(), "");
-  EXPECT_EQ(Cell(window->sgCarcass, 1, 1), "2");
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "");
+  EXPECT_EQ(Cell(Find<QTableWidget>("sgCarcass"), 1, 1), "2");
 }
 
 }  // namespace

@@ -17,16 +17,17 @@ class CabinetEditTest : public CabinetInputTest {
  protected:
   // The page (0 to 4) that holds a control.
   int PageOf(QWidget* control) const {
-    for (int page = 0; page < window->CabDesign->count(); ++page)
-      if (window->CabDesign->widget(page)->isAncestorOf(control)) return page;
+    for (int page = 0; page < Find<QTabWidget>("CabDesign")->count(); ++page)
+      if (Find<QTabWidget>("CabDesign")->widget(page)->isAncestorOf(control)) return page;
     return -1;
   }
 
   // Clicks into the field (showing its page first) and types the text over what it holds.
   void Type(QLineEdit* field, const QString& text) {
     const int page = PageOf(field);
-    if (page >= 0 && window->CabDesign->currentIndex() != page) ClickTab(page);
-    ASSERT_EQ(window->CabDesign->currentIndex(), page) << field->objectName().toStdString();
+    if (page >= 0 && Find<QTabWidget>("CabDesign")->currentIndex() != page) ClickTab(page);
+    ASSERT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page)
+        << field->objectName().toStdString();
     QTest::mouseClick(field, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
     field->selectAll();
@@ -44,7 +45,7 @@ class CabinetEditTest : public CabinetInputTest {
   void ClickOption(QButtonGroup* group, int index) {
     QAbstractButton* option = Option(group, index);
     const int page = PageOf(option);
-    if (page >= 0 && window->CabDesign->currentIndex() != page) ClickTab(page);
+    if (page >= 0 && Find<QTabWidget>("CabDesign")->currentIndex() != page) ClickTab(page);
     QTest::mouseClick(option, Qt::LeftButton);
   }
 

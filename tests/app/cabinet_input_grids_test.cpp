@@ -17,20 +17,20 @@ TEST_F(CabinetInputTest, Flags_ClickTogglesRowAndMarksChanged) {
   const QByteArray before = ProjectBytes();
   Open();
   ClickTab(4);
-  ClickRow(window->sgDoors, 1);
-  ClickRow(window->sgDoors, 3);
-  EXPECT_EQ(RowColour(window->sgDoors, 1), kYellow);
-  EXPECT_EQ(window->sgDoors->item(3, 4)->background().color(), kYellow);
-  EXPECT_EQ(RowColour(window->sgDoors, 2), kWhite);
+  ClickRow(Find<QTableWidget>("sgDoors"), 1);
+  ClickRow(Find<QTableWidget>("sgDoors"), 3);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgDoors"), 1), kYellow);
+  EXPECT_EQ(Find<QTableWidget>("sgDoors")->item(3, 4)->background().color(), kYellow);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgDoors"), 2), kWhite);
   EXPECT_EQ(window->GridFlagBits(DOR), 5);
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_EQ(window->lbChgCab->text(), "Cabinet: One");
+  EXPECT_EQ(Find<QLabel>("lbChgCab")->text(), "Cabinet: One");
 
-  ClickRow(window->sgDoors, 1);
-  EXPECT_EQ(RowColour(window->sgDoors, 1), kWhite);
+  ClickRow(Find<QTableWidget>("sgDoors"), 1);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgDoors"), 1), kWhite);
   EXPECT_EQ(window->GridFlagBits(DOR), 4);
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_TRUE(window->sgDoors->selectedItems().isEmpty());
+  EXPECT_TRUE(Find<QTableWidget>("sgDoors")->selectedItems().isEmpty());
   EXPECT_EQ(ProjectBytes(), before);  // a flag is an edit: nothing is written
 }
 
@@ -38,7 +38,7 @@ TEST_F(CabinetInputTest, Flags_HeaderRowCarriesNoFlag) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(4);
-  ClickRow(window->sgCarcass, 0);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 0);
   EXPECT_FALSE(window->ChangesPending());
 }
 
@@ -48,21 +48,22 @@ TEST_F(CabinetInputTest, Flags_StoredFlagsShownAndDiscardRestoresThem) {
   WriteProject({flagged});
   Open();
   for (int row = 1; row < kFaceFrameRows; ++row)
-    EXPECT_EQ(RowColour(window->sgFaceFrame, row), (row == 2 || row == 3) ? kYellow : kWhite)
+    EXPECT_EQ(RowColour(Find<QTableWidget>("sgFaceFrame"), row),
+              (row == 2 || row == 3) ? kYellow : kWhite)
         << row;
-  EXPECT_EQ(RowColour(window->sgCarcass, 2), kYellow);
-  EXPECT_EQ(RowColour(window->sgCarcass, 14), kYellow);  // empty rows can be flagged
-  EXPECT_EQ(RowColour(window->sgCarcass, 1), kWhite);
-  EXPECT_EQ(RowColour(window->sgDoors, 1), kYellow);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 2), kYellow);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 14), kYellow);  // empty rows can be flagged
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 1), kWhite);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgDoors"), 1), kYellow);
 
   ClickTab(4);
-  ClickRow(window->sgFaceFrame, 2);
-  ClickRow(window->sgCarcass, 5);
-  ASSERT_EQ(RowColour(window->sgFaceFrame, 2), kWhite);
-  ClickButton(window->btnIgnoreChanges);
+  ClickRow(Find<QTableWidget>("sgFaceFrame"), 2);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 5);
+  ASSERT_EQ(RowColour(Find<QTableWidget>("sgFaceFrame"), 2), kWhite);
+  ClickButton(Find<QPushButton>("btnIgnoreChanges"));
   EXPECT_FALSE(window->ChangesPending());
-  EXPECT_EQ(RowColour(window->sgFaceFrame, 2), kYellow);
-  EXPECT_EQ(RowColour(window->sgCarcass, 5), kWhite);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgFaceFrame"), 2), kYellow);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 5), kWhite);
   EXPECT_EQ(window->GridFlagBits(FFR), 6);
   EXPECT_EQ(window->GridFlagBits(CAR), 2 | 8192);
 }
@@ -77,12 +78,12 @@ TEST_F(CabinetInputTest, Flags_Row11KeepsItsFlagWhateverItNames) {
   WriteProject({drawers, plain});
   Open();
   ChooseCabinet("Drawers");
-  const QString withDrawers = Cell(window->sgCarcass, 11, 0);
-  EXPECT_EQ(RowColour(window->sgCarcass, 11), kYellow);
+  const QString withDrawers = Cell(Find<QTableWidget>("sgCarcass"), 11, 0);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 11), kYellow);
   ChooseCabinet("Plain");
-  EXPECT_NE(Cell(window->sgCarcass, 11, 0), withDrawers);
-  EXPECT_EQ(RowColour(window->sgCarcass, 11), kYellow);
-  EXPECT_EQ(RowColour(window->sgCarcass, 10), kWhite);
+  EXPECT_NE(Cell(Find<QTableWidget>("sgCarcass"), 11, 0), withDrawers);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 11), kYellow);
+  EXPECT_EQ(RowColour(Find<QTableWidget>("sgCarcass"), 10), kWhite);
 }
 
 class PrintTest : public CabinetInputTest {
@@ -108,13 +109,13 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
     Open();
     ChooseCabinet("Sink");
     ClickTab(4);
-    ClickRow(window->sgCarcass, 3);  // an edit that is not applied
+    ClickRow(Find<QTableWidget>("sgCarcass"), 3);  // an edit that is not applied
     ASSERT_TRUE(window->ChangesPending());
     shell.actions.clear();
     dialogs.shown.clear();
     dialogs.questionAnswers.push_back(1);  // discard the unapplied flag
     dialogs.questionAnswers.push_back(answer);
-    ClickButton(window->btnCutAll);
+    ClickButton(Find<QPushButton>("btnCutAll"));
 
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].text, "Apply the changes to Sink before printing?");
@@ -139,12 +140,12 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
               QFileInfo(dir.filePath(kReportByPartName)).absoluteFilePath());
 
     // Back on the cabinet shown before, as stored, on page 1.
-    EXPECT_EQ(window->ddCabinets->currentText(), "Sink");
+    EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Sink");
     EXPECT_EQ(state.PRJDATA.CABINET, "Sink");
     EXPECT_EQ(Text("edOdWide"), "30");
     EXPECT_FALSE(window->ChangesPending());
     EXPECT_FALSE(window->RowFlagged(CAR, 3));
-    EXPECT_EQ(window->CabDesign->currentIndex(), 0);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 0);
     EXPECT_EQ(ReadProject(), cabinets);
     window->close();
     window.reset();
@@ -155,7 +156,7 @@ TEST_F(PrintTest, ViewerFailureNamesEachReport) {
   Open();
   shell.openDocumentResult = false;
   dialogs.questionAnswers.push_back(1);
-  ClickButton(window->btnCutAll);
+  ClickButton(Find<QPushButton>("btnCutAll"));
   const QStringList messages = dialogs.messageTexts();
   ASSERT_EQ(messages.size(), 2);
   EXPECT_EQ(messages[0], "Cut List by Cabinet failed to open\n" +
@@ -170,14 +171,14 @@ TEST_F(PrintTest, WriteFailureShowsReasonAndWindowStaysUsable) {
   Open();
   ChooseCabinet("Wall");
   dialogs.questionAnswers.push_back(1);
-  ClickButton(window->btnCutAll);
+  ClickButton(Find<QPushButton>("btnCutAll"));
 
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Print Project Cut List"});
   const QString text = dialogs.shown.back().text;
   EXPECT_TRUE(text.startsWith("The cut lists could not be written.\n")) << text.toStdString();
   EXPECT_TRUE(text.contains(kReportByCabinetName)) << text.toStdString();
   EXPECT_EQ(shell.count("document"), 0);
-  EXPECT_EQ(window->ddCabinets->currentText(), "Wall");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Wall");
   EXPECT_EQ(Text("edOdWide"), "36");
 
   ChooseCabinet("Pantry");

@@ -14,14 +14,14 @@ TEST_F(CabinetInputTest, New_CreatesSeededCabinetAndShowsIt) {
   state.DEFDATA.WALLW = 99;
   Open();
   AnswerName("  Island  ");
-  ClickButton(window->btnCabNew);
+  ClickButton(Find<QPushButton>("btnCabNew"));
 
   const std::vector<PRJ738> stored = ReadProject();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[2], BuildBaseCabinet(state.DEFDATA, "Island"));
   EXPECT_EQ(stored[2].FFLSTILE, 0);
   EXPECT_EQ(SelectorNames(), (QStringList{"Island", "Pantry", "Sink"}));
-  EXPECT_EQ(window->ddCabinets->currentText(), "Island");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Island");
   EXPECT_EQ(state.COM_CABPTR, 2);
   EXPECT_EQ(Text("edOdWide"), "24");
   EXPECT_EQ(Text("edDoors"), "2");
@@ -35,7 +35,7 @@ TEST_F(CabinetInputTest, New_CreatesSeededCabinetAndShowsIt) {
     EXPECT_EQ(dialog->stCabinet->text(), "New Cabinet");
     QTest::mouseClick(dialog->imCancel, Qt::LeftButton);
   });
-  ClickButton(window->btnCabNew);
+  ClickButton(Find<QPushButton>("btnCabNew"));
   EXPECT_EQ(offered, "Island");
 }
 
@@ -63,10 +63,10 @@ TEST_F(CabinetInputTest, New_RefusalsLeaveTheProjectUnchanged) {
     ChooseCabinet("Sink");
     dialogs.shown.clear();
     WhenNameDialog(c.act);
-    ClickButton(window->btnCabNew);
+    ClickButton(Find<QPushButton>("btnCabNew"));
     EXPECT_EQ(dialogs.warningTitles(), QStringList{c.message});
     EXPECT_EQ(ProjectBytes(), before);
-    EXPECT_EQ(window->ddCabinets->currentText(), "Sink");  // no reload after the box
+    EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Sink");  // no reload after the box
     window->close();
     window.reset();
   }
@@ -76,9 +76,9 @@ TEST_F(CabinetInputTest, New_EmptyNameIsAccepted) {
   WriteProject({Cabinet("Sink")});
   Open();
   AnswerName("");
-  ClickButton(window->btnCabNew);
+  ClickButton(Find<QPushButton>("btnCabNew"));
   EXPECT_EQ(SelectorNames(), (QStringList{"", "Sink"}));
-  EXPECT_EQ(window->ddCabinets->currentIndex(), 0);
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentIndex(), 0);
   EXPECT_EQ(ReadProject().size(), 2u);
   EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -89,7 +89,7 @@ TEST_F(CabinetInputTest, New_RefusesA201stCabinet) {
     many.push_back(Cabinet(QString("C%1").arg(i).toStdString()));
   WriteProject(many);
   Open();
-  ClickButton(window->btnCabNew);  // no name dialog is shown
+  ClickButton(Find<QPushButton>("btnCabNew"));  // no name dialog is shown
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Too Many Cabinets"});
   EXPECT_TRUE(dialogs.shown.back().text.startsWith("A project can hold at most 200 cabinets."));
   EXPECT_EQ(ReadProject().size(), 200u);
@@ -104,9 +104,9 @@ TEST_F(CabinetInputTest, Open_MoreThan200Cabinets_ShowsFirst200AndWarnsOnce) {
   }
   WriteProject(many);
   Open();
-  EXPECT_EQ(window->ddCabinets->count(), 200);
-  EXPECT_EQ(window->ddCabinets->itemText(0), "C000");
-  EXPECT_EQ(window->ddCabinets->itemText(199), "C199");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->count(), 200);
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->itemText(0), "C000");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->itemText(199), "C199");
   EXPECT_EQ(window->Cabinets()[0].record, 202);
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Too Many Cabinets"});
   EXPECT_TRUE(dialogs.shown[0].text.startsWith("This project holds 203 cabinets"));
@@ -128,7 +128,7 @@ TEST_F(CabinetInputTest, Rename_StoresOnlyTheNewNameAndShowsIt) {
     dialog->edCabinetName->setText("Bar sink");
     QTest::mouseClick(dialog->imOK, Qt::LeftButton);
   });
-  ClickButton(window->btnCabRename);
+  ClickButton(Find<QPushButton>("btnCabRename"));
 
   EXPECT_EQ(offered, "Sink");
   std::vector<PRJ738> stored = ReadProject();
@@ -137,7 +137,7 @@ TEST_F(CabinetInputTest, Rename_StoresOnlyTheNewNameAndShowsIt) {
   expected.CABINET = "Bar sink";
   EXPECT_EQ(stored[1], expected);
   EXPECT_EQ(SelectorNames(), (QStringList{"Bar sink", "Pantry", "Wall"}));
-  EXPECT_EQ(window->ddCabinets->currentText(), "Bar sink");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Bar sink");
   EXPECT_EQ(Text("edOdWide"), "30");
   EXPECT_EQ(state.COM_NEWCABNAME, "");
   EXPECT_TRUE(dialogs.shown.empty());
@@ -171,10 +171,10 @@ TEST_F(CabinetInputTest, Rename_RefusalsLeaveTheProjectUnchanged) {
     Open();
     ChooseCabinet("Sink");
     WhenNameDialog(c.act);
-    ClickButton(window->btnCabRename);
+    ClickButton(Find<QPushButton>("btnCabRename"));
     EXPECT_EQ(dialogs.warningTitles(), QStringList{c.message});
     EXPECT_EQ(ProjectBytes(), before);
-    EXPECT_EQ(window->ddCabinets->currentText(), "Sink");
+    EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Sink");
     dialogs.shown.clear();
     window->close();
     window.reset();
@@ -189,7 +189,7 @@ TEST_F(CabinetInputTest, Delete_AnswersOtherThanYesChangeNothing) {
     Open();
     ChooseCabinet("Sink");
     dialogs.questionAnswers.push_back(answer);
-    ClickButton(window->btnCabDelete);
+    ClickButton(Find<QPushButton>("btnCabDelete"));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     const ShownBox& box = dialogs.shown[0];
     EXPECT_EQ(box.title, "Confirm Delete Request");
@@ -197,7 +197,7 @@ TEST_F(CabinetInputTest, Delete_AnswersOtherThanYesChangeNothing) {
     EXPECT_EQ(box.buttons, (QStringList{"Yes, Delete it", "No, Get out of here!"}));
     EXPECT_EQ(box.defaultButton, 1);
     EXPECT_EQ(ProjectBytes(), before);
-    EXPECT_EQ(window->ddCabinets->currentText(), "Sink");
+    EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Sink");
     dialogs.shown.clear();
     window->close();
     window.reset();
@@ -214,19 +214,19 @@ TEST_F(CabinetInputTest, Delete_RemovesTheRecordAndKeepsTheRest) {
   Open();
   ChooseCabinet("Sink");
   dialogs.questionAnswers.push_back(0);
-  ClickButton(window->btnCabDelete);
+  ClickButton(Find<QPushButton>("btnCabDelete"));
 
   EXPECT_EQ(ReadProject(), (std::vector<PRJ738>{a, c}));
   EXPECT_EQ(ProjectBytes().size(), 2 * static_cast<qsizetype>(kPrjRecordSize));
   EXPECT_EQ(SelectorNames(), (QStringList{"Pantry", "Wall"}));
-  EXPECT_EQ(window->ddCabinets->currentText(), "Pantry");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Pantry");
   EXPECT_EQ(Text("edOdWide"), "32");
   EXPECT_EQ(state.COM_CABPTR, 1);  // the shown cabinet's new record number
   EXPECT_FALSE(QFile::exists(dir.filePath("Kitchen.tmp")));
 
   // The renumbered record is the one a later rename writes.
   AnswerName("Tall pantry");
-  ClickButton(window->btnCabRename);
+  ClickButton(Find<QPushButton>("btnCabRename"));
   EXPECT_EQ(ReadProject()[1].CABINET, "Tall pantry");
   EXPECT_EQ(ReadProject()[0], a);
 }
@@ -235,7 +235,7 @@ TEST_F(CabinetInputTest, Delete_LastCabinetLeavesDefaultCabinet) {
   WriteProject({Cabinet("Only")});
   Open();
   dialogs.questionAnswers.push_back(0);
-  ClickButton(window->btnCabDelete);
+  ClickButton(Find<QPushButton>("btnCabDelete"));
   EXPECT_EQ(SelectorNames(), QStringList{"* Default Cabinet *"});
   const std::vector<PRJ738> stored = ReadProject();
   ASSERT_EQ(stored.size(), 1u);
@@ -247,10 +247,10 @@ TEST_F(CabinetInputTest, Delete_WhilePendingActsOnTheSelectedCabinet) {
   Open();
   ChooseCabinet("Beta");
   ClickTab(4);
-  ClickRow(window->sgCarcass, 2);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 2);
   ASSERT_TRUE(window->ChangesPending());
   dialogs.questionAnswers.push_back(0);
-  ClickButton(window->btnCabDelete);
+  ClickButton(Find<QPushButton>("btnCabDelete"));
   EXPECT_EQ(SelectorNames(), QStringList{"Alpha"});
   EXPECT_FALSE(window->ChangesPending());
 }
@@ -264,10 +264,10 @@ TEST_F(CabinetInputTest, DefaultsButton_OpensDefaultsWindowThenReloads) {
     ++opened;
     SetHintsShown(false);
   };
-  ClickButton(window->btnCabDefaults);
+  ClickButton(Find<QPushButton>("btnCabDefaults"));
   EXPECT_EQ(opened, 1);
-  EXPECT_TRUE(window->Hide1->isChecked());
-  EXPECT_EQ(window->ddCabinets->currentText(), "Alpha");
+  EXPECT_TRUE(Find<QAction>("Hide1")->isChecked());
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
 }
 
 class NameDialogTest : public CabinetInputTest {

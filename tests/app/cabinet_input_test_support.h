@@ -108,13 +108,14 @@ class CabinetInputTest : public ::testing::Test {
 
   QStringList SelectorNames() const {
     QStringList names;
-    for (int i = 0; i < window->ddCabinets->count(); ++i) names << window->ddCabinets->itemText(i);
+    for (int i = 0; i < Find<QComboBox>("ddCabinets")->count(); ++i)
+      names << Find<QComboBox>("ddCabinets")->itemText(i);
     return names;
   }
 
   // Picks a selector entry the way a user does: open the list, click the entry.
   void ChooseCabinet(int index) {
-    QComboBox* selector = window->ddCabinets;
+    QComboBox* selector = Find<QComboBox>("ddCabinets");
     selector->showPopup();
     QAbstractItemView* view = selector->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
@@ -123,13 +124,13 @@ class CabinetInputTest : public ::testing::Test {
     QTRY_VERIFY(!view->isVisible());
   }
   void ChooseCabinet(const QString& name) {
-    const int index = window->ddCabinets->findText(name);
+    const int index = Find<QComboBox>("ddCabinets")->findText(name);
     ASSERT_GE(index, 0) << name.toStdString();
     ChooseCabinet(index);
   }
 
   void ClickTab(int index) {
-    QTabBar* bar = window->CabDesign->tabBar();
+    QTabBar* bar = Find<QTabWidget>("CabDesign")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
   }
 

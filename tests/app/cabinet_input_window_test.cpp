@@ -1,10 +1,16 @@
 // Opening a project in the cabinet input window, showing cabinets, notes, keys and menus.
+#include <QAccessible>
+#include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include "cabinet_input_test_support.h"
 #include "cut_list.h"
@@ -27,9 +33,9 @@ TEST_F(CabinetInputTest, Open_EmptyOrMissingProject_CreatesDefaultCabinet) {
     EXPECT_EQ(stored[0], BuildBaseCabinet(state.DEFDATA, "* Default Cabinet *"));
     EXPECT_EQ(Text("edOdWide"), "24");
     EXPECT_EQ(Text("edOdHigh"), "34 1/2");
-    EXPECT_EQ(window->CabDesign->currentIndex(), 0);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 0);
     EXPECT_FALSE(window->ChangesPending());
-    EXPECT_FALSE(window->CabMemo->isVisible());
+    EXPECT_FALSE(Find<QPlainTextEdit>("CabMemo")->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
     window->close();
     window.reset();
@@ -51,7 +57,7 @@ TEST_F(CabinetInputTest, Open_SeveralCabinets_ListsByNameAndOpensEachOne) {
   for (const auto& [name, width] : expected) {
     SCOPED_TRACE(name.toStdString());
     ChooseCabinet(name);
-    EXPECT_EQ(window->ddCabinets->currentText(), name);
+    EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), name);
     EXPECT_EQ(Text("edOdWide"), width);
     EXPECT_EQ(state.PRJDATA.CABINET, name.toStdString());
     EXPECT_FALSE(window->ChangesPending());
@@ -116,43 +122,44 @@ TEST_F(CabinetInputTest, ShowCabinet_FieldsAndStatesFollowTheRecord) {
     EXPECT_EQ(Text("edDoors"), "0");
     EXPECT_EQ(Text("edDoorOverlay"), "0");
     EXPECT_EQ(Text("edDoorGap"), "0");
-    EXPECT_FALSE(window->pDIY->isVisibleTo(window->tDoors));
+    EXPECT_FALSE(Find<QFrame>("pDIY")->isVisibleTo(Find<QWidget>("tDoors")));
   }
   {
     SCOPED_TRACE("framed base");
     ChooseCabinet("D framed base");
     EXPECT_EQ(Text("edFSpacerH"), "");
     EXPECT_EQ(Text("edFSpacerT"), "");
-    EXPECT_FALSE(window->gbStretch->isEnabled());
-    EXPECT_TRUE(window->gbToeKick->isEnabled());
-    EXPECT_TRUE(window->gbFace->isEnabled());
-    EXPECT_FALSE(window->lbFrameless->isVisibleTo(window->tFaceFrame));
+    EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("gbToeKick")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("gbFace")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>("lbFrameless")->isVisibleTo(Find<QWidget>("tFaceFrame")));
     EXPECT_EQ(Text("edTframeW"), "");
-    EXPECT_FALSE(window->edTframeW->isEnabled());
-    EXPECT_TRUE(window->rgFrame->findChild<QRadioButton*>("rgFrame_1")->isChecked());
-    EXPECT_TRUE(window->rgCabTop->findChild<QRadioButton*>("rgCabTop_0")->isChecked());
+    EXPECT_FALSE(Find<QLineEdit>("edTframeW")->isEnabled());
+    EXPECT_TRUE(Find<QGroupBox>("rgFrame")->findChild<QRadioButton*>("rgFrame_1")->isChecked());
+    EXPECT_TRUE(Find<QGroupBox>("rgCabTop")->findChild<QRadioButton*>("rgCabTop_0")->isChecked());
   }
   {
     SCOPED_TRACE("frameless base that builds its doors, with notes");
     ChooseCabinet("E frameless base");
     EXPECT_EQ(Text("edFSpacerH"), "3");
-    EXPECT_TRUE(window->gbStretch->isEnabled());
-    EXPECT_FALSE(window->gbFace->isEnabled());
-    EXPECT_TRUE(window->lbFrameless->isVisibleTo(window->tFaceFrame));
-    EXPECT_TRUE(window->pDIY->isVisibleTo(window->tDoors));
-    EXPECT_EQ(window->CabMemo->toPlainText(), "Use maple.\nSand well.");
-    EXPECT_FALSE(window->CabMemo->isVisible());
-    EXPECT_EQ(window->MemoCt->text(), "");
+    EXPECT_TRUE(Find<QGroupBox>("gbStretch")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("gbFace")->isEnabled());
+    EXPECT_TRUE(Find<QLabel>("lbFrameless")->isVisibleTo(Find<QWidget>("tFaceFrame")));
+    EXPECT_TRUE(Find<QFrame>("pDIY")->isVisibleTo(Find<QWidget>("tDoors")));
+    EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), "Use maple.\nSand well.");
+    EXPECT_FALSE(Find<QPlainTextEdit>("CabMemo")->isVisible());
+    EXPECT_EQ(Find<QLabel>("MemoCt")->text(), "");
   }
   {
     SCOPED_TRACE("wall unit with a frame-only top");
     ChooseCabinet("F wall");
-    EXPECT_FALSE(window->gbToeKick->isEnabled());
-    EXPECT_FALSE(window->gbStretch->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("gbToeKick")->isEnabled());
+    EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
     EXPECT_EQ(Text("edTframeW"), "2 1/2");
-    EXPECT_TRUE(window->edTframeW->isEnabled());
-    EXPECT_TRUE(window->rgUnitType->findChild<QRadioButton*>("rgUnitType_0")->isChecked());
-    EXPECT_EQ(window->CabMemo->toPlainText(), "");
+    EXPECT_TRUE(Find<QLineEdit>("edTframeW")->isEnabled());
+    EXPECT_TRUE(
+        Find<QGroupBox>("rgUnitType")->findChild<QRadioButton*>("rgUnitType_0")->isChecked());
+    EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->toPlainText(), "");
   }
   // Showing completes values in memory only.
   EXPECT_EQ(ProjectBytes(), before);
@@ -175,9 +182,9 @@ TEST_F(CabinetInputTest, ShowCabinet_GridsHoldTheShownCabinetOnly) {
     CompleteDoorDefaults(completed, state.DEFDATA);
     const CutList expected = DoCutList(completed, state.DEFDATA);
     const std::vector<std::pair<QTableWidget*, const Grid*>> grids = {
-        {window->sgCarcass, &expected.carcass},
-        {window->sgFaceFrame, &expected.faceFrame},
-        {window->sgDoors, &expected.doors}};
+        {Find<QTableWidget>("sgCarcass"), &expected.carcass},
+        {Find<QTableWidget>("sgFaceFrame"), &expected.faceFrame},
+        {Find<QTableWidget>("sgDoors"), &expected.doors}};
     for (const auto& [grid, cells] : grids) {
       ASSERT_EQ(grid->rowCount(), static_cast<int>(cells->size()));
       for (int row = 0; row < grid->rowCount(); ++row)
@@ -185,10 +192,10 @@ TEST_F(CabinetInputTest, ShowCabinet_GridsHoldTheShownCabinetOnly) {
           EXPECT_EQ(Cell(grid, row, column).toStdString(), (*cells)[row][column])
               << grid->objectName().toStdString() << " " << row << "," << column;
     }
-    EXPECT_EQ(window->lbDims->text().toStdString(), expected.dims);
+    EXPECT_EQ(Find<QLabel>("lbDims")->text().toStdString(), expected.dims);
   }
-  EXPECT_EQ(Cell(window->sgCarcass, 0, 3), "* Length");
-  EXPECT_EQ(Cell(window->sgCarcass, 13, 0), "");
+  EXPECT_EQ(Cell(Find<QTableWidget>("sgCarcass"), 0, 3), "* Length");
+  EXPECT_EQ(Cell(Find<QTableWidget>("sgCarcass"), 13, 0), "");
 }
 
 TEST_F(CabinetInputTest, Notes_VisibleOnlyOnCutListPage) {
@@ -197,11 +204,11 @@ TEST_F(CabinetInputTest, Notes_VisibleOnlyOnCutListPage) {
   for (int page : {1, 2, 3, 4, 0}) {
     SCOPED_TRACE(page);
     ClickTab(page);
-    EXPECT_EQ(window->CabDesign->currentIndex(), page);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page);
     const bool shown = page == 4;
-    EXPECT_EQ(window->CabMemo->isVisible(), shown);
-    EXPECT_EQ(window->stNotes->isVisible(), shown);
-    EXPECT_EQ(window->MemoCt->isVisible(), shown);
+    EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->isVisible(), shown);
+    EXPECT_EQ(Find<QLabel>("stNotes")->isVisible(), shown);
+    EXPECT_EQ(Find<QLabel>("MemoCt")->isVisible(), shown);
   }
 }
 
@@ -209,7 +216,7 @@ TEST_F(CabinetInputTest, Notes_CounterColoursByLength) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(4);
-  const QColor standard = window->MemoCt->palette().color(QPalette::Window);
+  const QColor standard = Find<QLabel>("MemoCt")->palette().color(QPalette::Window);
   const std::vector<std::pair<int, QColor>> cases = {{350, standard},
                                                      {351, QColor(0xFF, 0xFF, 0x9B)},
                                                      {400, QColor(0xFF, 0xFF, 0x9B)},
@@ -218,21 +225,52 @@ TEST_F(CabinetInputTest, Notes_CounterColoursByLength) {
                                                      {491, QColor(0xFF, 0x4A, 0x4A)}};
   for (const auto& [length, colour] : cases) {
     SCOPED_TRACE(length);
-    window->CabMemo->setPlainText(QString(length - 1, 'n'));
-    window->CabMemo->moveCursor(QTextCursor::End);
-    QTest::keyClick(window->CabMemo, Qt::Key_X);
-    EXPECT_EQ(window->MemoCt->text(), QString("%1 of 512 characters...").arg(length));
-    EXPECT_EQ(window->MemoCt->palette().color(QPalette::Window), colour);
+    Find<QPlainTextEdit>("CabMemo")->setPlainText(QString(length - 1, 'n'));
+    Find<QPlainTextEdit>("CabMemo")->moveCursor(QTextCursor::End);
+    QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_X);
+    EXPECT_EQ(Find<QLabel>("MemoCt")->text(), QString("%1 of 512 characters...").arg(length));
+    EXPECT_EQ(Find<QLabel>("MemoCt")->palette().color(QPalette::Window), colour);
   }
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_EQ(window->lbChgCab->text(), "Cabinet: One");
+  EXPECT_EQ(Find<QLabel>("lbChgCab")->text(), "Cabinet: One");
+}
+
+// Screen readers are given a label's name only, so a label showing a value names it too, and
+// follows it when it changes.
+TEST_F(CabinetInputTest, ValueLabels_AccessibleNameCarriesTheShownValue) {
+  WriteProject({Cabinet("One", 30), Cabinet("Two", 18)});
+  Open();
+  const auto announced = [this](const char* name) {
+    QLabel* label = Find<QLabel>(name);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    EXPECT_NE(accessible, nullptr) << name;
+    return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
+  };
+  const auto expectCarried = [&](const char* name) {
+    const QString shown = Find<QLabel>(name)->text();
+    EXPECT_FALSE(shown.isEmpty()) << name;
+    EXPECT_TRUE(announced(name).contains(shown))
+        << name << ": " << announced(name).toStdString() << " / " << shown.toStdString();
+  };
+  expectCarried("lbProj");
+  expectCarried("lbDims");
+  const QString firstDims = Find<QLabel>("lbDims")->text();
+  ChooseCabinet(1);
+  ASSERT_NE(Find<QLabel>("lbDims")->text(), firstDims);
+  expectCarried("lbDims");
+
+  ClickTab(4);
+  QTest::keyClicks(Find<QPlainTextEdit>("CabMemo"), "abc");
+  expectCarried("MemoCt");
+  QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_D);
+  EXPECT_TRUE(announced("MemoCt").contains("4 of 512"));
 }
 
 TEST_F(CabinetInputTest, Notes_TypingStopsAt512Bytes) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(4);
-  QPlainTextEdit* memo = window->CabMemo;
+  QPlainTextEdit* memo = Find<QPlainTextEdit>("CabMemo");
   memo->setPlainText(QString(511, 'a'));
   memo->moveCursor(QTextCursor::End);
   QTest::keyClick(memo, Qt::Key_B);
@@ -250,15 +288,15 @@ TEST_F(CabinetInputTest, Notes_TypingStopsAt512Bytes) {
   QTest::keyClick(memo, Qt::Key_Backspace);
   EXPECT_EQ(memo->toPlainText(), QString(510, 'a'));
   EXPECT_EQ(shell.count("beep"), 2);
-  EXPECT_EQ(window->MemoCt->text(), "510 of 512 characters...");
+  EXPECT_EQ(Find<QLabel>("MemoCt")->text(), "510 of 512 characters...");
 }
 
 TEST_F(CabinetInputTest, Notes_LineBreaksCountAsStored) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(4);
-  window->CabMemo->setPlainText("ab\ncd");
-  EXPECT_EQ(window->MemoCt->text(), "6 of 512 characters...");
+  Find<QPlainTextEdit>("CabMemo")->setPlainText("ab\ncd");
+  EXPECT_EQ(Find<QLabel>("MemoCt")->text(), "6 of 512 characters...");
 }
 
 // No key is dropped behind the user's back (a dropped "x" turned "2x4" into 24): what is typed
@@ -289,11 +327,11 @@ TEST_F(CabinetInputTest, KeyFilters_EveryPrintableKeyStaysAsTyped) {
 TEST_F(CabinetInputTest, Selector_KeyOpensListAndTypesNothing) {
   WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
   Open();
-  window->ddCabinets->setFocus();
-  QTest::keyClick(window->ddCabinets, Qt::Key_B);
-  EXPECT_TRUE(window->ddCabinets->view()->isVisible());
-  EXPECT_EQ(window->ddCabinets->currentText(), "Alpha");
-  window->ddCabinets->hidePopup();
+  Find<QComboBox>("ddCabinets")->setFocus();
+  QTest::keyClick(Find<QComboBox>("ddCabinets"), Qt::Key_B);
+  EXPECT_TRUE(Find<QComboBox>("ddCabinets")->view()->isVisible());
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
+  Find<QComboBox>("ddCabinets")->hidePopup();
   EXPECT_EQ(state.PRJDATA.CABINET, "Alpha");
 }
 
@@ -303,8 +341,55 @@ TEST_F(CabinetInputTest, Window_CannotShrinkBelowMinimum) {
   window->resize(300, 200);
   QApplication::processEvents();
   EXPECT_GE(window->width(), 800);
-  EXPECT_GE(window->client->height() + window->Panel1->height(), 490);
-  EXPECT_EQ(window->Panel1->height(), 23);
+  EXPECT_GE(Find<QWidget>("client")->height() + Find<StatusBar>("Panel1")->height(), 490);
+  EXPECT_EQ(Find<StatusBar>("Panel1")->height(), 23);
+}
+
+// The window is laid out, not placed: texts stay whole, the grids grow with the window, and
+// the pending panel covers nothing.
+TEST_F(CabinetInputTest, Window_LayoutKeepsTextsWholeAndGrowsTheGrids) {
+  PRJ738 large = Cabinet("One", 123.4375f);
+  large.OVHIGH = 107.9375f;
+  large.OVDEEP = 99.8125f;
+  WriteProject({large});
+  Open();
+  ClickTab(4);
+  QApplication::processEvents();
+  for (const char* name : {"sgCarcass", "sgFaceFrame", "sgDoors"}) {
+    QTableWidget* grid = Find<QTableWidget>(name);
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < grid->rowCount(); ++row) {
+      for (int column = 0; column < grid->columnCount(); ++column) {
+        const QString text = grid->item(row, column)->text();
+        EXPECT_GE(grid->columnWidth(column), metrics.horizontalAdvance(text))
+            << name << " row " << row << " \"" << text.toStdString() << "\"";
+      }
+    }
+  }
+  const auto inWindow = [this](const QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  QLabel* dims = Find<QLabel>("lbDims");
+  ASSERT_TRUE(dims->text().contains("123 7/16"));
+  EXPECT_GE(dims->width(), dims->sizeHint().width());
+  EXPECT_FALSE(inWindow(dims).intersects(inWindow(Find<QPushButton>("btnCabDefaults"))));
+
+  // Pending edits: the panel shows in a place of its own and the selector waits.
+  QTest::keyClick(Find<QPlainTextEdit>("CabMemo"), Qt::Key_A);
+  ASSERT_TRUE(window->ChangesPending());
+  QFrame* panel = Find<QFrame>("pChanges");
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_FALSE(Find<QComboBox>("ddCabinets")->isEnabled());
+  for (QWidget* control : Find<QFrame>("pCabTop")->findChildren<QWidget*>())
+    EXPECT_FALSE(inWindow(panel).intersects(inWindow(control)))
+        << control->objectName().toStdString();
+  EXPECT_FALSE(inWindow(panel).intersects(inWindow(Find<QTabWidget>("CabDesign"))));
+
+  const QSize before = Find<QTableWidget>("sgCarcass")->size();
+  window->resize(window->width() + 300, window->height() + 200);
+  QApplication::processEvents();
+  EXPECT_GT(Find<QTableWidget>("sgCarcass")->width(), before.width());
+  EXPECT_GT(Find<QTableWidget>("sgCarcass")->height(), before.height());
 }
 
 TEST_F(CabinetInputTest, Window_EveryControlIsNamedAndAnnounced) {
@@ -381,26 +466,26 @@ TEST_F(CabinetInputTest, Window_EveryControlIsNamedAndAnnounced) {
       EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
     }
   }
-  EXPECT_EQ(window->edOdWide->accessibleName(), "Width");
-  EXPECT_EQ(window->btnCabNew->accessibleName(), "New Cabinet");
-  EXPECT_EQ(window->gbShDr->title(), "Shelf && Drawer");
-  EXPECT_EQ(window->btnCutAll->toolTip(),
+  EXPECT_EQ(Find<QLineEdit>("edOdWide")->accessibleName(), "Width");
+  EXPECT_EQ(Find<QPushButton>("btnCabNew")->accessibleName(), "New Cabinet");
+  EXPECT_EQ(Find<QGroupBox>("gbShDr")->title(), "Shelf && Drawer");
+  EXPECT_EQ(Find<QPushButton>("btnCutAll")->toolTip(),
             "Print Project Cut List:\n"
             "  Click this button to create two (2) printable reports:\n"
             "  - Cut List (sorted by Cabinet)\n"
             "  - Cut List (sorted by Part Width)\n"
             "  Both reports will be displayed with the Windows App - NotePad\n"
             "    and from there can be sent to your printer.");
-  EXPECT_EQ(window->edDoorGap->toolTip(),
+  EXPECT_EQ(Find<QLineEdit>("edDoorGap")->toolTip(),
             "Gap:\n  The distance between where two doors of a cabinet meet at the centre.\n"
             "  Usually about 1/8 inch.");
-  EXPECT_EQ(window->CabDesign->tabText(2), "3 Face Frame Details");
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->tabText(2), "3 Face Frame Details");
 }
 
 TEST_F(CabinetInputTest, UserGuide_OpensGuideOrReports9504) {
   WriteProject({Cabinet("One")});
   Open();
-  window->UserGuide1->trigger();
+  Find<QAction>("UserGuide1")->trigger();
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9504"});
   EXPECT_EQ(shell.count("document"), 0);
 
@@ -410,7 +495,7 @@ TEST_F(CabinetInputTest, UserGuide_OpensGuideOrReports9504) {
   guide.close();
   const QString previous = QDir::currentPath();
   QDir::setCurrent(work.path());
-  window->UserGuide1->trigger();
+  Find<QAction>("UserGuide1")->trigger();
   QDir::setCurrent(previous);
   ASSERT_EQ(shell.count("document"), 1);
   EXPECT_EQ(shell.actions.back().first, QFileInfo(guide).absoluteFilePath());
@@ -418,7 +503,7 @@ TEST_F(CabinetInputTest, UserGuide_OpensGuideOrReports9504) {
 
   shell.openDocumentResult = false;
   QDir::setCurrent(work.path());
-  window->UserGuide1->trigger();
+  Find<QAction>("UserGuide1")->trigger();
   QDir::setCurrent(previous);
   EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9504", "Error 9504"}));
 }
@@ -426,12 +511,12 @@ TEST_F(CabinetInputTest, UserGuide_OpensGuideOrReports9504) {
 TEST_F(CabinetInputTest, Hints_MenuSwitchesTheApplicationHints) {
   WriteProject({Cabinet("One")});
   Open();
-  EXPECT_TRUE(window->Show1->isChecked());
-  window->Hide1->trigger();
+  EXPECT_TRUE(Find<QAction>("Show1")->isChecked());
+  Find<QAction>("Hide1")->trigger();
   EXPECT_FALSE(HintsShown());
-  EXPECT_TRUE(window->Hide1->isChecked());
-  EXPECT_FALSE(window->Show1->isChecked());
-  window->Show1->trigger();
+  EXPECT_TRUE(Find<QAction>("Hide1")->isChecked());
+  EXPECT_FALSE(Find<QAction>("Show1")->isChecked());
+  Find<QAction>("Show1")->trigger();
   EXPECT_TRUE(HintsShown());
 }
 
@@ -448,21 +533,21 @@ TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
     WriteProject(records);
   };
   ChooseCabinet("Beta");
-  window->About1->trigger();
+  Find<QAction>("About1")->trigger();
   EXPECT_EQ(aboutShown, 1);
   EXPECT_EQ(SelectorNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
-  EXPECT_EQ(window->ddCabinets->currentText(), "Alpha");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
 
   // With edits pending the edits stay and the cabinet stays shown.
   ChooseCabinet("Beta");
   ClickTab(4);
-  ClickRow(window->sgCarcass, 1);
+  ClickRow(Find<QTableWidget>("sgCarcass"), 1);
   ASSERT_TRUE(window->ChangesPending());
   window->openAboutBox = [&](QWidget*) { ++aboutShown; };
-  window->About1->trigger();
+  Find<QAction>("About1")->trigger();
   EXPECT_EQ(aboutShown, 2);
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_EQ(window->ddCabinets->currentText(), "Beta");
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Beta");
   EXPECT_TRUE(window->RowFlagged(CAR, 1));
 }
 
@@ -474,12 +559,12 @@ TEST_F(CabinetInputTest, StatusCells_LicenceFailureReports9506) {
     ++eula;
     return false;
   };
-  QTest::mouseClick(window->Panel1->Status0(), Qt::LeftButton);
+  QTest::mouseClick(Find<StatusBar>("Panel1")->Status0(), Qt::LeftButton);
   EXPECT_EQ(eula, 1);
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9506"});
   int disclaimer = 0;
   window->openDisclaimer = [&](QWidget*) { ++disclaimer; };
-  QTest::mouseClick(window->Panel1->Status1(), Qt::LeftButton);
+  QTest::mouseClick(Find<StatusBar>("Panel1")->Status1(), Qt::LeftButton);
   EXPECT_EQ(disclaimer, 1);
 }
 
@@ -487,7 +572,7 @@ TEST_F(CabinetInputTest, Close_RefusedWhileEditsPendingThenClosesFile) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(4);
-  ClickRow(window->sgDoors, 1);
+  ClickRow(Find<QTableWidget>("sgDoors"), 1);
   ASSERT_TRUE(window->ChangesPending());
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
@@ -496,7 +581,7 @@ TEST_F(CabinetInputTest, Close_RefusedWhileEditsPendingThenClosesFile) {
   QTest::keyClick(window.get(), Qt::Key_Escape);
   EXPECT_TRUE(window->isVisible());
 
-  ClickButton(window->btnIgnoreChanges);
+  ClickButton(Find<QPushButton>("btnIgnoreChanges"));
   EXPECT_FALSE(window->ChangesPending());
   QTest::keyClick(window.get(), Qt::Key_Escape);
   EXPECT_FALSE(window->isVisible());
@@ -517,10 +602,10 @@ TEST_F(CabinetInputTest, Tabs_FailedCheckKeepsThePage) {
   ClickTab(1);
   window->EDITERROR = true;
   ClickTab(3);
-  EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 1);
   window->EDITERROR = false;
   ClickTab(3);
-  EXPECT_EQ(window->CabDesign->currentIndex(), 3);
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 3);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST_F(RulesTest, Measurement_NormalisedAndComparedWithTheRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     OpenWith(Cabinet("One", 24));
-    Enter(window->edOdWide, c.typed);
+    Enter(Find<QLineEdit>("edOdWide"), c.typed);
     EXPECT_EQ(Text("edOdWide"), c.shown);
     EXPECT_EQ(window->ChangesPending(), c.changed);
     EXPECT_TRUE(dialogs.shown.empty());
@@ -57,8 +57,8 @@ TEST_F(RulesTest, RejectedMeasurement_ReportedAndReplacedByTheFieldsDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.typed);
     OpenWith(Cabinet("One", 30));
-    if (c.unit >= 0 && window->unitTypeGroup->checkedId() != c.unit)
-      ClickOption(window->unitTypeGroup, c.unit);
+    if (c.unit >= 0 && Find<QButtonGroup>("rgUnitTypeGroup")->checkedId() != c.unit)
+      ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), c.unit);
     dialogs.shown.clear();
     QLineEdit* field = Find(c.field);
     Enter(field, c.typed);
@@ -74,14 +74,14 @@ TEST_F(RulesTest, RejectedMeasurement_ReportedAndReplacedByTheFieldsDefault) {
 
 TEST_F(RulesTest, EmptyMeasurement_IsZeroExceptTheTopFrameWidth) {
   OpenWith(Cabinet("One"));
-  Enter(window->edRcBack, "");
+  Enter(Find<QLineEdit>("edRcBack"), "");
   EXPECT_EQ(Text("edRcBack"), "");
   EXPECT_TRUE(window->ChangesPending());
-  Enter(window->edTframeW, "");
+  Enter(Find<QLineEdit>("edTframeW"), "");
   EXPECT_EQ(Text("edTframeW"), "1 1/2");
   EXPECT_TRUE(dialogs.shown.empty());
 
-  ClickButton(window->btnSaveChanges);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_EQ(Questions(), 0);
   EXPECT_EQ(Stored().RCBACK, 0.0f);
   EXPECT_EQ(Stored().TFRAMEW, 1.5f);
@@ -98,20 +98,20 @@ TEST_F(RulesTest, PanelThickness_BelowOverlay_9210KeepsThePageUntilCorrected) {
     ClickTab(0);
     EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
     EXPECT_TRUE(window->EDITERROR);
-    EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 1);
     EXPECT_EQ(Focused(), field);
     EXPECT_EQ(field->text(), " 5/8");
     EXPECT_FALSE(window->ChangesPending());
 
     ClickTab(3);  // leaving again checks again
     EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9210", "Error 9210"}));
-    EXPECT_EQ(window->CabDesign->currentIndex(), 1);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 1);
 
     Type(field, "7/8");
     ClickTab(3);
     EXPECT_EQ(dialogs.warningTitles().size(), 2);
     EXPECT_FALSE(window->EDITERROR);
-    EXPECT_EQ(window->CabDesign->currentIndex(), 3);
+    EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 3);
     EXPECT_TRUE(window->ChangesPending());
     dialogs.shown.clear();
     window.reset();
@@ -123,22 +123,22 @@ TEST_F(RulesTest, TwoFailingFields_FocusGoesBackOnceWithoutBouncing) {
   cabinet.DOOVL = 0.75f;
   cabinet.PTTOP = 0.5f;  // already below the overlay: its own exit would fail too
   OpenWith(cabinet);
-  Type(window->edCpanSide, "5/8");
-  QTest::mouseClick(window->edCpanTop, Qt::LeftButton);
+  Type(Find<QLineEdit>("edCpanSide"), "5/8");
+  QTest::mouseClick(Find<QLineEdit>("edCpanTop"), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
-  EXPECT_EQ(Focused(), window->edCpanSide);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edCpanSide"));
 
   // The same with a rejected measurement, moving on into the failing field.
   window.reset();
   dialogs.shown.clear();
   OpenWith(cabinet);
-  Type(window->edCpanBack, "0");
-  window->edCpanTop->setFocus(Qt::TabFocusReason);
+  Type(Find<QLineEdit>("edCpanBack"), "0");
+  Find<QLineEdit>("edCpanTop")->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
   EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement("0")});
   EXPECT_TRUE(dialogs.warningTitles().isEmpty());
-  EXPECT_EQ(Focused(), window->edCpanBack);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edCpanBack"));
 }
 
 TEST_F(RulesTest, Exit_RunsOnEveryWayOfLeavingTheField) {
@@ -147,28 +147,29 @@ TEST_F(RulesTest, Exit_RunsOnEveryWayOfLeavingTheField) {
     SCOPED_TRACE(way);
     OpenWith(Cabinet("One", 24));
     if (way == kPendingPanel || way == kApplyButton) {
-      ClickOption(window->joineryGroup, 1);  // the panel shows only while edits are pending
+      ClickOption(Find<QButtonGroup>("rgJoineryGroup"),
+                  1);  // the panel shows only while edits are pending
       ASSERT_TRUE(window->ChangesPending());
     }
-    Type(window->edOdWide, "30.5");
+    Type(Find<QLineEdit>("edOdWide"), "30.5");
     switch (way) {
       case kTab:
         Leave();
         break;
       case kOtherField:
-        QTest::mouseClick(window->edCpanBack, Qt::LeftButton);
+        QTest::mouseClick(Find<QLineEdit>("edCpanBack"), Qt::LeftButton);
         break;
       case kPageTab:
         ClickTab(3);
         break;
       case kPendingPanel:
-        QTest::mouseMove(window->pChanges, QPoint(20, 20));
+        QTest::mouseMove(Find<QFrame>("pChanges"), QPoint(20, 20));
         QApplication::processEvents();
-        EXPECT_EQ(Focused(), window->btnSaveChanges);
+        EXPECT_EQ(Focused(), Find<QPushButton>("btnSaveChanges"));
         break;
       case kApplyButton:
         // The rule runs before the click is handled, so Apply stores the normalised value.
-        ClickButton(window->btnSaveChanges);
+        ClickButton(Find<QPushButton>("btnSaveChanges"));
         EXPECT_EQ(Stored().OVWIDE, 30.5f);
         EXPECT_FALSE(window->ChangesPending());
         window.reset();
@@ -194,7 +195,7 @@ TEST_F(RulesTest, DoorOverlay_FramelessAsksAndCanSetTheCalculatedOverlay) {
     SCOPED_TRACE(std::string(c.frameless ? "frameless " : "framed ") + c.typed);
     OpenWith(c.frameless ? Frameless("One") : Cabinet("One"));
     if (c.answer != -2) dialogs.questionAnswers = {c.answer};
-    Enter(window->edDoorOverlay, c.typed);
+    Enter(Find<QLineEdit>("edDoorOverlay"), c.typed);
     EXPECT_EQ(Text("edDoorOverlay"), c.shown);
     if (c.answer == -2) {
       EXPECT_EQ(Questions(), 0);
@@ -228,10 +229,10 @@ TEST_F(RulesTest, DoorOverlay_AboveAPanel_ReportsTheFirstPanelExceeded) {
     cabinet.PTBOT = c.bottom;
     cabinet.PTSIDE = c.side;
     OpenWith(cabinet);
-    Enter(window->edDoorOverlay, "7/8");
+    Enter(Find<QLineEdit>("edDoorOverlay"), "7/8");
     EXPECT_EQ(dialogs.warningTitles(), QStringList{c.code});
     EXPECT_TRUE(window->EDITERROR);
-    EXPECT_EQ(Focused(), window->edDoorOverlay);
+    EXPECT_EQ(Focused(), Find<QLineEdit>("edDoorOverlay"));
     EXPECT_FALSE(window->ChangesPending());
     dialogs.shown.clear();
     window.reset();
@@ -252,7 +253,7 @@ TEST_F(RulesTest, DoorGap_ReturnsToTheDefaultWithOneDoorOrAZeroGap) {
     PRJ738 cabinet = Cabinet("One");
     cabinet.DOQTY = c.doors;
     OpenWith(cabinet);
-    Enter(window->edDoorGap, c.typed);
+    Enter(Find<QLineEdit>("edDoorGap"), c.typed);
     EXPECT_EQ(Text("edDoorGap"), c.shown);
     window.reset();
   }
@@ -263,15 +264,15 @@ TEST_F(RulesTest, DoorCount_ZeroClearsOverlayAndPanelAndTwoRestoresDefaults) {
   cabinet.DOBUY = 1;  // Build: the construction panel shows with doors
   OpenWith(cabinet);
   ClickTab(3);
-  EXPECT_TRUE(window->pDIY->isVisible());
+  EXPECT_TRUE(Find<QFrame>("pDIY")->isVisible());
 
-  Enter(window->edDoors, "0");
-  EXPECT_FALSE(window->pDIY->isVisible());
+  Enter(Find<QLineEdit>("edDoors"), "0");
+  EXPECT_FALSE(Find<QFrame>("pDIY")->isVisible());
   EXPECT_TRUE(window->ChangesPending());
   EXPECT_EQ(Text("edDoorOverlay"), " 1/2");  // until the overlay itself is left
-  Enter(window->edDoorOverlay, "1/2");
+  Enter(Find<QLineEdit>("edDoorOverlay"), "1/2");
   EXPECT_EQ(Text("edDoorOverlay"), "0");
-  Enter(window->edDoorGap, "1/4");
+  Enter(Find<QLineEdit>("edDoorGap"), "1/4");
   EXPECT_EQ(Text("edDoorGap"), " 1/8");
 
   // A cabinet stored without doors shows "0" for both; two doors bring the defaults back.
@@ -282,10 +283,10 @@ TEST_F(RulesTest, DoorCount_ZeroClearsOverlayAndPanelAndTwoRestoresDefaults) {
   OpenWith(cabinet);
   EXPECT_EQ(Text("edDoorOverlay"), "0");
   EXPECT_EQ(Text("edDoorGap"), "0");
-  Enter(window->edDoors, "2");
+  Enter(Find<QLineEdit>("edDoors"), "2");
   EXPECT_EQ(Text("edDoorOverlay"), " 1/2");
   EXPECT_EQ(Text("edDoorGap"), " 1/8");
-  EXPECT_TRUE(window->pDIY->isVisible());
+  EXPECT_TRUE(Find<QFrame>("pDIY")->isVisible());
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -320,23 +321,23 @@ TEST_F(RulesTest, Counts_NotAWholeNumber_9106ResetsTheField) {
   }
 
   OpenWith(Cabinet("One"));
-  Enter(window->edShelves, "");
+  Enter(Find<QLineEdit>("edShelves"), "");
   EXPECT_EQ(Text("edShelves"), "0");
   EXPECT_TRUE(window->ChangesPending());
-  Enter(window->edShelves, "32767");
+  Enter(Find<QLineEdit>("edShelves"), "32767");
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(RulesTest, Drawers_CountLeadsToTheDistanceAndNoDrawersClearIt) {
   OpenWith(Cabinet("One"));
-  Type(window->edDrawers, "2");
-  QTest::mouseClick(window->edShelves, Qt::LeftButton);
-  EXPECT_EQ(Focused(), window->edDrawerH);  // no distance yet: the user is led to it
+  Type(Find<QLineEdit>("edDrawers"), "2");
+  QTest::mouseClick(Find<QLineEdit>("edShelves"), Qt::LeftButton);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edDrawerH"));  // no distance yet: the user is led to it
   EXPECT_TRUE(window->ChangesPending());
   EXPECT_TRUE(dialogs.shown.empty());
 
-  Type(window->edDrawerH, "12");
-  Type(window->edDrawers, "0");
+  Type(Find<QLineEdit>("edDrawerH"), "12");
+  Type(Find<QLineEdit>("edDrawers"), "0");
   Leave();
   EXPECT_EQ(Text("edDrawerH"), "0");
 
@@ -345,12 +346,12 @@ TEST_F(RulesTest, Drawers_CountLeadsToTheDistanceAndNoDrawersClearIt) {
   PRJ738 cabinet = Cabinet("Two");
   cabinet.DWALLHIGH = 20.25f;
   OpenWith(cabinet);
-  Enter(window->edDrawers, "0");
+  Enter(Find<QLineEdit>("edDrawers"), "0");
   EXPECT_EQ(Text("edDrawerH"), "0");
-  Type(window->edDrawers, "3");
-  QTest::mouseClick(window->edShelves, Qt::LeftButton);
+  Type(Find<QLineEdit>("edDrawers"), "3");
+  QTest::mouseClick(Find<QLineEdit>("edShelves"), Qt::LeftButton);
   EXPECT_EQ(Text("edDrawerH"), "20 1/4");
-  EXPECT_EQ(Focused(), window->edShelves);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edShelves"));
 }
 
 TEST_F(RulesTest, DrawerDistance_Checks) {
@@ -360,25 +361,19 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
     QStringList warnings;
     QStringList messages;
     const char* shown;
-    QLineEdit* Tfm_Input::*focus;  // where the focus is after leaving
+    const char* focus;  // where the focus is after leaving
     bool editError;
   } cases[] = {
       // Without drawers: reported, cleared, focus to the count; no failed check left.
-      {0, "5", {"Error 9402"}, {}, "0", &Tfm_Input::edDrawers, false},
+      {0, "5", {"Error 9402"}, {}, "0", "edDrawers", false},
       // Passing through the field without a distance says nothing.
       {0, "0", {}, {}, "0", nullptr, false},
       {1, "2 1/2", {"Error 9404"}, {}, "2 1/2", nullptr, false},
       {1, "2.5", {"Error 9404"}, {}, "2 1/2", nullptr, false},
       // Stored height 34 1/2 less than the distance plus the stored gap of 1/8.
-      {1, "34 1/2", {"Error 9403"}, {}, "34 1/2", &Tfm_Input::edDrawerH, true},
-      {1, "2", {"Error 9404", "Error 9403"}, {}, "2", &Tfm_Input::edDrawerH, true},
-      {1,
-       "1/128",
-       {"Error 9100"},
-       {InvalidMeasurement("1/128")},
-       "1/128",
-       &Tfm_Input::edDrawerH,
-       true},
+      {1, "34 1/2", {"Error 9403"}, {}, "34 1/2", "edDrawerH", true},
+      {1, "2", {"Error 9404", "Error 9403"}, {}, "2", "edDrawerH", true},
+      {1, "1/128", {"Error 9100"}, {InvalidMeasurement("1/128")}, "1/128", "edDrawerH", true},
       {1, "20", {}, {}, "20", nullptr, false},
   };
   for (const auto& c : cases) {
@@ -388,12 +383,12 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
     cabinet.DWALLHIGH = 10;
     if (c.warnings == QStringList{"Error 9404", "Error 9403"}) cabinet.OVHIGH = 2;
     OpenWith(cabinet);
-    Type(window->edDrawerH, c.typed);
-    QTest::mouseClick(window->edToeHigh, Qt::LeftButton);
+    Type(Find<QLineEdit>("edDrawerH"), c.typed);
+    QTest::mouseClick(Find<QLineEdit>("edToeHigh"), Qt::LeftButton);
     EXPECT_EQ(dialogs.warningTitles(), c.warnings);
     EXPECT_EQ(dialogs.messageTexts(), c.messages);
     EXPECT_EQ(Text("edDrawerH"), c.shown);
-    EXPECT_EQ(Focused(), c.focus ? window.get()->*c.focus : window->edToeHigh);
+    EXPECT_EQ(Focused(), c.focus ? Find<QLineEdit>(c.focus) : Find<QLineEdit>("edToeHigh"));
     EXPECT_EQ(window->EDITERROR, c.editError);
     dialogs.shown.clear();
     window.reset();
@@ -402,14 +397,14 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
 
 TEST_F(RulesTest, FrontStretcher_FramelessMustCoverTwiceTheOverhang) {
   OpenWith(Frameless("One"));  // overhang 5/8: at least 1 1/4
-  ASSERT_TRUE(window->gbStretch->isEnabled());
-  Enter(window->edFSpacerH, "1");
+  ASSERT_TRUE(Find<QGroupBox>("gbStretch")->isEnabled());
+  Enter(Find<QLineEdit>("edFSpacerH"), "1");
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
   EXPECT_TRUE(window->EDITERROR);
-  EXPECT_EQ(Focused(), window->edFSpacerH);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edFSpacerH"));
   EXPECT_FALSE(window->ChangesPending());
 
-  Enter(window->edFSpacerH, "1 1/4");
+  Enter(Find<QLineEdit>("edFSpacerH"), "1 1/4");
   EXPECT_EQ(dialogs.warningTitles().size(), 1);
   EXPECT_FALSE(window->EDITERROR);
   EXPECT_TRUE(window->ChangesPending());
@@ -422,20 +417,20 @@ TEST_F(RulesTest, TopRail_MayNotBeNarrowerThanTheStretcher) {
   cabinet.FSPACERH = 3;
   OpenWith(cabinet);
   ASSERT_EQ(Text("edFSpacerH"), "3");
-  Enter(window->edFtrail, "2 1/2");
+  Enter(Find<QLineEdit>("edFtrail"), "2 1/2");
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
   EXPECT_TRUE(window->EDITERROR);
-  EXPECT_EQ(Focused(), window->edFtrail);
-  Enter(window->edFtrail, "3");
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edFtrail"));
+  Enter(Find<QLineEdit>("edFtrail"), "3");
   EXPECT_FALSE(window->EDITERROR);
   EXPECT_TRUE(window->ChangesPending());
-  Enter(window->edFtrail, "");  // an empty rail is 0 wide, below the stretcher
+  Enter(Find<QLineEdit>("edFtrail"), "");  // an empty rail is 0 wide, below the stretcher
   EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9400", "Error 9400"}));
 }
 
 TEST_F(RulesTest, UnitType_WallAndBaseSwitchTheirFieldsAndGroups) {
   OpenWith(Frameless("One"));
-  ClickOption(window->unitTypeGroup, 0);
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 0);
   EXPECT_TRUE(window->ChangesPending());
   EXPECT_EQ(Text("edOdDeep"), "12");
   EXPECT_EQ(Text("edOdHigh"), "32");
@@ -443,10 +438,10 @@ TEST_F(RulesTest, UnitType_WallAndBaseSwitchTheirFieldsAndGroups) {
   EXPECT_EQ(Text("edShelves"), "2");
   for (const char* name : {"edToeHigh", "edToeDeep", "edFSpacerH", "edFSpacerT"})
     EXPECT_EQ(Text(name), "") << name;
-  EXPECT_FALSE(window->gbStretch->isEnabled());
-  EXPECT_FALSE(window->gbToeKick->isEnabled());
+  EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
+  EXPECT_FALSE(Find<QGroupBox>("gbToeKick")->isEnabled());
 
-  ClickOption(window->unitTypeGroup, 1);
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 1);
   EXPECT_EQ(Text("edOdDeep"), "24");
   EXPECT_EQ(Text("edOdHigh"), "34 1/2");
   EXPECT_EQ(Text("edShelves"), "1");
@@ -454,45 +449,45 @@ TEST_F(RulesTest, UnitType_WallAndBaseSwitchTheirFieldsAndGroups) {
   EXPECT_EQ(Text("edToeDeep"), "3");
   EXPECT_EQ(Text("edFSpacerH"), "1 1/4");  // twice the overhang
   EXPECT_EQ(Text("edFSpacerT"), " 3/4");
-  EXPECT_TRUE(window->gbStretch->isEnabled());
-  EXPECT_TRUE(window->gbToeKick->isEnabled());
+  EXPECT_TRUE(Find<QGroupBox>("gbStretch")->isEnabled());
+  EXPECT_TRUE(Find<QGroupBox>("gbToeKick")->isEnabled());
 
   // A framed base gets no stretcher; the toe kick typed meanwhile stays.
   window.reset();
   OpenWith(Cabinet("Two"));
-  ClickOption(window->unitTypeGroup, 0);
-  ClickOption(window->unitTypeGroup, 1);
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 0);
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 1);
   EXPECT_EQ(Text("edFSpacerH"), "");
-  EXPECT_FALSE(window->gbStretch->isEnabled());
-  EXPECT_TRUE(window->gbToeKick->isEnabled());
-  Enter(window->edToeHigh, "5");
-  ClickOption(window->unitTypeGroup, 1);  // already selected: nothing happens
+  EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
+  EXPECT_TRUE(Find<QGroupBox>("gbToeKick")->isEnabled());
+  Enter(Find<QLineEdit>("edToeHigh"), "5");
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 1);  // already selected: nothing happens
   EXPECT_EQ(Text("edToeHigh"), "5");
 }
 
 TEST_F(RulesTest, FrontStyle_FramelessToFramedFillsTheFrameAndLeadsToPage3) {
   OpenWith(Frameless("One"));
-  EXPECT_FALSE(window->gbFace->isEnabled());
-  ClickOption(window->frameGroup, 1);
+  EXPECT_FALSE(Find<QGroupBox>("gbFace")->isEnabled());
+  ClickOption(Find<QButtonGroup>("rgFrameGroup"), 1);
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_EQ(window->CabDesign->currentIndex(), 2);
-  EXPECT_EQ(Focused(), window->edFthick);
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 2);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edFthick"));
   EXPECT_EQ(Text("edFthick"), " 3/4");
   for (const char* name : {"edFlstile", "edFrstile", "edFtrail", "edFbrail"})
     EXPECT_EQ(Text(name), "1 1/2") << name;
-  EXPECT_TRUE(window->gbFace->isEnabled());
-  EXPECT_TRUE(window->lbFrameless->isHidden());
+  EXPECT_TRUE(Find<QGroupBox>("gbFace")->isEnabled());
+  EXPECT_TRUE(Find<QLabel>("lbFrameless")->isHidden());
   EXPECT_EQ(Text("edFSpacerH"), "");
-  EXPECT_FALSE(window->gbStretch->isEnabled());
+  EXPECT_FALSE(Find<QGroupBox>("gbStretch")->isEnabled());
 
-  ClickOption(window->frameGroup, 0);
+  ClickOption(Find<QButtonGroup>("rgFrameGroup"), 0);
   for (const char* name : {"edFthick", "edFlstile", "edFrstile", "edFtrail", "edFbrail"})
     EXPECT_EQ(Text(name), "") << name;
-  EXPECT_FALSE(window->gbFace->isEnabled());
-  EXPECT_FALSE(window->lbFrameless->isHidden());
+  EXPECT_FALSE(Find<QGroupBox>("gbFace")->isEnabled());
+  EXPECT_FALSE(Find<QLabel>("lbFrameless")->isHidden());
   EXPECT_EQ(Text("edFSpacerH"), "2");
   EXPECT_EQ(Text("edFSpacerT"), " 3/4");
-  EXPECT_TRUE(window->gbStretch->isEnabled());
+  EXPECT_TRUE(Find<QGroupBox>("gbStretch")->isEnabled());
 
   // A stored frame is shown again; only its missing sizes lead to page 3.
   window.reset();
@@ -500,14 +495,14 @@ TEST_F(RulesTest, FrontStyle_FramelessToFramedFillsTheFrameAndLeadsToPage3) {
   cabinet.FFRSTILE = 0;
   cabinet.FFTRAIL = 1.75f;
   OpenWith(cabinet);
-  EXPECT_EQ(window->CabDesign->currentIndex(), 0);  // showing the cabinet leads nowhere
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 0);  // showing the cabinet leads nowhere
   EXPECT_FALSE(window->ChangesPending());
-  ClickOption(window->frameGroup, 0);
-  ClickOption(window->frameGroup, 1);
+  ClickOption(Find<QButtonGroup>("rgFrameGroup"), 0);
+  ClickOption(Find<QButtonGroup>("rgFrameGroup"), 1);
   EXPECT_EQ(Text("edFtrail"), "1 3/4");
   EXPECT_EQ(Text("edFrstile"), "1 1/2");
-  EXPECT_EQ(window->CabDesign->currentIndex(), 2);
-  EXPECT_EQ(Focused(), window->edFrstile);
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 2);
+  EXPECT_EQ(Focused(), Find<QLineEdit>("edFrstile"));
 }
 
 TEST_F(RulesTest, States_FollowTheChoicesWhateverTheOrderOfClicks) {
@@ -521,18 +516,19 @@ TEST_F(RulesTest, States_FollowTheChoicesWhateverTheOrderOfClicks) {
     for (int click : order) {
       SCOPED_TRACE(click);
       if (click < 2)
-        ClickOption(window->unitTypeGroup, click);
+        ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), click);
       else if (click < 4)
-        ClickOption(window->frameGroup, click - 2);
+        ClickOption(Find<QButtonGroup>("rgFrameGroup"), click - 2);
       else
-        ClickOption(window->cabTopGroup, click - 4);
-      const bool base = window->unitTypeGroup->checkedId() == 1;
-      const bool framed = window->frameGroup->checkedId() == 1;
-      EXPECT_EQ(window->gbFace->isEnabled(), framed);
-      EXPECT_EQ(window->lbFrameless->isHidden(), framed);
-      EXPECT_EQ(window->gbToeKick->isEnabled(), base);
-      EXPECT_EQ(window->gbStretch->isEnabled(), base && !framed);
-      EXPECT_EQ(window->edTframeW->isEnabled(), window->cabTopGroup->checkedId() == 1);
+        ClickOption(Find<QButtonGroup>("rgCabTopGroup"), click - 4);
+      const bool base = Find<QButtonGroup>("rgUnitTypeGroup")->checkedId() == 1;
+      const bool framed = Find<QButtonGroup>("rgFrameGroup")->checkedId() == 1;
+      EXPECT_EQ(Find<QGroupBox>("gbFace")->isEnabled(), framed);
+      EXPECT_EQ(Find<QLabel>("lbFrameless")->isHidden(), framed);
+      EXPECT_EQ(Find<QGroupBox>("gbToeKick")->isEnabled(), base);
+      EXPECT_EQ(Find<QGroupBox>("gbStretch")->isEnabled(), base && !framed);
+      EXPECT_EQ(Find<QLineEdit>("edTframeW")->isEnabled(),
+                Find<QButtonGroup>("rgCabTopGroup")->checkedId() == 1);
     }
     window.reset();
   }
@@ -542,47 +538,47 @@ TEST_F(RulesTest, TopType_FrameOnlyShowsTheStoredOrDefaultWidth) {
   PRJ738 cabinet = Cabinet("One");
   cabinet.TFRAMEW = 3.25f;
   OpenWith(cabinet);
-  ClickOption(window->cabTopGroup, 2);
+  ClickOption(Find<QButtonGroup>("rgCabTopGroup"), 2);
   EXPECT_TRUE(window->ChangesPending());
-  EXPECT_FALSE(window->edTframeW->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("edTframeW")->isEnabled());
   EXPECT_EQ(Text("edTframeW"), "");
-  ClickOption(window->cabTopGroup, 1);
-  EXPECT_TRUE(window->edTframeW->isEnabled());
+  ClickOption(Find<QButtonGroup>("rgCabTopGroup"), 1);
+  EXPECT_TRUE(Find<QLineEdit>("edTframeW")->isEnabled());
   EXPECT_EQ(Text("edTframeW"), "3 1/4");
 
   window.reset();
   cabinet.TFRAMEW = 0;
   cabinet.CABTOPFRAME = 0;
   OpenWith(cabinet);
-  ClickOption(window->cabTopGroup, 1);
+  ClickOption(Find<QButtonGroup>("rgCabTopGroup"), 1);
   EXPECT_EQ(Text("edTframeW"), "1 1/2");
 }
 
 TEST_F(RulesTest, Choices_MarkChangedOnlyWhenTheyDifferFromTheRecord) {
   const struct {
     const char* name;
-    QButtonGroup* Tfm_Input::*group;
+    const char* group;
     int index;
     bool changed;
   } cases[] = {
-      {"joinery other", &Tfm_Input::joineryGroup, 1, true},
-      {"door source build", &Tfm_Input::doorSrcGroup, 1, true},
-      {"joinery as stored", &Tfm_Input::joineryGroup, 0, false},
-      {"door source as stored", &Tfm_Input::doorSrcGroup, 0, false},
+      {"joinery other", "rgJoineryGroup", 1, true},
+      {"door source build", "rgDoorSrcGroup", 1, true},
+      {"joinery as stored", "rgJoineryGroup", 0, false},
+      {"door source as stored", "rgDoorSrcGroup", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OpenWith(Cabinet("One"));
-    ClickOption(window.get()->*c.group, c.index);
+    ClickOption(Find<QButtonGroup>(c.group), c.index);
     EXPECT_EQ(window->ChangesPending(), c.changed);
     window.reset();
   }
 
   OpenWith(Cabinet("One"));
-  ClickOption(window->doorSrcGroup, 1);
-  EXPECT_TRUE(window->pDIY->isVisible());
-  ClickOption(window->doorSrcGroup, 0);
-  EXPECT_FALSE(window->pDIY->isVisible());
+  ClickOption(Find<QButtonGroup>("rgDoorSrcGroup"), 1);
+  EXPECT_TRUE(Find<QFrame>("pDIY")->isVisible());
+  ClickOption(Find<QButtonGroup>("rgDoorSrcGroup"), 0);
+  EXPECT_FALSE(Find<QFrame>("pDIY")->isVisible());
   EXPECT_TRUE(window->ChangesPending());  // changing back does not undo the mark
 }
 
@@ -591,7 +587,7 @@ TEST_F(RulesTest, BeginWithDefaults_FillsConstructionAndMarksChanged) {
   cabinet.DOBUY = 1;
   OpenWith(cabinet);  // its construction sizes already are the defaults
   ClickTab(3);
-  ClickButton(window->btnDIYbegin);
+  ClickButton(Find<QPushButton>("btnDIYbegin"));
   EXPECT_TRUE(window->ChangesPending());
 
   window.reset();
@@ -599,7 +595,7 @@ TEST_F(RulesTest, BeginWithDefaults_FillsConstructionAndMarksChanged) {
   cabinet.DIYLEFT = 3;
   OpenWith(cabinet);
   ClickTab(3);
-  ClickButton(window->btnDIYbegin);
+  ClickButton(Find<QPushButton>("btnDIYbegin"));
   const std::pair<const char*, const char*> expected[] = {
       {"edDIYthick", " 3/4"}, {"edDIYpanel", " 1/4"}, {"edDIYgroove", " 1/2"}, {"edDIYtop", "2"},
       {"edDIYbot", "2"},      {"edDIYleft", "2"},     {"edDIYright", "2"},

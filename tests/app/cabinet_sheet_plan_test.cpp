@@ -55,10 +55,10 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
   for (const auto& c : cases) {
     RecordingInput* input = OpenRecording();
     dialogs.shown.clear();
-    Enter(window->edOdWide, "30");
+    Enter(Find<QLineEdit>("edOdWide"), "30");
     ASSERT_TRUE(window->ChangesPending());
     dialogs.questionAnswers = {c.answer};
-    ClickButton(window->btnSheetPlan);
+    ClickButton(Find<QPushButton>("btnSheetPlan"));
     ASSERT_EQ(dialogs.shown.size(), 1u) << c.answer;
     EXPECT_EQ(dialogs.shown[0].title, "Pending Changes");
     EXPECT_TRUE(dialogs.shown[0].text.contains("before planning the sheets?"));
@@ -76,11 +76,11 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
 
 TEST_F(CabinetSheetPlanTest, WithoutPendingEditsThePlanOpensAtOnceFromButtonOrMenu) {
   RecordingInput* input = OpenRecording();
-  ClickButton(window->btnSheetPlan);
-  window->SheetPlan1->trigger();
+  ClickButton(Find<QPushButton>("btnSheetPlan"));
+  Find<QAction>("SheetPlan1")->trigger();
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(input->storedWidths, (std::vector<float>{24, 24}));
-  EXPECT_EQ(window->btnSheetPlan->accessibleName(), "Sheet Plan...");
+  EXPECT_EQ(Find<QPushButton>("btnSheetPlan")->accessibleName(), "Sheet Plan...");
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ TEST_F(TypingTest, TypedMeasurement_ReadAsMeantOrRefusedAsAWhole) {
   for (const TypedText& c : TypedMeasurements()) {
     SCOPED_TRACE(c.typed.toStdString());
     OpenWith(Cabinet("One"));
-    Type(window->edOdHigh, "");
-    KeyClicks(window->edOdHigh, c.typed);
+    Type(Find<QLineEdit>("edOdHigh"), "");
+    KeyClicks(Find<QLineEdit>("edOdHigh"), c.typed);
     Leave();
     if (c.accepted.isNull()) {
       EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement(c.typed)});
       EXPECT_EQ(Text("edOdHigh"), "30");
-      EXPECT_EQ(Focused(), window->edOdHigh);
+      EXPECT_EQ(Focused(), Find<QLineEdit>("edOdHigh"));
     } else {
       EXPECT_TRUE(dialogs.shown.empty());
       EXPECT_EQ(Text("edOdHigh"), c.accepted);
@@ -38,8 +38,8 @@ TEST_F(TypingTest, TypedCount_ReadOrRefusedWith9106) {
   for (const TypedText& c : TypedCounts()) {
     SCOPED_TRACE(c.typed.toStdString());
     OpenWith(Cabinet("One"));
-    Type(window->edDrawers, "");
-    KeyClicks(window->edDrawers, c.typed);
+    Type(Find<QLineEdit>("edDrawers"), "");
+    KeyClicks(Find<QLineEdit>("edDrawers"), c.typed);
     Leave();
     if (c.accepted.isNull()) {
       EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
@@ -75,8 +75,8 @@ TEST_F(TypingTest, EveryField_RefusesASlipWithItsMessage) {
     SCOPED_TRACE(name.toStdString());
     OpenWith(cabinet);
     auto* field = Find<QLineEdit>(name.toUtf8().constData());
-    const bool count =
-        field == window->edShelves || field == window->edDrawers || field == window->edDoors;
+    const bool count = field == Find<QLineEdit>("edShelves") ||
+                       field == Find<QLineEdit>("edDrawers") || field == Find<QLineEdit>("edDoors");
     Enter(field, count ? "3o" : "2x4");
     if (count) {
       EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
@@ -94,7 +94,7 @@ TEST_F(TypingTest, EveryField_RefusesASlipWithItsMessage) {
 TEST_F(TypingTest, EditingKeys_SelectAllCopyCutPasteUndoRedo) {
   OpenWith(Cabinet("One", 32));
   QClipboard* clipboard = QGuiApplication::clipboard();
-  QLineEdit* field = window->edOdWide;
+  QLineEdit* field = Find<QLineEdit>("edOdWide");
   ClickTab(1);
   QTest::mouseClick(field, Qt::LeftButton);
   QTest::keyClick(field, Qt::Key_End);
@@ -124,12 +124,12 @@ TEST_F(TypingTest, EditingKeys_SelectAllCopyCutPasteUndoRedo) {
 
   // A count too.
   clipboard->setText("3o");
-  QTest::mouseClick(window->edDrawers, Qt::LeftButton);
+  QTest::mouseClick(Find<QLineEdit>("edDrawers"), Qt::LeftButton);
   ClickTab(0);
-  QTest::mouseClick(window->edDrawers, Qt::LeftButton);
-  QTest::keyClick(window->edDrawers, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(window->edDrawers, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(window->edDrawers->text(), "3o");
+  QTest::mouseClick(Find<QLineEdit>("edDrawers"), Qt::LeftButton);
+  QTest::keyClick(Find<QLineEdit>("edDrawers"), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(Find<QLineEdit>("edDrawers"), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Find<QLineEdit>("edDrawers")->text(), "3o");
   Leave();
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
 }

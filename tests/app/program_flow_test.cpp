@@ -129,8 +129,8 @@ TEST_F(ProgramFlowTest, NewProjectPassesThroughDefaultsWhichSeedItsFirstCabinet)
 
   QString cabinetName, width;
   WhenModal<Tfm_Input>([&](Tfm_Input* cabinets) {
-    cabinetName = cabinets->ddCabinets->currentText();
-    width = cabinets->edOdWide->text();
+    cabinetName = cabinets->findChild<QComboBox*>("ddCabinets")->currentText();
+    width = cabinets->findChild<QLineEdit*>("edOdWide")->text();
     cabinets->close();
   });
   QTest::mouseClick(Find<QPushButton>(window_.get(), "btnOpen"), Qt::LeftButton);
@@ -154,13 +154,13 @@ TEST_F(ProgramFlowTest, CabinetWindowEditsDefaultsThatSeedTheNextNewCabinet) {
       Retype(Find<QLineEdit>(defaults, "edBaseHigh"), QStringLiteral("36"));
       defaults->close();
     });
-    QTest::mouseClick(cabinets->btnCabDefaults, Qt::LeftButton);
+    QTest::mouseClick(cabinets->findChild<QPushButton*>("btnCabDefaults"), Qt::LeftButton);
     WhenModal<Tfm_Cabinet>([](Tfm_Cabinet* name) {
       QTest::keyClicks(name->edCabinetName, QStringLiteral("Tall"));
       QTest::mouseClick(name->pnOK, Qt::LeftButton);
     });
-    QTest::mouseClick(cabinets->btnCabNew, Qt::LeftButton);
-    newCabinetHeight = cabinets->edOdHigh->text();
+    QTest::mouseClick(cabinets->findChild<QPushButton*>("btnCabNew"), Qt::LeftButton);
+    newCabinetHeight = cabinets->findChild<QLineEdit*>("edOdHigh")->text();
     cabinets->close();
   });
   QTest::mouseClick(Find<QPushButton>(window_.get(), "btnOpen"), Qt::LeftButton);

@@ -30,8 +30,6 @@
 namespace bw {
 namespace {
 
-constexpr int kFaceFramePage = 2;
-
 QString Tape(float value) {
   return QString::fromStdString(FloatToFraction(value));
 }
@@ -124,30 +122,18 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
   ++exitsSeen_;
   if (rulesRunning_ > 0 || !field->isEnabled()) return;
   const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
-  const std::pair<QLineEdit*, void (Tfm_Input::*)()> exits[] = {
-      {edFSpacerH, &Tfm_Input::edFSpacerHExit},       {edFSpacerT, &Tfm_Input::edFSpacerTExit},
-      {edToeHigh, &Tfm_Input::edToeHighExit},         {edToeDeep, &Tfm_Input::edToeDeepExit},
-      {edShelves, &Tfm_Input::edShelvesExit},         {edDrawers, &Tfm_Input::edDrawersExit},
-      {edDrawerH, &Tfm_Input::edDrawerHExit},         {edTframeW, &Tfm_Input::edTframeWExit},
-      {edOdWide, &Tfm_Input::edOdWideExit},           {edOdHigh, &Tfm_Input::edOdHighExit},
-      {edOdDeep, &Tfm_Input::edOdDeepExit},           {edCpanSide, &Tfm_Input::edCpanSideExit},
-      {edCpanBack, &Tfm_Input::edCpanBackExit},       {edCpanTop, &Tfm_Input::edCpanTopExit},
-      {edCpanBot, &Tfm_Input::edCpanBotExit},         {edRcLeft, &Tfm_Input::edRcLeftExit},
-      {edRcRight, &Tfm_Input::edRcRightExit},         {edRcBack, &Tfm_Input::edRcBackExit},
-      {edFthick, &Tfm_Input::edFthickExit},           {edFlstile, &Tfm_Input::edFlstileExit},
-      {edFrstile, &Tfm_Input::edFrstileExit},         {edFtrail, &Tfm_Input::edFtrailExit},
-      {edFbrail, &Tfm_Input::edFbrailExit},           {edDoors, &Tfm_Input::edDoorsExit},
-      {edDoorOverlay, &Tfm_Input::edDoorOverlayExit}, {edDoorGap, &Tfm_Input::edDoorGapExit},
-      {edDIYthick, &Tfm_Input::edDIYthickExit},       {edDIYpanel, &Tfm_Input::edDIYpanelExit},
-      {edDIYgroove, &Tfm_Input::edDIYgrooveExit},     {edDIYtop, &Tfm_Input::edDIYtopExit},
-      {edDIYbot, &Tfm_Input::edDIYbotExit},           {edDIYleft, &Tfm_Input::edDIYleftExit},
-      {edDIYright, &Tfm_Input::edDIYrightExit},
-  };
-  for (const auto& [edit, rule] : exits) {
-    if (edit == field) {
-      (this->*rule)();
-      return;
-    }
+  const Field* row = RowOf(field);
+  if (row == nullptr) return;
+  switch (row->rule) {
+    case kCommonRule:
+      CommonTapeRule(field, FallbackText(*row), st_.PRJDATA.*row->length);
+      break;
+    case kPanelRule:
+      PanelThicknessRule(field, FallbackText(*row), st_.PRJDATA.*row->length);
+      break;
+    case kOwnRule:
+      (this->*row->exit)();
+      break;
   }
 }
 
@@ -239,90 +225,7 @@ void Tfm_Input::FollowChoices() {
   edTframeW->setEnabled(cabTopGroup->checkedId() == 1);
 }
 
-// --- Measurements with the common rule ------------------------------------------------------
-
-void Tfm_Input::edFSpacerTExit() {
-  CommonTapeRule(edFSpacerT, Tape(st_.DEFDATA.STRETCHT), st_.PRJDATA.FSPACERT);
-}
-void Tfm_Input::edToeHighExit() {
-  CommonTapeRule(edToeHigh, Tape(st_.DEFDATA.TOEH), st_.PRJDATA.TOHIGH);
-}
-void Tfm_Input::edToeDeepExit() {
-  CommonTapeRule(edToeDeep, Tape(st_.DEFDATA.TOED), st_.PRJDATA.TODEEP);
-}
-// The outside sizes fall back to the wall or base defaults of the unit type selected now.
-void Tfm_Input::edOdWideExit() {
-  const DEF738& d = st_.DEFDATA;
-  CommonTapeRule(edOdWide, Tape(unitTypeGroup->checkedId() == 1 ? d.BASEW : d.WALLW),
-                 st_.PRJDATA.OVWIDE);
-}
-void Tfm_Input::edOdHighExit() {
-  const DEF738& d = st_.DEFDATA;
-  CommonTapeRule(edOdHigh, Tape(unitTypeGroup->checkedId() == 1 ? d.BASEH : d.WALLH),
-                 st_.PRJDATA.OVHIGH);
-}
-void Tfm_Input::edOdDeepExit() {
-  const DEF738& d = st_.DEFDATA;
-  CommonTapeRule(edOdDeep, Tape(unitTypeGroup->checkedId() == 1 ? d.BASED : d.WALLD),
-                 st_.PRJDATA.OVDEEP);
-}
-void Tfm_Input::edCpanBackExit() {
-  CommonTapeRule(edCpanBack, Tape(st_.DEFDATA.THICKK), st_.PRJDATA.PTBACK);
-}
-void Tfm_Input::edRcLeftExit() {
-  CommonTapeRule(edRcLeft, "0", st_.PRJDATA.RCLEFT);
-}
-void Tfm_Input::edRcRightExit() {
-  CommonTapeRule(edRcRight, "0", st_.PRJDATA.RCRIGHT);
-}
-void Tfm_Input::edRcBackExit() {
-  CommonTapeRule(edRcBack, Tape(st_.DEFDATA.BACKRECESS), st_.PRJDATA.RCBACK);
-}
-void Tfm_Input::edFthickExit() {
-  CommonTapeRule(edFthick, Tape(st_.DEFDATA.FACETHICK), st_.PRJDATA.FFTHICK);
-}
-void Tfm_Input::edFlstileExit() {
-  CommonTapeRule(edFlstile, "2", st_.PRJDATA.FFLSTILE);
-}
-void Tfm_Input::edFrstileExit() {
-  CommonTapeRule(edFrstile, "2", st_.PRJDATA.FFRSTILE);
-}
-void Tfm_Input::edFbrailExit() {
-  CommonTapeRule(edFbrail, "2", st_.PRJDATA.FFBRAIL);
-}
-void Tfm_Input::edDIYthickExit() {
-  CommonTapeRule(edDIYthick, Tape(st_.DEFDATA.DOORFRAME), st_.PRJDATA.DIYTHICK);
-}
-void Tfm_Input::edDIYpanelExit() {
-  CommonTapeRule(edDIYpanel, Tape(st_.DEFDATA.DOORPANEL), st_.PRJDATA.DIYPANEL);
-}
-void Tfm_Input::edDIYgrooveExit() {
-  CommonTapeRule(edDIYgroove, Tape(st_.DEFDATA.TGDEEP), st_.PRJDATA.DIYGROOVE);
-}
-void Tfm_Input::edDIYtopExit() {
-  CommonTapeRule(edDIYtop, Tape(st_.DEFDATA.TOPRAILW), st_.PRJDATA.DIYTOP);
-}
-void Tfm_Input::edDIYbotExit() {
-  CommonTapeRule(edDIYbot, Tape(st_.DEFDATA.BOTRAILW), st_.PRJDATA.DIYBOT);
-}
-void Tfm_Input::edDIYleftExit() {
-  CommonTapeRule(edDIYleft, Tape(st_.DEFDATA.LEFTSTILEW), st_.PRJDATA.DIYLEFT);
-}
-void Tfm_Input::edDIYrightExit() {
-  CommonTapeRule(edDIYright, Tape(st_.DEFDATA.RIGHTSTILEW), st_.PRJDATA.DIYRIGHT);
-}
-
-// --- Carcass panels and doors ---------------------------------------------------------------
-
-void Tfm_Input::edCpanSideExit() {
-  PanelThicknessRule(edCpanSide, Tape(st_.DEFDATA.THICKS), st_.PRJDATA.PTSIDE);
-}
-void Tfm_Input::edCpanTopExit() {
-  PanelThicknessRule(edCpanTop, Tape(st_.DEFDATA.THICKT), st_.PRJDATA.PTTOP);
-}
-void Tfm_Input::edCpanBotExit() {
-  PanelThicknessRule(edCpanBot, Tape(st_.DEFDATA.THICKB), st_.PRJDATA.PTBOT);
-}
+// --- Doors ---------------------------------------------------------------------------------
 
 void Tfm_Input::edDoorOverlayExit() {
   EDITERROR = false;
@@ -384,14 +287,11 @@ void Tfm_Input::rgDoorSrcClick() {
 }
 
 void Tfm_Input::btnDIYbeginClick() {
-  const DEF738& d = st_.DEFDATA;
-  edDIYthick->setText(Tape(d.DOORFRAME));
-  edDIYpanel->setText(Tape(d.DOORPANEL));
-  edDIYgroove->setText(Tape(d.TGDEEP));
-  edDIYtop->setText(Tape(d.TOPRAILW));
-  edDIYbot->setText(Tape(d.BOTRAILW));
-  edDIYleft->setText(Tape(d.LEFTSTILEW));
-  edDIYright->setText(Tape(d.RIGHTSTILEW));
+  // Every field of the construction details takes its project default.
+  for (const Field& row : Fields()) {
+    QLineEdit* edit = EditOf(row);
+    if (pDIY->isAncestorOf(edit)) edit->setText(Tape(st_.DEFDATA.*row.defaults));
+  }
   ChangePending();
 }
 

@@ -29,8 +29,6 @@
 namespace bw {
 namespace {
 
-constexpr int kDoorsPage = 3;
-constexpr int kCutListPage = 4;
 constexpr int kFlaggedRowsAsked = 10;  // a flag below these rows needs no note
 const QColor kPanelColour(0xD6, 0xEF, 0xE4);
 const QColor kFlashColour(0xFF, 0xD8, 0x4A);
@@ -77,7 +75,7 @@ void Tfm_Input::btnSaveChangesClick() {
   PRJ738 rebuilt = st_.PRJDATA;
   RebuildRecord(rebuilt);
   if (!AskImpossibleParts(rebuilt)) return;
-  CURTAB = CabDesign->currentIndex();
+  CURTAB = static_cast<Page>(CabDesign->currentIndex());
 
   const PRJ738 shown = st_.PRJDATA;
   try {
@@ -103,7 +101,7 @@ void Tfm_Input::btnSaveChangesClick() {
     NotesOn();
   else
     NotesOff();
-  MemoCt->clear();  // the counter shows again when the notes change
+  ShowValue(MemoCt, QString());  // the counter shows again when the notes change
 }
 
 void Tfm_Input::btnIgnoreChangesClick() {
@@ -222,44 +220,13 @@ void Tfm_Input::RebuildRecord(PRJ738& c) {
     return FullFractionToFloat(field->text().toStdString());
   };
 
-  choice(unitTypeGroup, c.UNITTYPE);
-  choice(frameGroup, c.FACEFRAME);
-  choice(joineryGroup, c.CONSTRUCTION);
-  choice(cabTopGroup, c.CABTOPFRAME);
-  choice(doorSrcGroup, c.DOBUY);
-  c.FSPACERH = tape(edFSpacerH);
-  c.FSPACERT = tape(edFSpacerT);
-  c.TOHIGH = tape(edToeHigh);
-  c.TODEEP = tape(edToeDeep);
-  c.SHQTY = count(edShelves);
-  c.DWQTY = count(edDrawers);
-  c.DOQTY = count(edDoors);
-  c.DWALLHIGH = tape(edDrawerH);
-  c.TFRAMEW = tape(edTframeW);
-  c.OVWIDE = tape(edOdWide);
-  c.OVDEEP = tape(edOdDeep);
-  c.OVHIGH = tape(edOdHigh);
-  c.PTSIDE = tape(edCpanSide);
-  c.PTBACK = tape(edCpanBack);
-  c.PTTOP = tape(edCpanTop);
-  c.PTBOT = tape(edCpanBot);
-  c.RCLEFT = tape(edRcLeft);
-  c.RCRIGHT = tape(edRcRight);
-  c.RCBACK = tape(edRcBack);
-  c.FFTHICK = tape(edFthick);
-  c.FFLSTILE = tape(edFlstile);
-  c.FFRSTILE = tape(edFrstile);
-  c.FFTRAIL = tape(edFtrail);
-  c.FFBRAIL = tape(edFbrail);
-  c.DOOVL = tape(edDoorOverlay);
-  c.DOGAP = tape(edDoorGap);
-  c.DIYTHICK = tape(edDIYthick);
-  c.DIYPANEL = tape(edDIYpanel);
-  c.DIYGROOVE = tape(edDIYgroove);
-  c.DIYTOP = tape(edDIYtop);
-  c.DIYBOT = tape(edDIYbot);
-  c.DIYLEFT = tape(edDIYleft);
-  c.DIYRIGHT = tape(edDIYright);
+  for (const Choice& row : Choices()) choice(this->*row.group, c.*row.record);
+  for (const Field& row : Fields()) {
+    if (row.count != nullptr)
+      c.*row.count = count(EditOf(row));
+    else
+      c.*row.length = tape(EditOf(row));
+  }
   c.NOTES = StoredNotes(CabMemo->toPlainText());
   c.NOTEFLAGS[CAR - 1] = GridFlagBits(CAR);
   c.NOTEFLAGS[DOR - 1] = GridFlagBits(DOR);

@@ -9,7 +9,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -93,8 +97,10 @@ void Tfm_Input::FormCreate() {
 
   client = new QWidget(this);
   client->setObjectName("client");
-  client->setMinimumSize(kMinWidth, kMinHeight - StatusBar::kHeight);
   layout->addWidget(client, 1);
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(8, 0, 8, 4);
+  clientLayout->setSpacing(6);
 
   Panel1 = new StatusBar("Panel1", QString::fromStdString(st_.COM_APPVERSION), this);
   layout->addWidget(Panel1);
@@ -102,13 +108,14 @@ void Tfm_Input::FormCreate() {
   connect(Panel1, &StatusBar::copyrightClicked, this, &Tfm_Input::Status1Click);
 
   BuildTopPanel();
+  clientLayout->addWidget(pCabTop);
+  clientLayout->addWidget(pChanges);
 
   CabDesign = new QTabWidget(client);
   CabDesign->setObjectName("CabDesign");
-  CabDesign->setGeometry(9, 98, 540, 343);
   QFont bold = CabDesign->font();
   bold.setBold(true);
-  bold.setPointSizeF(bold.pointSizeF() * 0.8);  // all five captions fit the page width
+  bold.setPointSizeF(bold.pointSizeF() * 0.9);  // the five captions beside the notes in 800 pixels
   CabDesign->tabBar()->setFont(bold);
   CabDesign->tabBar()->setUsesScrollButtons(false);
   CabDesign->tabBar()->setElideMode(Qt::ElideNone);
@@ -117,7 +124,7 @@ void Tfm_Input::FormCreate() {
   // page changes (and a failed rule can keep the page).
   CabDesign->tabBar()->setFocusPolicy(Qt::ClickFocus);
   CabDesign->setFocusPolicy(Qt::NoFocus);
-  auto makePage = [&](const char* name, const QString& caption, int index) {
+  auto makePage = [&](const char* name, const QString& caption, Page index) {
     auto* page = new QWidget;
     page->setObjectName(name);
     Fill(page, kPageColour);
@@ -136,17 +143,11 @@ void Tfm_Input::FormCreate() {
     parking[index] = park;
     return page;
   };
-  tCabDesign = makePage("tCabDesign", "1 Cabinet Design", 0);
-  tCabDims = makePage("tCabDims", "2 Cabinet Dimensions", 1);
-  tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", 2);
-  tDoors = makePage("tDoors", "4 Doors", 3);
-  tCutList = makePage("tCutList", "5 Cut List", 4);
-  // Fonts differ between systems: shrink the captions until all five tabs fit the page width.
-  QFont tabFont = CabDesign->tabBar()->font();
-  while (CabDesign->tabBar()->sizeHint().width() > CabDesign->width() && tabFont.pointSizeF() > 6) {
-    tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
-    CabDesign->tabBar()->setFont(tabFont);
-  }
+  tCabDesign = makePage("tCabDesign", "1 Cabinet Design", kDesignPage);
+  tCabDims = makePage("tCabDims", "2 Cabinet Dimensions", kDimensionsPage);
+  tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
+  tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
+  tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
   connect(CabDesign, &QTabWidget::currentChanged, this, [this](int index) {
     if (revertingPage_) return;
     if (EDITERROR && index != shownPage_) {
@@ -159,12 +160,32 @@ void Tfm_Input::FormCreate() {
     CabDesignChange(index);
   });
 
+  fieldEdits_.assign(Fields().size(), nullptr);
   BuildPageDesign();
   BuildPageDims();
   BuildPageFaceFrame();
   BuildPageDoors();
   BuildPageCutList();
   BuildNotes();
+  // Every tab caption shows in full and every page fits without squeezing its groups.
+  QSize pages = CabDesign->tabBar()->sizeHint();
+  int pageHeight = 0;
+  for (int i = 0; i < CabDesign->count(); ++i) {
+    const QSize least = CabDesign->widget(i)->minimumSizeHint();
+    pages.setWidth(std::max(pages.width(), least.width()));
+    pageHeight = std::max(pageHeight, least.height());
+  }
+  CabDesign->setMinimumSize(pages.width() + 8, pages.height() + pageHeight + 8);
+  // The pages take the extra room; the notes column beside them keeps its width.
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(CabDesign, 1);
+  auto* notes = new QVBoxLayout;
+  notes->setSpacing(2);
+  notes->addWidget(stNotes);
+  notes->addWidget(CabMemo, 1);
+  notes->addWidget(MemoCt);
+  middle->addLayout(notes);
+  clientLayout->addLayout(middle, 1);
 
   Focus1 = new QLineEdit(client);
   Focus1->setObjectName("Focus1");
@@ -177,8 +198,6 @@ void Tfm_Input::FormCreate() {
   lsParts->setGeometry(0, 0, 0, 0);
   lsParts->setFocusPolicy(Qt::NoFocus);
   lsParts->setAccessibleName("Report parts");
-
-  pCabTop->raise();  // the pending panel starts behind the top panel
 
   SetHintTexts();
   SetAccessibleNames();
@@ -193,7 +212,10 @@ void Tfm_Input::FormCreate() {
   connect(btnSaveChanges, &QPushButton::clicked, this, &Tfm_Input::btnSaveChangesClick);
   connect(btnIgnoreChanges, &QPushButton::clicked, this, &Tfm_Input::btnIgnoreChangesClick);
 
-  resize(kMinWidth, kMinHeight + MainMenu->sizeHint().height());
+  // The layout sets the least size, which keeps every text whole and grows with a longer
+  // value; the window opens at that size.
+  layout->addSpacerItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+  resize(minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
 }
 
 void Tfm_Input::BuildMenu() {
@@ -238,64 +260,62 @@ QPushButton* Tfm_Input::MakeButton(QWidget* parent, const char* name, const QStr
 }
 
 void Tfm_Input::BuildTopPanel() {
+  // The pending panel has a row of its own under the top panel; it keeps its room while hidden
+  // so that nothing moves when an edit is made.
   pChanges = new QFrame(client);
   pChanges->setObjectName("pChanges");
-  pChanges->setGeometry(8, 0, 540, 80);
   pChanges->setFrameShape(QFrame::Panel);
   Fill(pChanges, kTopColour);
+  auto* changes = new QHBoxLayout(pChanges);
+  changes->setContentsMargins(8, 2, 8, 2);
   lbChgCab = new QLabel(pChanges);
   lbChgCab->setObjectName("lbChgCab");
   QFont bold = lbChgCab->font();
   bold.setBold(true);
   lbChgCab->setFont(bold);
-  lbChgCab->setGeometry(16, 8, 510, 20);
+  changes->addWidget(lbChgCab, 1);
   btnSaveChanges = MakeButton(pChanges, "btnSaveChanges", "Apply Changes");
-  btnSaveChanges->setGeometry(80, 40, 150, 28);
+  changes->addWidget(btnSaveChanges);
   btnIgnoreChanges = MakeButton(pChanges, "btnIgnoreChanges", "Discard Changes");
-  btnIgnoreChanges->setGeometry(300, 40, 150, 28);
+  changes->addWidget(btnIgnoreChanges);
   lbSaveTrigger = new QLabel(" ", pChanges);
   lbSaveTrigger->setObjectName("lbSaveTrigger");
-  lbSaveTrigger->setGeometry(520, 60, 8, 16);
   lbSaveTrigger->hide();
+  QSizePolicy keepRoom = pChanges->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  pChanges->setSizePolicy(keepRoom);
+  pChanges->hide();
   // The mouse reaching the panel leaves the field being edited, so its rule runs first.
   pChanges->installEventFilter(this);
 
   pCabTop = new QFrame(client);
   pCabTop->setObjectName("pCabTop");
-  pCabTop->setGeometry(8, 0, 784, 90);
   Fill(pCabTop, kTopColour);
+  auto* top = new QGridLayout(pCabTop);
+  top->setContentsMargins(8, 4, 8, 4);
+  top->setVerticalSpacing(4);
   lbProject = new QLabel("Project:", pCabTop);
   lbProject->setObjectName("lbProject");
-  lbProject->setGeometry(8, 8, 60, 20);
   lbProj = new QLabel(pCabTop);
   lbProj->setObjectName("lbProj");
   lbProj->setFont(bold);
   Fill(lbProj, QColor(Qt::yellow));
-  lbProj->setGeometry(72, 8, 300, 20);
   lbCabinet = new QLabel("Cabinet:", pCabTop);
   lbCabinet->setObjectName("lbCabinet");
-  lbCabinet->setGeometry(8, 36, 60, 24);
   ddCabinets = new QComboBox(pCabTop);
   ddCabinets->setObjectName("ddCabinets");
-  ddCabinets->setGeometry(72, 36, 360, 24);
+  ddCabinets->setMinimumWidth(360);
   ddCabinets->setEditable(false);
   ddCabinets->setFocusPolicy(Qt::ClickFocus);  // not reachable by Tab
   lbCabinet->setBuddy(ddCabinets);
   connect(ddCabinets, &QComboBox::activated, this, [this](int) { ddCabinetsSelect(); });
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
-  // New and Rename lie under the pending panel's area, so pending edits cover them.
-  btnCabNew->setGeometry(436, 4, 108, 26);
   btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
-  btnCabRename->setGeometry(436, 34, 108, 26);
   btnCabDefaults = MakeButton(pCabTop, "btnCabDefaults", "Edit Defaults for New Cabinets");
-  btnCabDefaults->setGeometry(390, 62, 190, 26);
   btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
-  btnCabDelete->setGeometry(648, 4, 128, 26);
   btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
-  btnCutAll->setGeometry(648, 34, 128, 26);
   btnSheetPlan = MakeButton(pCabTop, "btnSheetPlan", "Sheet Plan...");
-  btnSheetPlan->setGeometry(648, 62, 128, 26);
   connect(btnSheetPlan, &QPushButton::clicked, this, &Tfm_Input::SheetPlanClick);
   connect(btnCabNew, &QPushButton::clicked, this, &Tfm_Input::btnCabNewClick);
   connect(btnCabRename, &QPushButton::clicked, this, &Tfm_Input::btnCabRenameClick);
@@ -305,17 +325,13 @@ void Tfm_Input::BuildTopPanel() {
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
-  lbCabDims->setGeometry(8, 66, lbCabDims->sizeHint().width(), 20);
   lbDims = new QLabel(pCabTop);
   lbDims->setObjectName("lbDims");
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
-  boldItalic.setPointSizeF(boldItalic.pointSizeF() * 0.9);
   lbDims->setFont(boldItalic);
-  const int dimsLeft = lbCabDims->geometry().right() + 6;
-  lbDims->setGeometry(dimsLeft, 66, 386 - dimsLeft, 20);
 
-  // Beside the defaults button, never under the pending panel.
+  // Beside the defaults button.
   lbPartsWarning = new QLabel(pCabTop);
   lbPartsWarning->setObjectName("lbPartsWarning");
   QFont warningFont = bold;
@@ -326,30 +342,65 @@ void Tfm_Input::BuildTopPanel() {
   QPalette warningColours = lbPartsWarning->palette();
   warningColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
   lbPartsWarning->setPalette(warningColours);
-  lbPartsWarning->setGeometry(586, 60, 196, 30);
+
+  // Columns: captions, values, the cabinet list's buttons, the project's buttons.
+  top->addWidget(lbProject, 0, 0);
+  top->addWidget(lbProj, 0, 1);
+  top->addWidget(btnCabNew, 0, 2);
+  top->addWidget(btnCabDelete, 0, 3);
+  top->addWidget(lbCabinet, 1, 0);
+  top->addWidget(ddCabinets, 1, 1);
+  top->addWidget(btnCabRename, 1, 2);
+  // The project's own buttons share a row, so another can be put beside the print button.
+  auto* projectButtons = new QHBoxLayout;
+  projectButtons->addWidget(btnCutAll);
+  projectButtons->addWidget(btnSheetPlan);
+  top->addLayout(projectButtons, 1, 3);
+  top->addWidget(lbCabDims, 2, 0, 1, 1);
+  auto* dims = new QHBoxLayout;
+  dims->addWidget(lbDims, 1);
+  dims->addWidget(btnCabDefaults);
+  top->addLayout(dims, 2, 1, 1, 2);
+  top->addWidget(lbPartsWarning, 2, 3);
+  top->setColumnStretch(1, 1);
 }
 
-QLineEdit* Tfm_Input::MakeEdit(QWidget* parent, const char* name, const QString& caption, int x,
-                               int y, int labelWidth, bool measurement, int editWidth) {
+QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
+  const auto rows = Fields();
+  const auto row = std::find_if(rows.begin(), rows.end(), [name](const Field& field) {
+    return qstrcmp(field.name, name) == 0;
+  });
+  Q_ASSERT(row != rows.end());
+  QWidget* parent = form->parentWidget();
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setAlignment(Qt::AlignCenter);
-  if (!caption.isEmpty()) {
-    auto* label = new QLabel(caption, parent);
+  // Room for a measurement such as "100 15/16".
+  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000 00/00")) + 12);
+  if (*row->caption != '\0') {
+    auto* label = new QLabel(row->caption, parent);
     label->setObjectName(QString(name) + "Label");
-    label->setGeometry(x, y, labelWidth - 4, 22);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(edit);
+    form->addRow(label, edit);
   }
-  edit->setGeometry(x + labelWidth, y, editWidth, 22);
-  (measurement ? measurementFields_ : countFields_).push_back(edit);
+  (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
+  fieldEdits_[static_cast<std::size_t>(row - rows.begin())] = edit;
   return edit;
+}
+
+QFormLayout* Tfm_Input::MakeForm(QWidget* parent) {
+  auto* form = new QFormLayout(parent);
+  form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  form->setVerticalSpacing(6);
+  return form;
 }
 
 QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QString& caption,
                                  const QStringList& options, QButtonGroup*& group, int columns) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(name);
+  auto* grid = new QGridLayout(box);
   group = new QButtonGroup(box);
   group->setObjectName(QString(name) + "Group");
   const int rows = (static_cast<int>(options.size()) + columns - 1) / columns;
@@ -357,9 +408,7 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     auto* option = new QRadioButton(options[i], box);
     option->setObjectName(QString("%1_%2").arg(name).arg(i));
     option->setAccessibleName(options[i]);
-    const int column = i / rows;
-    const int row = i % rows;
-    option->move(10 + column * 80, 20 + row * 20);
+    grid->addWidget(option, i % rows, i / rows, Qt::AlignLeft);  // clickable on its text only
     group->addButton(option, i);
   }
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
@@ -367,83 +416,97 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
   return box;
 }
 
+QGroupBox* Tfm_Input::MakeGroup(QWidget* parent, const char* name, const QString& caption) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setObjectName(name);
+  return box;
+}
+
 void Tfm_Input::BuildPageDesign() {
+  auto* page = new QGridLayout(tCabDesign);
   rgUnitType = MakeChoice(tCabDesign, "rgUnitType", "Unit Type", {"Wall", "Base"}, unitTypeGroup);
-  rgUnitType->setGeometry(8, 8, 120, 66);
   rgFrame = MakeChoice(tCabDesign, "rgFrame", "Front Style", {"Frameless", "Framed"}, frameGroup);
-  rgFrame->setGeometry(136, 8, 120, 66);
   rgJoinery =
       MakeChoice(tCabDesign, "rgJoinery", "Joinery:", {"Pocket Hole", "Other"}, joineryGroup);
-  rgJoinery->setGeometry(264, 8, 130, 66);
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(rgUnitType);
+  choices->addWidget(rgFrame);
+  choices->addWidget(rgJoinery);
+  choices->addStretch(1);
+  page->addLayout(choices, 0, 0, 1, 2);
 
-  gbStretch = new QGroupBox("Front Stretcher", tCabDesign);
-  gbStretch->setObjectName("gbStretch");
-  gbStretch->setGeometry(8, 80, 190, 80);
-  edFSpacerH = MakeEdit(gbStretch, "edFSpacerH", "Height:", 8, 20, 60);
-  edFSpacerT = MakeEdit(gbStretch, "edFSpacerT", "Thick:", 8, 48, 60);
+  gbStretch = MakeGroup(tCabDesign, "gbStretch", "Front Stretcher");
+  QFormLayout* stretch = MakeForm(gbStretch);
+  edFSpacerH = MakeEdit(stretch, "edFSpacerH");
+  edFSpacerT = MakeEdit(stretch, "edFSpacerT");
+  page->addWidget(gbStretch, 1, 0);
 
-  gbToeKick = new QGroupBox("Toe Kick", tCabDesign);
-  gbToeKick->setObjectName("gbToeKick");
-  gbToeKick->setGeometry(206, 80, 190, 80);
-  edToeHigh = MakeEdit(gbToeKick, "edToeHigh", "Height:", 8, 20, 60);
-  edToeDeep = MakeEdit(gbToeKick, "edToeDeep", "Depth:", 8, 48, 60);
+  gbToeKick = MakeGroup(tCabDesign, "gbToeKick", "Toe Kick");
+  QFormLayout* toeKick = MakeForm(gbToeKick);
+  edToeHigh = MakeEdit(toeKick, "edToeHigh");
+  edToeDeep = MakeEdit(toeKick, "edToeDeep");
+  page->addWidget(gbToeKick, 1, 1);
 
-  gbShDr = new QGroupBox("Shelf && Drawer", tCabDesign);
-  gbShDr->setObjectName("gbShDr");
-  gbShDr->setGeometry(8, 166, 250, 140);
-  edShelves = MakeEdit(gbShDr, "edShelves", "Shelves:", 8, 20, 70, false);
-  edDrawers = MakeEdit(gbShDr, "edDrawers", "Drawers:", 8, 48, 70, false);
+  gbShDr = MakeGroup(tCabDesign, "gbShDr", "Shelf && Drawer");
+  QFormLayout* shelves = MakeForm(gbShDr);
+  edShelves = MakeEdit(shelves, "edShelves");
+  edDrawers = MakeEdit(shelves, "edDrawers");
   lbDrawerH = new QLabel("Distance from top of\nfirst Drawer to bottom\nof last Drawer", gbShDr);
   lbDrawerH->setObjectName("lbDrawerH");
-  lbDrawerH->setGeometry(8, 76, 150, 54);
-  edDrawerH = MakeEdit(gbShDr, "edDrawerH", QString(), 160, 92, 0);
+  edDrawerH = MakeEdit(shelves, "edDrawerH");
   lbDrawerH->setBuddy(edDrawerH);
-  edDrawerH->setGeometry(160, 92, 70, 22);
   edDrawerH->setAlignment(Qt::AlignLeft);  // a plain edit, not a labelled one
+  shelves->addRow(lbDrawerH, edDrawerH);
+  page->addWidget(gbShDr, 2, 0);
 
-  gbCabTop = new QGroupBox("Cabinet Top:", tCabDesign);
-  gbCabTop->setObjectName("gbCabTop");
-  gbCabTop->setGeometry(266, 166, 262, 140);
+  gbCabTop = MakeGroup(tCabDesign, "gbCabTop", "Cabinet Top:");
+  auto* cabTop = new QVBoxLayout(gbCabTop);
   rgCabTop = MakeChoice(gbCabTop, "rgCabTop",
                         "Type:", {"Full Sheet", "Frame Only", "Corner Braces"}, cabTopGroup);
-  rgCabTop->setGeometry(8, 18, 130, 86);
-  for (QAbstractButton* option : cabTopGroup->buttons()) option->resize(118, 20);
-  edTframeW = MakeEdit(gbCabTop, "edTframeW", "Frame Width:", 8, 110, 90);
+  cabTop->addWidget(rgCabTop);
+  auto* frameWidth = MakeForm(nullptr);
+  cabTop->addLayout(frameWidth);
+  edTframeW = MakeEdit(frameWidth, "edTframeW");
+  page->addWidget(gbCabTop, 2, 1);
+  page->setRowStretch(3, 1);
 }
 
 void Tfm_Input::BuildPageDims() {
-  gbOutsideDims = new QGroupBox("Outside Dimensions:", tCabDims);
-  gbOutsideDims->setObjectName("gbOutsideDims");
-  gbOutsideDims->setGeometry(8, 8, 250, 110);
-  edOdWide = MakeEdit(gbOutsideDims, "edOdWide", "Width", 8, 20, 90);
-  edOdHigh = MakeEdit(gbOutsideDims, "edOdHigh", "Height", 8, 48, 90);
-  edOdDeep = MakeEdit(gbOutsideDims, "edOdDeep", "Depth", 8, 76, 90);
+  auto* page = new QGridLayout(tCabDims);
+  gbOutsideDims = MakeGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:");
+  QFormLayout* outside = MakeForm(gbOutsideDims);
+  edOdWide = MakeEdit(outside, "edOdWide");
+  edOdHigh = MakeEdit(outside, "edOdHigh");
+  edOdDeep = MakeEdit(outside, "edOdDeep");
+  page->addWidget(gbOutsideDims, 0, 0);
 
-  gbCarcassThickness = new QGroupBox("Carcass Panel Thickness:", tCabDims);
-  gbCarcassThickness->setObjectName("gbCarcassThickness");
-  gbCarcassThickness->setGeometry(270, 8, 250, 140);
-  edCpanSide = MakeEdit(gbCarcassThickness, "edCpanSide", "Sides", 8, 20, 90);
-  edCpanBack = MakeEdit(gbCarcassThickness, "edCpanBack", "Back", 8, 48, 90);
-  edCpanTop = MakeEdit(gbCarcassThickness, "edCpanTop", "Top", 8, 76, 90);
-  edCpanBot = MakeEdit(gbCarcassThickness, "edCpanBot", "Bottom", 8, 104, 90);
+  gbCarcassThickness = MakeGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:");
+  QFormLayout* panels = MakeForm(gbCarcassThickness);
+  edCpanSide = MakeEdit(panels, "edCpanSide");
+  edCpanBack = MakeEdit(panels, "edCpanBack");
+  edCpanTop = MakeEdit(panels, "edCpanTop");
+  edCpanBot = MakeEdit(panels, "edCpanBot");
+  page->addWidget(gbCarcassThickness, 0, 1, 2, 1, Qt::AlignTop);
 
-  gbRecess = new QGroupBox("Recesses:", tCabDims);
-  gbRecess->setObjectName("gbRecess");
-  gbRecess->setGeometry(8, 160, 250, 110);
-  edRcLeft = MakeEdit(gbRecess, "edRcLeft", "Left Side", 8, 20, 90);
-  edRcRight = MakeEdit(gbRecess, "edRcRight", "Right Side", 8, 48, 90);
-  edRcBack = MakeEdit(gbRecess, "edRcBack", "Back", 8, 76, 90);
+  gbRecess = MakeGroup(tCabDims, "gbRecess", "Recesses:");
+  QFormLayout* recess = MakeForm(gbRecess);
+  edRcLeft = MakeEdit(recess, "edRcLeft");
+  edRcRight = MakeEdit(recess, "edRcRight");
+  edRcBack = MakeEdit(recess, "edRcBack");
+  page->addWidget(gbRecess, 1, 0);
+  page->setRowStretch(2, 1);
 }
 
 void Tfm_Input::BuildPageFaceFrame() {
-  gbFace = new QGroupBox("Face Frame:", tFaceFrame);
-  gbFace->setObjectName("gbFace");
-  gbFace->setGeometry(8, 8, 280, 170);
-  edFthick = MakeEdit(gbFace, "edFthick", "Thickness", 8, 20, 130);
-  edFlstile = MakeEdit(gbFace, "edFlstile", "Left Stile Width", 8, 48, 130);
-  edFrstile = MakeEdit(gbFace, "edFrstile", "Right Stile Width", 8, 76, 130);
-  edFtrail = MakeEdit(gbFace, "edFtrail", "Top Rail Width", 8, 104, 130);
-  edFbrail = MakeEdit(gbFace, "edFbrail", "Bottom Rail Width", 8, 132, 130);
+  auto* page = new QGridLayout(tFaceFrame);
+  gbFace = MakeGroup(tFaceFrame, "gbFace", "Face Frame:");
+  QFormLayout* face = MakeForm(gbFace);
+  edFthick = MakeEdit(face, "edFthick");
+  edFlstile = MakeEdit(face, "edFlstile");
+  edFrstile = MakeEdit(face, "edFrstile");
+  edFtrail = MakeEdit(face, "edFtrail");
+  edFbrail = MakeEdit(face, "edFbrail");
+  page->addWidget(gbFace, 0, 0, Qt::AlignTop);
   lbFrameless = new QLabel("N/A - Frameless!", tFaceFrame);
   lbFrameless->setObjectName("lbFrameless");
   QFont font = lbFrameless->font();
@@ -453,70 +516,87 @@ void Tfm_Input::BuildPageFaceFrame() {
   QPalette palette = lbFrameless->palette();
   palette.setColor(QPalette::WindowText, Qt::red);
   lbFrameless->setPalette(palette);
-  lbFrameless->setGeometry(300, 70, 230, 40);
+  page->addWidget(lbFrameless, 0, 1, Qt::AlignCenter);
   lbFrameless->hide();
+  page->setRowStretch(1, 1);
 }
 
 void Tfm_Input::BuildPageDoors() {
-  gbDoors = new QGroupBox("Doors", tDoors);
-  gbDoors->setObjectName("gbDoors");
-  gbDoors->setGeometry(8, 8, 520, 92);
-  edDoors = MakeEdit(gbDoors, "edDoors", "Qty:", 8, 20, 60, false);
-  edDoorOverlay = MakeEdit(gbDoors, "edDoorOverlay", "Overlay:", 8, 46, 60);
-  edDoorGap = MakeEdit(gbDoors, "edDoorGap", "Gap:", 150, 46, 40);
+  auto* page = new QVBoxLayout(tDoors);
+  gbDoors = MakeGroup(tDoors, "gbDoors", "Doors");
+  auto* doors = new QHBoxLayout(gbDoors);
+  QFormLayout* counts = MakeForm(nullptr);
+  doors->addLayout(counts);
+  edDoors = MakeEdit(counts, "edDoors");
+  edDoorOverlay = MakeEdit(counts, "edDoorOverlay");
+  QFormLayout* gap = MakeForm(nullptr);
+  doors->addLayout(gap);
+  edDoorGap = MakeEdit(gap, "edDoorGap");
   rgDoorSrc = MakeChoice(gbDoors, "rgDoorSrc", "Source:", {"Buy", "Build"}, doorSrcGroup, 2);
-  rgDoorSrc->setGeometry(300, 16, 200, 50);
+  doors->addWidget(rgDoorSrc, 0, Qt::AlignTop);
+  doors->addStretch(1);
   doorSrcGroup->button(0)->setChecked(true);
+  page->addWidget(gbDoors);
 
   pDIY = new QFrame(tDoors);
   pDIY->setObjectName("pDIY");
   pDIY->setFrameShape(QFrame::StyledPanel);
-  pDIY->setGeometry(8, 106, 520, 200);
+  auto* diy = new QGridLayout(pDIY);
   lbDIY = new QLabel("Construction Details (for DIY)", pDIY);
   lbDIY->setObjectName("lbDIY");
   QFont bold = lbDIY->font();
   bold.setBold(true);
   lbDIY->setFont(bold);
-  lbDIY->setGeometry(8, 4, 300, 20);
+  diy->addWidget(lbDIY, 0, 0);
   btnDIYbegin = MakeButton(pDIY, "btnDIYbegin", "&Begin with Defaults");
-  btnDIYbegin->setGeometry(340, 2, 170, 26);
-  edDIYthick = MakeEdit(pDIY, "edDIYthick", "Frame Thickness:", 8, 34, 130);
-  edDIYpanel = MakeEdit(pDIY, "edDIYpanel", "Panel Thickness:", 8, 62, 130);
-  edDIYgroove = MakeEdit(pDIY, "edDIYgroove", "Groove Depth:", 8, 90, 130);
-  edDIYtop = MakeEdit(pDIY, "edDIYtop", "Top Rail Width:", 260, 34, 150);
-  edDIYbot = MakeEdit(pDIY, "edDIYbot", "Bottom Rail Width:", 260, 62, 150);
-  edDIYleft = MakeEdit(pDIY, "edDIYleft", "Left Stile Width:", 260, 90, 150);
-  edDIYright = MakeEdit(pDIY, "edDIYright", "Right Stile Width:", 260, 118, 150);
+  diy->addWidget(btnDIYbegin, 0, 1, Qt::AlignRight);
+  QFormLayout* left = MakeForm(nullptr);
+  QFormLayout* right = MakeForm(nullptr);
+  diy->addLayout(left, 1, 0, Qt::AlignTop);
+  diy->addLayout(right, 1, 1, Qt::AlignTop);
+  edDIYthick = MakeEdit(left, "edDIYthick");
+  edDIYpanel = MakeEdit(left, "edDIYpanel");
+  edDIYgroove = MakeEdit(left, "edDIYgroove");
+  edDIYtop = MakeEdit(right, "edDIYtop");
+  edDIYbot = MakeEdit(right, "edDIYbot");
+  edDIYleft = MakeEdit(right, "edDIYleft");
+  edDIYright = MakeEdit(right, "edDIYright");
+  page->addWidget(pDIY);
+  QSizePolicy keepRoom = pDIY->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  pDIY->setSizePolicy(keepRoom);
   pDIY->hide();
+  page->addStretch(1);
 }
 
 void Tfm_Input::BuildPageCutList() {
+  auto* pageLayout = new QVBoxLayout(tCutList);
+  pageLayout->setContentsMargins(0, 2, 0, 0);
   pCutList = new QFrame(tCutList);
   pCutList->setObjectName("pCutList");
-  pCutList->setGeometry(0, 2, 536, 315);
-  auto makeTitle = [&](const char* name, const QString& text, int x, int y) {
+  pageLayout->addWidget(pCutList);
+  auto* grids = new QGridLayout(pCutList);
+  grids->setContentsMargins(4, 0, 4, 2);
+  grids->setVerticalSpacing(2);
+  auto makeTitle = [&](const char* name, const QString& text) {
     auto* title = new QLabel(text, pCutList);
     title->setObjectName(name);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    title->setGeometry(x, y, 200, 16);
     return title;
   };
-  stCarcass = makeTitle("stCarcass", "Carcass", 5, 0);
-  stFaceFrame = makeTitle("stFaceFrame", "FaceFrame", 279, 0);
-  stDoors = makeTitle("stDoors", "Doors", 279, 145);
+  stCarcass = makeTitle("stCarcass", "Carcass");
+  stFaceFrame = makeTitle("stFaceFrame", "FaceFrame");
+  stDoors = makeTitle("stDoors", "Doors");
   sgCarcass = new QTableWidget(pCutList);
   sgCarcass->setObjectName("sgCarcass");
-  sgCarcass->setGeometry(5, 16, 270, 275);
   SetUpGrid(sgCarcass, kCarcassRows, 105);
   sgFaceFrame = new QTableWidget(pCutList);
   sgFaceFrame->setObjectName("sgFaceFrame");
-  sgFaceFrame->setGeometry(279, 16, 249, 94);
   SetUpGrid(sgFaceFrame, kFaceFrameRows, 90);
   sgDoors = new QTableWidget(pCutList);
   sgDoors->setObjectName("sgDoors");
-  sgDoors->setGeometry(279, 161, 249, 130);
   SetUpGrid(sgDoors, kDoorRows, 90);
   stCarcass->setBuddy(sgCarcass);
   stFaceFrame->setBuddy(sgFaceFrame);
@@ -526,7 +606,16 @@ void Tfm_Input::BuildPageCutList() {
   QFont bold = lbGrain->font();
   bold.setBold(true);
   lbGrain->setFont(bold);
-  lbGrain->setGeometry(168, 294, 300, 18);
+  grids->addWidget(stCarcass, 0, 0);
+  grids->addWidget(sgCarcass, 1, 0, 3, 1);
+  grids->addWidget(stFaceFrame, 0, 1);
+  grids->addWidget(sgFaceFrame, 1, 1);
+  grids->addWidget(stDoors, 2, 1);
+  grids->addWidget(sgDoors, 3, 1);
+  grids->addWidget(lbGrain, 4, 0, 1, 2, Qt::AlignCenter);
+  grids->setRowStretch(3, 1);
+  grids->setColumnStretch(0, 1);
+  grids->setColumnStretch(1, 1);
 }
 
 void Tfm_Input::BuildNotes() {
@@ -535,10 +624,9 @@ void Tfm_Input::BuildNotes() {
   QFont bold = stNotes->font();
   bold.setBold(true);
   stNotes->setFont(bold);
-  stNotes->setGeometry(552, 105, 240, 16);
   CabMemo = new QPlainTextEdit(client);
   CabMemo->setObjectName("CabMemo");
-  CabMemo->setGeometry(552, 121, 240, 318);
+  CabMemo->setMinimumWidth(180);
   QPalette palette = CabMemo->palette();
   palette.setColor(QPalette::Base, kMemoColour);
   CabMemo->setPalette(palette);
@@ -549,8 +637,13 @@ void Tfm_Input::BuildNotes() {
   italic.setItalic(true);
   MemoCt->setFont(italic);
   MemoCt->setAutoFillBackground(true);
-  MemoCt->setGeometry(552, 440, 180, 16);
   connect(CabMemo, &QPlainTextEdit::textChanged, this, &Tfm_Input::CabMemoChange);
+  // The column keeps its room while the notes are hidden, so the pages do not jump.
+  for (QWidget* widget : std::initializer_list<QWidget*>{stNotes, CabMemo, MemoCt}) {
+    QSizePolicy keepRoom = widget->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(keepRoom);
+  }
   NotesOff();
 }
 
@@ -561,6 +654,7 @@ void Tfm_Input::SetHintTexts() {
   auto tabHint = [this](QWidget* page, const QStringList& lines) {
     CabDesign->setTabToolTip(CabDesign->indexOf(page), lines.join('\n'));
   };
+  for (const Field& row : Fields()) EditOf(row)->setToolTip(row.hint);
   hint(btnCabNew, {"New Cabinet:", "  Click this button to add a new cabinet to this project.",
                    "  I will ask you for its name and fill it from the project defaults."});
   hint(btnCabDelete, {"Delete Cabinet:", "  Click this button to remove the selected cabinet",
@@ -588,32 +682,11 @@ void Tfm_Input::SetHintTexts() {
                  "  Framed: a face frame is fixed to the front of the carcass."});
   hint(gbToeKick, {"Toe Kick:", "  The recess at the bottom front of a Base cabinet that leaves",
                    "  room for your toes."});
-  hint(edToeHigh, {"Height:", "  Height of the toe kick, measured from the floor.",
-                   "  Usually about 4 inches."});
-  hint(edToeDeep, {"Depth:", "  How far the toe kick is set back from the front of the cabinet.",
-                   "  Usually about 3 inches."});
   hint(gbShDr, {"Shelf & Drawer:", "  The shelves and drawers of this cabinet."});
-  hint(edDrawerH, {"Distance:", "  This measurement is only required when the Drawer Count",
-                   "  is greater than zero. Then, it is required so I can accurately ",
-                   "  predict the height of any door(s) that may be included."});
-  hint(edShelves,
-       {"Shelves:", "  Assumption: Shelves will rest on Shelf Rests installed into the sides of",
-        "    the Cabinet so their width will be reduced by 1/8 inch to allow for easy",
-        "    installation and removal.",
-        "  Enter a Quantity and I will calculate the dimensions for you."});
-  hint(edDrawers, {"Drawers:", "  Enter the number of drawers in this cabinet and I will",
-                   "  calculate the drawer faces for you."});
   hint(rgJoinery, {"Joinery:", "  How the carcass panels will be joined together.",
                    "  Pocket Hole screws or any Other method."});
   hint(gbStretch, {"Front Stretcher:", "  The rail across the top front of a frameless Base",
                    "  cabinet that holds the sides apart."});
-  hint(edFSpacerH, {"Height:", "  This is most commonly required for Base Cabinets.",
-                    "  - When specifying, remenber that it must account for the amount of",
-                    "    overhang required by a counter top, plus a space above the door that",
-                    "    allows room for fingers and cloths when cleaning up any spills. It must",
-                    "    also allow for the amount of overlay required by Doors."});
-  hint(edFSpacerT, {"Thick:", "  Thickness of the front stretcher material.",
-                    "  Usually the same as the carcass panels."});
   hint(gbCabTop, {"Cabinet Top:", "  The kind of top this cabinet gets and its frame width."});
   hint(rgCabTop,
        {"Type:", "  Choose the type of top you will make for this cabinet:",
@@ -624,45 +697,16 @@ void Tfm_Input::SetHintTexts() {
         "      corner braces (a triangle of material to stabilize the corners). Another",
         "      alternative for sink units is to use a Frame and then cut into the frame",
         "      around the area required for the sink."});
-  hint(edTframeW,
-       {"Frame Width:", "  Width of the pieces of a frame-only top.", "  Usually about 3 inches."});
   tabHint(tCabDims, {"Cabinet Dimensions:", "  The outside size, panel thicknesses and recesses."});
   hint(gbOutsideDims,
        {"Outside Dimensions:", "  Measured outside to outside as you face the cabinet."});
-  hint(edOdWide, {"Width:", "  Outside width of the cabinet, measured from the outside of the",
-                  "  left side to the outside of the right side as you face it."});
-  hint(edOdDeep, {"Depth:", "  Outside depth of the cabinet, measured from the back to the",
-                  "  front of the face frame or door edge, without the doors."});
-  hint(edOdHigh, {"Height:", "  Outside height of the cabinet, measured from the floor (or the",
-                  "  bottom of a wall unit) to the top, without a counter top."});
   hint(gbCarcassThickness,
        {"Carcass Panel Thickness:", "  Thickness of the sheet material of each carcass panel."});
-  hint(edCpanSide, {"Sides:", "  Thickness of the side panels. Usually 3/4 inch."});
-  hint(edCpanBack, {"Back:", "  Thickness of the back panel. Usually 1/4 or 1/2 inch."});
-  hint(edCpanTop, {"Top:", "  Thickness of the top panel or top frame. Usually 3/4 inch."});
-  hint(edCpanBot, {"Bottom:", "  Thickness of the bottom panel. Usually 3/4 inch."});
   hint(gbRecess, {"Recesses:", "  How far the face frame extends beyond the sides, and how far",
                   "  the back is set in from the rear edge of the sides."});
-  hint(edRcLeft, {"Left Side:", "  How far the face frame extends beyond the left side.",
-                  "  Usually 0, or about 1/4 inch where cabinets meet."});
-  hint(edRcRight, {"Right Side:", "  How far the face frame extends beyond the right side.",
-                   "  Usually 0, or about 1/4 inch where cabinets meet."});
-  hint(edRcBack,
-       {"Back:", "  If this set of cabinets will be installed against an uneven wall, you may",
-        "  need to scribe the backs to allow for a flush fit.  Usually, 1/4 inch will",
-        "  be sufficient."});
   tabHint(tFaceFrame, {"Face Frame Details:", "  The stiles and rails of a framed front."});
   hint(gbFace,
        {"Face Frame:", "  The frame of stiles and rails fixed to the front of the carcass."});
-  hint(edFthick, {"Thickness:", "  Thickness of the face frame material. Usually 3/4 inch."});
-  hint(edFlstile, {"Left Stile Width:", "  Width of the left upright of the face frame.",
-                   "  Usually about 1 1/2 inches."});
-  hint(edFrstile, {"Right Stile Width:", "  Width of the right upright of the face frame.",
-                   "  Usually about 1 1/2 inches."});
-  hint(edFtrail, {"Top Rail Width:", "  Width of the top cross piece of the face frame.",
-                  "  It must be at least the front stretcher height."});
-  hint(edFbrail, {"Bottom Rail Width:", "  Width of the bottom cross piece of the face frame.",
-                  "  Usually about 1 1/2 inches."});
   tabHint(tDoors, {"Doors:", "  How many doors, how they fit and where they come from."});
   hint(gbDoors, {"Doors:", "  The doors of this cabinet: quantity, overlay, gap and source."});
   hint(rgDoorSrc, {"Source:", "  Buy: the doors are bought ready made; I only give their size.",
@@ -673,22 +717,6 @@ void Tfm_Input::SetHintTexts() {
   hint(btnDIYbegin, {"Begin with Defaults:",
                      "  Click this button to reset all values in this section to match those you",
                      "  provided when you defined the Defaults for this Cabinet Project."});
-  hint(edDIYpanel, {"Panel Thickness:", "  Thickness of the door panel. Usually 1/4 inch."});
-  hint(edDIYleft, {"Left Stile Width:", "  Width of the left upright of each door frame."});
-  hint(edDIYright, {"Right Stile Width:", "  Width of the right upright of each door frame."});
-  hint(edDIYthick,
-       {"Frame Thickness:", "  Thickness of the door frame material.", "  Usually 3/4 inch."});
-  hint(edDIYgroove, {"Groove Depth:", "  Depth of the groove that holds the panel in the frame.",
-                     "  Usually about 3/8 inch."});
-  hint(edDIYtop, {"Top Rail Width:", "  Width of the top cross piece of each door frame."});
-  hint(edDIYbot, {"Bottom Rail Width:", "  Width of the bottom cross piece of each door frame."});
-  hint(edDoors, {"Qty:", "  Number of doors on this cabinet. Enter 0 for an open cabinet."});
-  hint(edDoorOverlay, {"Overlay:", "  Measurement of the distance the door will extend beyond the",
-                       "  carcass opening of the cabinet. Usually, this will be the Carcass",
-                       "  Material thickness minus 1/2 the Door Gap."});
-  hint(edDoorGap,
-       {"Gap:", "  The distance between where two doors of a cabinet meet at the centre.",
-        "  Usually about 1/8 inch."});
   tabHint(tCutList, {"Cut List:", "  Every part to cut for this cabinet, as stored.",
                      "  Click a row to flag it; flagged rows are yellow."});
   const QStringList gridHint = {
@@ -717,10 +745,10 @@ void Tfm_Input::SetAccessibleNames() {
       buddy->setAccessibleName(Plain(label->text()).simplified());
   }
   ddCabinets->setAccessibleName("Cabinet:");
-  lbProj->setAccessibleName("Project name");
-  lbDims->setAccessibleName("Outside dimensions of the cabinet");
+  MakeValueLabel(lbProj, "Project");
+  MakeValueLabel(lbDims, "Outside Dimensions");
   lbPartsWarning->setAccessibleName("Cut list warning");
-  MemoCt->setAccessibleName("Notes length");
+  MakeValueLabel(MemoCt, "Notes length");
   lbChgCab->setAccessibleName("Cabinet with pending changes");
   lbSaveTrigger->setAccessibleName("Changes pending");
   pCabTop->setAccessibleName("Project and cabinet");
@@ -732,6 +760,21 @@ void Tfm_Input::SetAccessibleNames() {
     CabDesign->widget(i)->setAccessibleName(CabDesign->tabText(i));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
+}
+
+namespace {
+constexpr const char* kValueCaption = "valueCaption";
+}
+
+void Tfm_Input::MakeValueLabel(QLabel* label, const QString& caption) {
+  label->setProperty(kValueCaption, caption);
+  ShowValue(label, label->text());
+}
+
+void Tfm_Input::ShowValue(QLabel* label, const QString& text) {
+  label->setText(text);
+  const QString caption = label->property(kValueCaption).toString();
+  label->setAccessibleName(text.isEmpty() ? caption : caption + ": " + text);
 }
 
 void Tfm_Input::PlaceTabLines() {
@@ -756,12 +799,12 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  lbProj->setText(QString::fromStdString(st_.COM_PRJNAME));
+  ShowValue(lbProj, QString::fromStdString(st_.COM_PRJNAME));
   st_.COM_PRJLOCN = ProjectFilePath(st_.COM_DATAPATH, st_.COM_PRJNAME);
   PrjOpen(st_);
-  lbDims->clear();
+  ShowValue(lbDims, QString());
   LoadCabinets();
-  if (!cabinets_.empty()) ShowPage(0);
+  if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
 
 void Tfm_Input::AfterModalWindow() {
@@ -807,8 +850,8 @@ void Tfm_Input::LoadCabinets() {
   }
   st_.COM_NEWCABNAME = kDefaultCabinetName;
   CreateCabinet();
-  ShowPage(0);
-  parking[0]->setFocus();
+  ShowPage(kDesignPage);
+  parking[kDesignPage]->setFocus();
   NotesOff();
 }
 
@@ -832,8 +875,8 @@ void Tfm_Input::SetChoice(QButtonGroup* group, int index) {
   if (before != index) ChoiceClick(group);
 }
 
-void Tfm_Input::ShowPage(int index) {
-  CabDesign->setCurrentIndex(index);
+void Tfm_Input::ShowPage(Page page) {
+  CabDesign->setCurrentIndex(page);
 }
 
 void Tfm_Input::ShowCabinet() {
@@ -849,54 +892,28 @@ void Tfm_Input::ShowCabinet() {
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   PrjSRS(st_, record);
   PRJ738& c = st_.PRJDATA;
-  ShowPage(0);
+  ShowPage(kDesignPage);
 
-  SetChoice(unitTypeGroup, c.UNITTYPE);
-  SetChoice(frameGroup, c.FACEFRAME);
-  SetChoice(joineryGroup, c.CONSTRUCTION);
-  edFSpacerH->setText(Tape(c.FSPACERH));
-  edFSpacerT->setText(Tape(c.FSPACERT));
-  edToeHigh->setText(Tape(c.TOHIGH));
-  edToeDeep->setText(Tape(c.TODEEP));
-  edShelves->setText(QString::number(c.SHQTY));
-  edDrawers->setText(QString::number(c.DWQTY));
-  edDrawerH->setText(Tape(c.DWALLHIGH));
-  SetChoice(cabTopGroup, c.CABTOPFRAME);
-  edTframeW->setText(c.CABTOPFRAME == 1 ? Tape(c.TFRAMEW) : QString());
+  // The choice rules fill dependent fields; the rows below overwrite them with the record.
+  for (const Choice& choice : Choices()) SetChoice(this->*choice.group, c.*choice.record);
+  // Overlay and gap of 0 take the project defaults in memory; they reach the file on Apply.
+  CompleteDoorDefaults(c, st_.DEFDATA);
+  for (const Field& row : Fields()) {
+    QString text;
+    if (row.count != nullptr)
+      text = QString::number(c.*row.count);
+    else
+      text = row.zeroShown ? TapeOrZero(c.*row.length) : Tape(c.*row.length);
+    EditOf(row)->setText(text);
+  }
   const bool base = c.UNITTYPE == 1;
   const bool framed = c.FACEFRAME == 1;
+  // A top frame's width shows only for a frame-only top; a framed base unit has no stretcher.
+  if (c.CABTOPFRAME != 1) edTframeW->clear();
   if (base && framed) {
     edFSpacerH->clear();
     edFSpacerT->clear();
   }
-  edOdWide->setText(Tape(c.OVWIDE));
-  edOdDeep->setText(Tape(c.OVDEEP));
-  edOdHigh->setText(Tape(c.OVHIGH));
-  edCpanSide->setText(Tape(c.PTSIDE));
-  edCpanBack->setText(Tape(c.PTBACK));
-  edCpanTop->setText(Tape(c.PTTOP));
-  edCpanBot->setText(Tape(c.PTBOT));
-  edRcLeft->setText(Tape(c.RCLEFT));
-  edRcRight->setText(Tape(c.RCRIGHT));
-  edRcBack->setText(Tape(c.RCBACK));
-  edFthick->setText(Tape(c.FFTHICK));
-  edFlstile->setText(Tape(c.FFLSTILE));
-  edFrstile->setText(Tape(c.FFRSTILE));
-  edFtrail->setText(Tape(c.FFTRAIL));
-  edFbrail->setText(Tape(c.FFBRAIL));
-  edDoors->setText(QString::number(c.DOQTY));
-  // Overlay and gap of 0 take the project defaults in memory; they reach the file on Apply.
-  CompleteDoorDefaults(c, st_.DEFDATA);
-  edDoorOverlay->setText(TapeOrZero(c.DOOVL));
-  edDoorGap->setText(TapeOrZero(c.DOGAP));
-  SetChoice(doorSrcGroup, c.DOBUY);
-  edDIYthick->setText(Tape(c.DIYTHICK));
-  edDIYpanel->setText(Tape(c.DIYPANEL));
-  edDIYgroove->setText(Tape(c.DIYGROOVE));
-  edDIYtop->setText(Tape(c.DIYTOP));
-  edDIYbot->setText(Tape(c.DIYBOT));
-  edDIYleft->setText(Tape(c.DIYLEFT));
-  edDIYright->setText(Tape(c.DIYRIGHT));
 
   // Enabled and visible states follow the record.
   edTframeW->setEnabled(c.CABTOPFRAME == 1);
@@ -910,30 +927,18 @@ void Tfm_Input::ShowCabinet() {
   RestoreRowFlags();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
-  MemoCt->clear();
+  ShowValue(MemoCt, QString());
   MemoCt->setPalette(QPalette());
-  pCabTop->raise();
+  pChanges->hide();
+  ddCabinets->setEnabled(true);
   DoCutList();
-  ShowPage(0);
-  parking[0]->setFocus();
+  ShowPage(kDesignPage);
+  parking[kDesignPage]->setFocus();
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
-  const std::pair<const char*, QLineEdit*> fields[] = {
-      {"FSPACERH", edFSpacerH}, {"FSPACERT", edFSpacerT},   {"TOHIGH", edToeHigh},
-      {"TODEEP", edToeDeep},    {"SHQTY", edShelves},       {"DWQTY", edDrawers},
-      {"DWALLHIGH", edDrawerH}, {"TFRAMEW", edTframeW},     {"OVWIDE", edOdWide},
-      {"OVHIGH", edOdHigh},     {"OVDEEP", edOdDeep},       {"PTSIDE", edCpanSide},
-      {"PTBACK", edCpanBack},   {"PTTOP", edCpanTop},       {"PTBOT", edCpanBot},
-      {"RCLEFT", edRcLeft},     {"RCRIGHT", edRcRight},     {"RCBACK", edRcBack},
-      {"FFTHICK", edFthick},    {"FFLSTILE", edFlstile},    {"FFRSTILE", edFrstile},
-      {"FFTRAIL", edFtrail},    {"FFBRAIL", edFbrail},      {"DOQTY", edDoors},
-      {"DOOVL", edDoorOverlay}, {"DOGAP", edDoorGap},       {"DIYTHICK", edDIYthick},
-      {"DIYPANEL", edDIYpanel}, {"DIYGROOVE", edDIYgroove}, {"DIYTOP", edDIYtop},
-      {"DIYBOT", edDIYbot},     {"DIYLEFT", edDIYleft},     {"DIYRIGHT", edDIYright},
-  };
-  for (const auto& [name, field] : fields)
-    if (recordField == name) return field;
+  for (const Field& row : Fields())
+    if (recordField == row.record) return EditOf(row);
   return nullptr;
 }
 
@@ -960,7 +965,13 @@ void Tfm_Input::ShowDamage() {
 
 void Tfm_Input::ChangePending() {
   lbChgCab->setText("Cabinet: " + ddCabinets->currentText());
-  pChanges->raise();
+  {
+    // Appearing under a resting mouse is not the mouse reaching the panel.
+    const QScopedValueRollback showing(showingPanel_, true);
+    pChanges->show();
+  }
+  // The user decides on the edits before moving to another cabinet.
+  ddCabinets->setEnabled(false);
   pending_ = true;
   lbSaveTrigger->show();
 }
@@ -969,16 +980,16 @@ void Tfm_Input::ChangePending() {
 
 void Tfm_Input::CabDesignChange(int index) {
   shownPage_ = index;
-  if (index < 0 || index > 4) return;
+  if (index < kDesignPage || index >= kPageCount) return;
   parking[static_cast<std::size_t>(index)]->setFocus();
-  if (index == 4) {
+  if (index == kCutListPage) {
     NotesOn();
     UpdateMemoCounter();
     return;
   }
   NotesOff();
-  MemoCt->clear();
-  if (index == 3)
+  ShowValue(MemoCt, QString());
+  if (index == kDoorsPage)
     pDIY->setVisible(doorSrcGroup->checkedId() != 0 && edDoors->text().trimmed() != "0");
 }
 
@@ -1010,7 +1021,7 @@ int Tfm_Input::NotesBytes() const {
 
 void Tfm_Input::UpdateMemoCounter() {
   const int bytes = NotesBytes();
-  MemoCt->setText(QString::number(bytes) + " of 512 characters...");
+  ShowValue(MemoCt, QString::number(bytes) + " of 512 characters...");
   QPalette palette;
   if (bytes > 350) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x9B));
   if (bytes > 400) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x59));
@@ -1088,7 +1099,7 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == pChanges && event->type() == QEvent::Enter) {
+  if (watched == pChanges && event->type() == QEvent::Enter && !showingPanel_) {
     btnSaveChanges->setFocus();
     return false;
   }

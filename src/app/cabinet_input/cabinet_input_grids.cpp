@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -44,6 +45,7 @@ void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
   grid->setFocusPolicy(Qt::NoFocus);  // the Tab key skips the grids
   grid->setShowGrid(true);
   grid->setWordWrap(false);
+  grid->horizontalHeader()->setStretchLastSection(true);  // extra room goes to the last column
   grid->setTextElideMode(Qt::ElideNone);
   QFont font = grid->font();
   font.setPointSizeF(font.pointSizeF() * 0.85);  // the fixed column widths hold every text
@@ -95,7 +97,7 @@ void Tfm_Input::DoCutList() {
     FillGrid(sgCarcass, CAR, empty.carcass);
     FillGrid(sgFaceFrame, FFR, empty.faceFrame);
     FillGrid(sgDoors, DOR, empty.doors);
-    lbDims->clear();
+    ShowValue(lbDims, QString());
     lbPartsWarning->setText("No cut list: the stored record is damaged");
     lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());
     return;
@@ -105,7 +107,7 @@ void Tfm_Input::DoCutList() {
   FillGrid(sgCarcass, CAR, list.carcass);
   FillGrid(sgFaceFrame, FFR, list.faceFrame);
   FillGrid(sgDoors, DOR, list.doors);
-  lbDims->setText(QString::fromStdString(list.dims));
+  ShowValue(lbDims, QString::fromStdString(list.dims));
   lbPartsWarning->setText(
       QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_))));
   lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());  // read out with its name
@@ -118,6 +120,21 @@ void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) 
     PaintRow(grid, gridNumber, row);
   }
   grid->setCurrentCell(-1, -1);  // no cell shows as selected
+  FitGrid(grid);
+}
+
+void Tfm_Input::FitGrid(QTableWidget* grid) {
+  // Every column holds its widest cell, header words included; the grid never needs scrolling.
+  int width = 2 * grid->frameWidth();
+  for (int column = 0; column < kGridColumns; ++column) {
+    const int least = column == 0 ? 0 : kColumnWidths[static_cast<std::size_t>(column)];
+    grid->resizeColumnToContents(column);
+    const int fitted = std::max(least, grid->columnWidth(column));
+    grid->setColumnWidth(column, fitted);
+    width += fitted;
+  }
+  const int height = 2 * grid->frameWidth() + grid->rowCount() * kRowHeight;
+  grid->setMinimumSize(width, height);
 }
 
 void Tfm_Input::PaintRow(QTableWidget* grid, int gridNumber, int row) {

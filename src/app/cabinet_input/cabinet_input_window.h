@@ -2,6 +2,7 @@
 // choices, measurements, face frame, doors, notes and cut list.
 //
 // The class is spread over files by concern:
+//   cabinet_input_fields.cpp  the field table: one row per measurement or count field
 //   cabinet_input_window.cpp  layout, activation, loading the list and showing a cabinet,
 //                             notes, tabs, selector, menus, pending panel
 //   cabinet_input_grids.cpp   the three cut-list grids and their row flags
@@ -16,15 +17,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "cut_list.h"
 #include "part_checks.h"
 #include "record_checks.h"
+#include "records.h"
 
 class QAction;
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -54,6 +58,16 @@ class Tfm_Input : public QDialog {
   static constexpr int kMinWidth = 800;
   static constexpr int kMinHeight = 490;
 
+  // The pages of the tabs, in their order.
+  enum Page : int {
+    kDesignPage = 0,
+    kDimensionsPage,
+    kFaceFramePage,
+    kDoorsPage,
+    kCutListPage,
+    kPageCount
+  };
+
   // One selector entry: the cabinet's name and its record number in the project file.
   struct SelectorEntry {
     QString name;
@@ -82,7 +96,10 @@ class Tfm_Input : public QDialog {
   std::int16_t GridFlagBits(int grid) const;
 
   // --- Activation, list and showing (cabinet_input_window.cpp) ------------------------------
+  // Reopens the project file and shows its first cabinet, as when the window is shown.
   void FormActivate();
+
+ private:
   void LoadCabinets();
   void ShowCabinet();
   void NotesOn();
@@ -95,7 +112,7 @@ class Tfm_Input : public QDialog {
   void ClearGrids();
   void DoCutList();
 
-  // --- Named controls: objectName = member name ---------------------------------------------
+  // --- Named controls: objectName = member name (tests find them by it) --------------------
   QMenuBar* MainMenu = nullptr;
   QAction* File1 = nullptr;
   QAction* Exit1 = nullptr;
@@ -138,8 +155,8 @@ class Tfm_Input : public QDialog {
   QWidget* tFaceFrame = nullptr;
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
-  std::array<QLabel*, 5> lbLines{};     // lbLine1..lbLine5
-  std::array<QLineEdit*, 5> parking{};  // T1..T5
+  std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine5
+  std::array<QLineEdit*, kPageCount> parking{};  // T1..T5
   QLineEdit* Focus1 = nullptr;
   QListWidget* lsParts = nullptr;
 
@@ -242,6 +259,41 @@ class Tfm_Input : public QDialog {
   virtual void OpenMaterialsWindow();
 
  private:
+  // --- The field table (cabinet_input_fields.cpp) -------------------------------------------
+  // What happens when a field is left.
+  enum Rule {
+    kCommonRule,  // normalised; a rejected entry falls back; changed when it differs
+    kPanelRule,   // the common rule, and never thinner than the door overlay
+    kOwnRule,     // the row's own handler
+  };
+  struct Field {
+    const char* name = nullptr;             // object name of the edit
+    const char* caption = nullptr;          // its label; empty for an edit labelled on its own
+    const char* record = nullptr;           // the cabinet-record field, by name
+    float PRJ738::*length = nullptr;        // a measurement field,
+    std::int16_t PRJ738::*count = nullptr;  // or a whole-number field
+    float DEF738::*defaults = nullptr;      // the project default a rejected entry falls back to
+    float DEF738::*baseDefaults = nullptr;  // the same for a base unit, where that differs
+    const char* fallback = nullptr;         // the text it falls back to without a default
+    Rule rule = kCommonRule;
+    void (Tfm_Input::*exit)() = nullptr;  // with kOwnRule
+    bool zeroShown = false;               // 0 shows as "0" rather than as an empty field
+    const char* hint = nullptr;           // lines separated by line feeds
+  };
+  // A choice group and the cabinet-record field holding the index of its option.
+  struct Choice {
+    QButtonGroup* Tfm_Input::*group;
+    std::int16_t PRJ738::*record;
+  };
+  static std::span<const Field> Fields();
+  static std::span<const Choice> Choices();
+  // The row of a field's edit, or nullptr.
+  const Field* RowOf(const QLineEdit* edit) const;
+  QLineEdit* EditOf(const Field& row) const;
+  // What a rejected entry of the row's field is replaced with.
+  QString FallbackText(const Field& row) const;
+  std::vector<QLineEdit*> fieldEdits_;  // by row of Fields()
+
   // Layout (cabinet_input_window.cpp)
   void FormCreate();
   void BuildMenu();
@@ -255,16 +307,22 @@ class Tfm_Input : public QDialog {
   void SetHintTexts();
   void SetAccessibleNames();
   void PlaceTabLines();
-  QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& caption, int x, int y,
-                      int labelWidth, bool measurement = true, int editWidth = 70);
+  // The edit of a field-table row, with its caption as a label before it.
+  QLineEdit* MakeEdit(QFormLayout* form, const char* name);
+  QFormLayout* MakeForm(QWidget* parent);
+  QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
   QGroupBox* MakeChoice(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
   void SetChoice(QButtonGroup* group, int index);
-  void ShowPage(int index);
+  void ShowPage(Page page);
   void SetNotesText(const QString& text);
   int NotesBytes() const;
   void UpdateMemoCounter();
+  // Shows a value in a label and keeps its accessible name "caption: value", since screen
+  // readers are given a label's name only.
+  static void ShowValue(QLabel* label, const QString& text);
+  static void MakeValueLabel(QLabel* label, const QString& caption);
   void AfterModalWindow();
 
   // Handlers (cabinet_input_window.cpp)
@@ -286,6 +344,7 @@ class Tfm_Input : public QDialog {
   // Grids (cabinet_input_grids.cpp)
   void SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth);
   void FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells);
+  void FitGrid(QTableWidget* grid);
   void PaintRow(QTableWidget* grid, int gridNumber, int row);
   void GridClick(QTableWidget* grid, int gridNumber, int row);
   void RestoreRowFlags();
@@ -317,39 +376,16 @@ class Tfm_Input : public QDialog {
   void FieldExit(QLineEdit* field);
   // An option group's click (by the user or by code when the selection changes).
   void ChoiceClick(QButtonGroup* group);
+  // Fields whose rule does more than the common steps of their kind.
   void edFSpacerHExit();
-  void edFSpacerTExit();
-  void edToeHighExit();
-  void edToeDeepExit();
   void edShelvesExit();
   void edDrawersExit();
   void edDrawerHExit();
   void edTframeWExit();
-  void edOdWideExit();
-  void edOdHighExit();
-  void edOdDeepExit();
-  void edCpanSideExit();
-  void edCpanBackExit();
-  void edCpanTopExit();
-  void edCpanBotExit();
-  void edRcLeftExit();
-  void edRcRightExit();
-  void edRcBackExit();
-  void edFthickExit();
-  void edFlstileExit();
-  void edFrstileExit();
   void edFtrailExit();
-  void edFbrailExit();
   void edDoorsExit();
   void edDoorOverlayExit();
   void edDoorGapExit();
-  void edDIYthickExit();
-  void edDIYpanelExit();
-  void edDIYgrooveExit();
-  void edDIYtopExit();
-  void edDIYbotExit();
-  void edDIYleftExit();
-  void edDIYrightExit();
   void rgUnitTypeClick();
   void rgFrameClick();
   void rgJoineryClick();
@@ -398,7 +434,7 @@ class Tfm_Input : public QDialog {
  public:
   // Shared flags of the editor; EDITERROR blocks tab changes and Apply.
   bool EDITERROR = false;
-  int CURTAB = 0;
+  Page CURTAB = kDesignPage;
 
  private:
   AppContext& ctx_;
@@ -408,8 +444,9 @@ class Tfm_Input : public QDialog {
   bool loadingNotes_ = false;  // notes text being set by code, not typed
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
-  bool closing_ = false;  // inside an accepted close
-  int shownPage_ = 0;
+  bool closing_ = false;       // inside an accepted close
+  bool showingPanel_ = false;  // the pending panel is being shown
+  int shownPage_ = kDesignPage;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
   std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]
   std::vector<QLineEdit*> measurementFields_;
