@@ -47,7 +47,7 @@
 namespace bw::test {
 
 // Windows whose layouts are still being rebuilt: checked and reported, not yet failing.
-const QStringList kPendingWindows = {"Tfm_Input", "Tfm_Default"};
+const QStringList kPendingWindows = {"Tfm_Default"};
 
 namespace {
 
@@ -282,27 +282,13 @@ TEST(AccessibleValuesTest, EveryValueLabelReadsAsItShows) {
   QAccessible::setActive(true);
   int checked = 0;
   QStringList problems;
-  QStringList listed;
   ForEachWindowPage([&](QWidget* window, const QString&) {
-    if (kPendingWindows.contains(window->objectName())) {
-      // The cabinet window's labels that show values but are not ValueLabels yet: listed
-      // once each, not failing.
-      for (const char* name : {"lbProj", "lbDims", "MemoCt"}) {
-        auto* label = window->findChild<QLabel*>(name);
-        if (label && window->objectName() == "Tfm_Input" && !listed.contains(name) &&
-            !label->accessibleName().contains(label->text())) {
-          listed << name;
-          std::printf("pending: %s reads \"%s\" but shows \"%s\"\n", qPrintable(Describe(label)),
-                      qPrintable(label->accessibleName()), qPrintable(label->text()));
-        }
-      }
-      return;
-    }
     checked += CheckAccessibleValues(window, problems);
   });
   EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-  // The about box's copyright and version, the name dialog's title line at least.
-  EXPECT_GE(checked, 3);
+  // The about box's copyright and version, the name dialog's title line, the cabinet window's
+  // project name and outside dimensions at least.
+  EXPECT_GE(checked, 5);
 }
 
 }  // namespace

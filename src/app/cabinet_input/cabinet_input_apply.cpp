@@ -18,6 +18,7 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "application.h"
+#include "widget_helpers.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "field_rules.h"
@@ -101,7 +102,7 @@ void Tfm_Input::btnSaveChangesClick() {
     NotesOn();
   else
     NotesOff();
-  ShowValue(MemoCt, QString());  // the counter shows again when the notes change
+  MemoCt->SetValue(QString());  // the counter shows again when the notes change
 }
 
 void Tfm_Input::btnIgnoreChangesClick() {

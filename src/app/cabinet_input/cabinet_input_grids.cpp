@@ -7,6 +7,7 @@
 
 #include "app_context.h"
 #include "app_state.h"
+#include "widget_helpers.h"
 #include "cabinet_input_window.h"
 
 namespace bw {
@@ -97,7 +98,7 @@ void Tfm_Input::DoCutList() {
     FillGrid(sgCarcass, CAR, empty.carcass);
     FillGrid(sgFaceFrame, FFR, empty.faceFrame);
     FillGrid(sgDoors, DOR, empty.doors);
-    ShowValue(lbDims, QString());
+    lbDims->SetValue(QString());
     lbPartsWarning->setText("No cut list: the stored record is damaged");
     lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());
     return;
@@ -107,7 +108,7 @@ void Tfm_Input::DoCutList() {
   FillGrid(sgCarcass, CAR, list.carcass);
   FillGrid(sgFaceFrame, FFR, list.faceFrame);
   FillGrid(sgDoors, DOR, list.doors);
-  ShowValue(lbDims, QString::fromStdString(list.dims));
+  lbDims->SetValue(QString::fromStdString(list.dims));
   lbPartsWarning->setText(
       QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_))));
   lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());  // read out with its name

@@ -26,13 +26,10 @@
 #include "dialogs.h"
 #include "field_rules.h"
 #include "tape.h"
+#include "widget_helpers.h"
 
 namespace bw {
 namespace {
-
-QString Tape(float value) {
-  return QString::fromStdString(FloatToFraction(value));
-}
 
 // The length a field holds; every field has passed its own rule, so an unreadable text only
 // comes from a paste that was never left, and counts as no length.
@@ -208,10 +205,10 @@ bool Tfm_Input::AskDoorOverlay() {
   if (Measure(edDoorOverlay) == calculated) return false;
   const int answer = ctx_.dialogs.Question(
       this, "Door Overlay seems incorrect?",
-      "I calculate Door Overlay to be " + Tape(calculated) + "\r\nHow should this be resolved?",
+      "I calculate Door Overlay to be " + TapeText(calculated) + "\r\nHow should this be resolved?",
       {"Set as calculated", "Leave as entered"}, 0);
   if (answer != 0) return false;
-  edDoorOverlay->setText(Tape(calculated));
+  edDoorOverlay->setText(TapeText(calculated));
   return true;
 }
 
@@ -229,7 +226,7 @@ void Tfm_Input::FollowChoices() {
 
 void Tfm_Input::edDoorOverlayExit() {
   EDITERROR = false;
-  NormaliseTape(edDoorOverlay, Tape(st_.DEFDATA.OVERLAY));
+  NormaliseTape(edDoorOverlay, TapeText(st_.DEFDATA.OVERLAY));
   const std::optional<std::int16_t> doors = Count(edDoors);
   if (doors == 0) {
     // A cabinet without doors has no overlay.
@@ -257,8 +254,8 @@ void Tfm_Input::edDoorGapExit() {
   NormaliseTape(edDoorGap, "1/8");
   const int doors = Count(edDoors).value_or(0);
   // Only two doors meet at a gap; with fewer the gap goes back to the project's.
-  if (doors < 2) edDoorGap->setText(Tape(st_.DEFDATA.GAP));
-  if (Measure(edDoorGap) == 0 && doors > 1) edDoorGap->setText(Tape(st_.DEFDATA.GAP));
+  if (doors < 2) edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
+  if (Measure(edDoorGap) == 0 && doors > 1) edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
   MarkIfDiffers(edDoorGap, st_.PRJDATA.DOGAP);
 }
 
@@ -275,8 +272,8 @@ void Tfm_Input::edDoorsExit() {
   }
   if (*doors != st_.PRJDATA.DOQTY) ChangePending();
   if (*doors > 0 && edDoorOverlay->text().trimmed() == "0")
-    edDoorOverlay->setText(Tape(st_.DEFDATA.OVERLAY));
-  if (*doors > 1 && edDoorGap->text().trimmed() == "0") edDoorGap->setText(Tape(st_.DEFDATA.GAP));
+    edDoorOverlay->setText(TapeText(st_.DEFDATA.OVERLAY));
+  if (*doors > 1 && edDoorGap->text().trimmed() == "0") edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
   pDIY->setVisible(*doors > 0 && doorSrcGroup->checkedId() == 1);
 }
 
@@ -290,7 +287,7 @@ void Tfm_Input::btnDIYbeginClick() {
   // Every field of the construction details takes its project default.
   for (const Field& row : Fields()) {
     QLineEdit* edit = EditOf(row);
-    if (pDIY->isAncestorOf(edit)) edit->setText(Tape(st_.DEFDATA.*row.defaults));
+    if (pDIY->isAncestorOf(edit)) edit->setText(TapeText(st_.DEFDATA.*row.defaults));
   }
   ChangePending();
 }
@@ -328,7 +325,7 @@ void Tfm_Input::edDrawersExit() {
     edDrawerH->setText("0");
     return;
   }
-  if (edDrawerH->text().trimmed() == "0") edDrawerH->setText(Tape(st_.PRJDATA.DWALLHIGH));
+  if (edDrawerH->text().trimmed() == "0") edDrawerH->setText(TapeText(st_.PRJDATA.DWALLHIGH));
   // Drawers need the distance they take up: lead the user to it.
   if (Measure(edDrawerH) < 1) edDrawerH->setFocus(Qt::OtherFocusReason);
 }
@@ -367,7 +364,7 @@ void Tfm_Input::edDrawerHExit() {
 
 void Tfm_Input::edFSpacerHExit() {
   EDITERROR = false;
-  NormaliseTape(edFSpacerH, Tape(st_.DEFDATA.STRETCHH));
+  NormaliseTape(edFSpacerH, TapeText(st_.DEFDATA.STRETCHH));
   const float height = Measure(edFSpacerH);
   if (height == st_.PRJDATA.FSPACERH) return;
   const int style = frameGroup->checkedId();
@@ -396,7 +393,7 @@ void Tfm_Input::edFtrailExit() {
 void Tfm_Input::edTframeWExit() {
   NormaliseTape(edTframeW, QString());
   // A frame-only top always has a width.
-  if (Blank(edTframeW)) edTframeW->setText(Tape(st_.DEFDATA.TOPFRAMEW));
+  if (Blank(edTframeW)) edTframeW->setText(TapeText(st_.DEFDATA.TOPFRAMEW));
   MarkIfDiffers(edTframeW, st_.PRJDATA.TFRAMEW);
 }
 
@@ -405,8 +402,8 @@ void Tfm_Input::rgCabTopClick() {
   if (top != st_.PRJDATA.CABTOPFRAME) ChangePending();
   if (top == 1) {
     edTframeW->setEnabled(true);
-    QString width = Tape(st_.PRJDATA.TFRAMEW);
-    if (width.isEmpty()) width = Tape(st_.DEFDATA.TOPFRAMEW);
+    QString width = TapeText(st_.PRJDATA.TFRAMEW);
+    if (width.isEmpty()) width = TapeText(st_.DEFDATA.TOPFRAMEW);
     edTframeW->setText(width);
   } else {
     edTframeW->setEnabled(false);
@@ -422,8 +419,8 @@ void Tfm_Input::rgUnitTypeClick() {
   const int unit = unitTypeGroup->checkedId();
   if (unit != st_.PRJDATA.UNITTYPE) ChangePending();
   if (unit == 0) {
-    edOdDeep->setText(Tape(d.WALLD));
-    edOdHigh->setText(Tape(d.WALLH));
+    edOdDeep->setText(TapeText(d.WALLD));
+    edOdHigh->setText(TapeText(d.WALLH));
     edShelves->setText(QString::number(d.SHELVES[0]));
     // A wall unit has neither toe kick nor front stretcher.
     edToeHigh->clear();
@@ -431,17 +428,17 @@ void Tfm_Input::rgUnitTypeClick() {
     edFSpacerH->clear();
     edFSpacerT->clear();
   } else if (unit == 1) {
-    edOdDeep->setText(Tape(d.BASED));
-    edOdHigh->setText(Tape(d.BASEH));
+    edOdDeep->setText(TapeText(d.BASED));
+    edOdHigh->setText(TapeText(d.BASEH));
     edShelves->setText(QString::number(d.SHELVES[1]));
-    if (Blank(edToeHigh)) edToeHigh->setText(Tape(d.TOEH));
-    if (Blank(edToeDeep)) edToeDeep->setText(Tape(d.TOED));
+    if (Blank(edToeHigh)) edToeHigh->setText(TapeText(d.TOEH));
+    if (Blank(edToeDeep)) edToeDeep->setText(TapeText(d.TOED));
     if (frameGroup->checkedId() == 1) {
       edFSpacerH->clear();
       edFSpacerT->clear();
     } else if (Blank(edFSpacerH)) {
-      edFSpacerH->setText(Tape(2.0f * d.OVERHANG));
-      if (Blank(edFSpacerT)) edFSpacerT->setText(Tape(d.STRETCHT));
+      edFSpacerH->setText(TapeText(2.0f * d.OVERHANG));
+      if (Blank(edFSpacerT)) edFSpacerT->setText(TapeText(d.STRETCHT));
     }
   }
   FollowChoices();
@@ -460,18 +457,18 @@ void Tfm_Input::rgFrameClick() {
     gbFace->setEnabled(false);
     lbFrameless->show();
     if (unitTypeGroup->checkedId() == 1 && Blank(edFSpacerH)) {
-      edFSpacerH->setText(Tape(d.STRETCHH));
-      edFSpacerT->setText(Tape(d.STRETCHT));
+      edFSpacerH->setText(TapeText(d.STRETCHH));
+      edFSpacerT->setText(TapeText(d.STRETCHT));
     }
   } else if (style == 1) {
     gbFace->setEnabled(true);
     lbFrameless->hide();
     const QString usual = "1 1/2";
-    edFthick->setText(c.FFTHICK > 0 ? Tape(c.FFTHICK) : Tape(d.FACETHICK));
-    edFlstile->setText(c.FFLSTILE > 0 ? Tape(c.FFLSTILE) : usual);
-    edFrstile->setText(c.FFRSTILE > 0 ? Tape(c.FFRSTILE) : usual);
-    edFtrail->setText(c.FFTRAIL > 0 ? Tape(c.FFTRAIL) : usual);
-    edFbrail->setText(c.FFBRAIL > 0 ? Tape(c.FFBRAIL) : usual);
+    edFthick->setText(c.FFTHICK > 0 ? TapeText(c.FFTHICK) : TapeText(d.FACETHICK));
+    edFlstile->setText(c.FFLSTILE > 0 ? TapeText(c.FFLSTILE) : usual);
+    edFrstile->setText(c.FFRSTILE > 0 ? TapeText(c.FFRSTILE) : usual);
+    edFtrail->setText(c.FFTRAIL > 0 ? TapeText(c.FFTRAIL) : usual);
+    edFbrail->setText(c.FFBRAIL > 0 ? TapeText(c.FFBRAIL) : usual);
     edFSpacerH->clear();
     edFSpacerT->clear();
     // Lead the user to the first face-frame size the cabinet does not have yet.

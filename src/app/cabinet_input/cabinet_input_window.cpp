@@ -1,4 +1,5 @@
 // Layout, activation, loading the cabinet list and showing one cabinet.
+#include "widget_helpers.h"
 #include "cabinet_input_window.h"
 
 #include <QAbstractButton>
@@ -51,20 +52,9 @@ const QColor kTopColour(0xD6, 0xEF, 0xE4);
 const QColor kPageColour(0xDF, 0xE7, 0xEE);
 const QColor kMemoColour(0xFF, 0xFF, 0xE6);
 
-QString Tape(float value) {
-  return QString::fromStdString(FloatToFraction(value));
-}
-
 // Door overlay and gap show "0" rather than an empty field.
 QString TapeOrZero(float value) {
-  return value == 0 ? QStringLiteral("0") : Tape(value);
-}
-
-void Fill(QWidget* widget, const QColor& colour) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
+  return value == 0 ? QStringLiteral("0") : TapeText(value);
 }
 
 QString Plain(QString caption) {
@@ -296,8 +286,7 @@ void Tfm_Input::BuildTopPanel() {
   top->setVerticalSpacing(4);
   lbProject = new QLabel("Project:", pCabTop);
   lbProject->setObjectName("lbProject");
-  lbProj = new QLabel(pCabTop);
-  lbProj->setObjectName("lbProj");
+  lbProj = new ValueLabel("lbProj", "Project", pCabTop);
   lbProj->setFont(bold);
   Fill(lbProj, QColor(Qt::yellow));
   lbCabinet = new QLabel("Cabinet:", pCabTop);
@@ -325,8 +314,7 @@ void Tfm_Input::BuildTopPanel() {
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
-  lbDims = new QLabel(pCabTop);
-  lbDims->setObjectName("lbDims");
+  lbDims = new ValueLabel("lbDims", "Outside Dimensions", pCabTop);
   QFont boldItalic = bold;
   boldItalic.setItalic(true);
   lbDims->setFont(boldItalic);
@@ -631,8 +619,7 @@ void Tfm_Input::BuildNotes() {
   palette.setColor(QPalette::Base, kMemoColour);
   CabMemo->setPalette(palette);
   stNotes->setBuddy(CabMemo);
-  MemoCt = new QLabel(client);
-  MemoCt->setObjectName("MemoCt");
+  MemoCt = new ValueLabel("MemoCt", "Notes length", client);
   QFont italic = MemoCt->font();
   italic.setItalic(true);
   MemoCt->setFont(italic);
@@ -745,10 +732,7 @@ void Tfm_Input::SetAccessibleNames() {
       buddy->setAccessibleName(Plain(label->text()).simplified());
   }
   ddCabinets->setAccessibleName("Cabinet:");
-  MakeValueLabel(lbProj, "Project");
-  MakeValueLabel(lbDims, "Outside Dimensions");
   lbPartsWarning->setAccessibleName("Cut list warning");
-  MakeValueLabel(MemoCt, "Notes length");
   lbChgCab->setAccessibleName("Cabinet with pending changes");
   lbSaveTrigger->setAccessibleName("Changes pending");
   pCabTop->setAccessibleName("Project and cabinet");
@@ -760,21 +744,6 @@ void Tfm_Input::SetAccessibleNames() {
     CabDesign->widget(i)->setAccessibleName(CabDesign->tabText(i));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
-}
-
-namespace {
-constexpr const char* kValueCaption = "valueCaption";
-}
-
-void Tfm_Input::MakeValueLabel(QLabel* label, const QString& caption) {
-  label->setProperty(kValueCaption, caption);
-  ShowValue(label, label->text());
-}
-
-void Tfm_Input::ShowValue(QLabel* label, const QString& text) {
-  label->setText(text);
-  const QString caption = label->property(kValueCaption).toString();
-  label->setAccessibleName(text.isEmpty() ? caption : caption + ": " + text);
 }
 
 void Tfm_Input::PlaceTabLines() {
@@ -799,10 +768,10 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  ShowValue(lbProj, QString::fromStdString(st_.COM_PRJNAME));
+  lbProj->SetValue(QString::fromStdString(st_.COM_PRJNAME));
   st_.COM_PRJLOCN = ProjectFilePath(st_.COM_DATAPATH, st_.COM_PRJNAME);
   PrjOpen(st_);
-  ShowValue(lbDims, QString());
+  lbDims->SetValue(QString());
   LoadCabinets();
   if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
@@ -903,7 +872,7 @@ void Tfm_Input::ShowCabinet() {
     if (row.count != nullptr)
       text = QString::number(c.*row.count);
     else
-      text = row.zeroShown ? TapeOrZero(c.*row.length) : Tape(c.*row.length);
+      text = row.zeroShown ? TapeOrZero(c.*row.length) : TapeText(c.*row.length);
     EditOf(row)->setText(text);
   }
   const bool base = c.UNITTYPE == 1;
@@ -927,7 +896,7 @@ void Tfm_Input::ShowCabinet() {
   RestoreRowFlags();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
-  ShowValue(MemoCt, QString());
+  MemoCt->SetValue(QString());
   MemoCt->setPalette(QPalette());
   pChanges->hide();
   ddCabinets->setEnabled(true);
@@ -988,7 +957,7 @@ void Tfm_Input::CabDesignChange(int index) {
     return;
   }
   NotesOff();
-  ShowValue(MemoCt, QString());
+  MemoCt->SetValue(QString());
   if (index == kDoorsPage)
     pDIY->setVisible(doorSrcGroup->checkedId() != 0 && edDoors->text().trimmed() != "0");
 }
@@ -1021,7 +990,7 @@ int Tfm_Input::NotesBytes() const {
 
 void Tfm_Input::UpdateMemoCounter() {
   const int bytes = NotesBytes();
-  ShowValue(MemoCt, QString::number(bytes) + " of 512 characters...");
+  MemoCt->SetValue(QString::number(bytes) + " of 512 characters...");
   QPalette palette;
   if (bytes > 350) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x9B));
   if (bytes > 400) palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x59));

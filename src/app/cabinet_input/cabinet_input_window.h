@@ -47,6 +47,7 @@ namespace bw {
 struct AppContext;
 struct AppState;
 class StatusBar;
+class ValueLabel;
 
 class Tfm_Input : public QDialog {
   Q_OBJECT
@@ -128,7 +129,7 @@ class Tfm_Input : public QDialog {
   QWidget* client = nullptr;  // the client area under the menu
   QFrame* pCabTop = nullptr;
   QLabel* lbProject = nullptr;
-  QLabel* lbProj = nullptr;
+  ValueLabel* lbProj = nullptr;
   QLabel* lbCabinet = nullptr;
   QComboBox* ddCabinets = nullptr;
   QPushButton* btnCabNew = nullptr;
@@ -138,7 +139,7 @@ class Tfm_Input : public QDialog {
   QPushButton* btnCutAll = nullptr;
   QPushButton* btnSheetPlan = nullptr;
   QLabel* lbCabDims = nullptr;
-  QLabel* lbDims = nullptr;
+  ValueLabel* lbDims = nullptr;
   // Above the pages: how many parts of the shown cut list have impossible sizes, or that the
   // cut list is not computed from a damaged record. Empty when all is well.
   QLabel* lbPartsWarning = nullptr;
@@ -228,7 +229,7 @@ class Tfm_Input : public QDialog {
   // Notes
   QLabel* stNotes = nullptr;
   QPlainTextEdit* CabMemo = nullptr;
-  QLabel* MemoCt = nullptr;
+  ValueLabel* MemoCt = nullptr;
 
   StatusBar* Panel1 = nullptr;
 
@@ -319,10 +320,6 @@ class Tfm_Input : public QDialog {
   void SetNotesText(const QString& text);
   int NotesBytes() const;
   void UpdateMemoCounter();
-  // Shows a value in a label and keeps its accessible name "caption: value", since screen
-  // readers are given a label's name only.
-  static void ShowValue(QLabel* label, const QString& text);
-  static void MakeValueLabel(QLabel* label, const QString& caption);
   void AfterModalWindow();
 
   // Handlers (cabinet_input_window.cpp)
