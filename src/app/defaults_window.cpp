@@ -279,8 +279,9 @@ Tfm_Default::Tfm_Default(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
   connect(Panel1_, &StatusBar::licenceClicked, this, &Tfm_Default::Status0Click);
   connect(Panel1_, &StatusBar::copyrightClicked, this, &Tfm_Default::Status1Click);
 
-  setMinimumSize(620, 535);
-  resize(620, 535);
+  // The usual size at least, larger when a large font needs it.
+  setMinimumSize(QSize(620, 535).expandedTo(minimumSizeHint()));
+  resize(minimumSize());
 }
 
 Tfm_Default::~Tfm_Default() = default;

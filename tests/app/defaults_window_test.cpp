@@ -163,7 +163,8 @@ TEST_F(DefaultsWindowTest, Open_NewProject_ShowsFactoryValuesAndAddsRecord) {
   Open("Kitchen");
 
   EXPECT_EQ(window_->windowTitle(), "Boxwright - Cabinet Defaults");
-  EXPECT_EQ(window_->minimumSize(), QSize(620, 535));
+  // 620 x 535 at least; more where the font needs it, so no caption is cut.
+  EXPECT_EQ(window_->minimumSize().expandedTo(QSize(620, 535)), window_->minimumSize());
   EXPECT_EQ(Find<QLabel>("A_Proj")->text(), "Kitchen");
   EXPECT_EQ(Find<QLabel>("D_Proj")->text(), "Kitchen");
   const struct {

@@ -46,9 +46,6 @@
 
 namespace bw::test {
 
-// Windows whose layouts are still being rebuilt: checked and reported, not yet failing.
-const QStringList kPendingWindows = {"Tfm_Default"};
-
 namespace {
 
 // A user with a data folder holding the project "Kitchen" of two cabinets, and the program's
@@ -205,8 +202,8 @@ int CheckAccessibleValues(QWidget* window, QStringList& problems) {
 
 }  // namespace
 
-// Run in its own process by WindowFitTest: prints "problem:" or "pending:" lines, ends
-// non-zero when a finished window does not fit.
+// Run in its own process by WindowFitTest: prints a "problem:" line for each fault, ends
+// non-zero when any window does not fit.
 int WindowFitProbe(int argc, char* argv[]) {
   QApplication app(argc, argv);
   const int points = qEnvironmentVariableIntValue("BOXWRIGHT_FIT_FONT_PT");
@@ -223,15 +220,12 @@ int WindowFitProbe(int argc, char* argv[]) {
               QFontInfo(QApplication::font()).pixelSize());
   int failures = 0;
   ForEachWindowPage([&](QWidget* window, const QString& page) {
-    const bool pending = kPendingWindows.contains(window->objectName());
     const QStringList problems = FitProblems(window);
     for (const QString& problem : problems)
-      std::printf("%s %s: %s\n",
-                  pending ? "pending:" : "problem:", qPrintable(WindowPage(window, page)),
-                  qPrintable(problem));
-    if (!pending) failures += static_cast<int>(problems.size());
-    std::printf("checked %s: %d problems%s\n", qPrintable(WindowPage(window, page)),
-                static_cast<int>(problems.size()), pending ? " (pending)" : "");
+      std::printf("problem: %s: %s\n", qPrintable(WindowPage(window, page)), qPrintable(problem));
+    failures += static_cast<int>(problems.size());
+    std::printf("checked %s: %d problems\n", qPrintable(WindowPage(window, page)),
+                static_cast<int>(problems.size()));
   });
   std::fflush(stdout);
   return failures == 0 ? 0 : 1;
@@ -266,7 +260,6 @@ TEST(WindowFitTest, EveryWindowFitsAtEveryScaleAndWithALargeFont) {
     probe.start(QCoreApplication::applicationFilePath(), {"--window-fit-probe"});
     ASSERT_TRUE(probe.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(probe.readAll());
-    // Pending windows are listed on every run, so they stay in sight until they are done.
     std::printf("[scale %s, font %s pt] %s", setting.scale,
                 *setting.fontPoints ? setting.fontPoints : "system",
                 qPrintable(output.split('\n').filter("checked").join("\n    ").prepend("\n    ")));
