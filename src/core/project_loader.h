@@ -25,4 +25,14 @@ LoadedRecords ReadProjectRecords(const std::string& path);
 // Throws FileError when the file exists but cannot be read.
 DEF738 FindProjectDefaults(const std::string& path, const std::string& projectName);
 
+// What boxwright-cutlist reads from a data folder for a project's reports: the project file
+// (folder + name + ".738") and the project's defaults from the folder's Proj738.def. Throws
+// FileError naming the file that cannot be read.
+struct ProjectFolderRead {
+  std::string projectPath;
+  LoadedRecords project;
+  DEF738 defaults;
+};
+ProjectFolderRead ReadProjectFolder(const std::string& dataFolder, const std::string& projectName);
+
 }  // namespace bw
