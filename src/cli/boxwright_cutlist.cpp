@@ -1,12 +1,15 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
 // writes.
+#include <csignal>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app_state.h"
@@ -31,7 +34,20 @@ constexpr std::string_view kUsage =
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
-    "  --help     show this help\n";
+    "  --help     show this help\n"
+    "  --         end of options: what follows is DATA_FOLDER and PROJECT even when it\n"
+    "             begins with '-'\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the reports were written\n"
+    "  1  a file or system error (the path and the reason are on standard error)\n"
+    "  2  wrong command line\n"
+    "  5  out of memory or an internal error\n";
+
+// Exit codes, the same for every release.
+constexpr int kExitFileError = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitInternal = 5;
 
 struct Options {
   std::string dataFolder;
@@ -42,33 +58,44 @@ struct Options {
 
 int Fail(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
-  return 1;
+  return kExitFileError;
 }
 
 int UsageError(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n'
             << "Try 'boxwright-cutlist --help' for more information.\n";
-  return 2;
+  return kExitUsage;
 }
 
-bool IsFolder(const std::string& path) {
+// Why path cannot serve as a folder, or nothing when it can. A missing folder is "not found";
+// any other failure gives the system's reason.
+std::optional<std::string> FolderProblem(const std::string& what, const std::string& path) {
   std::error_code ec;
-  return fs::is_directory(path, ec);
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found)
+    return what + " not found: " + path + ": " +
+           std::make_error_code(std::errc::no_such_file_or_directory).message();
+  if (ec) return what + " " + path + ": " + ec.message();
+  if (status.type() != fs::file_type::directory)
+    return what + " " + path + ": " + std::make_error_code(std::errc::not_a_directory).message();
+  return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
   Options options;
   std::vector<std::string> positional;
   std::optional<std::string> out;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (optionsEnded) {
+      positional.emplace_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    }
-    if (arg == "--notes") {
+    } else if (arg == "--notes") {
       options.notes = true;
     } else if (arg == "--out") {
       if (i + 1 >= argc) return UsageError("--out needs a folder");
@@ -84,27 +111,22 @@ int main(int argc, char* argv[]) {
   options.project = positional[1];
   options.outFolder = out.value_or(options.dataFolder);
 
-  if (!IsFolder(options.dataFolder)) {
-    return Fail("data folder not found: " + options.dataFolder);
-  }
+  if (const auto problem = FolderProblem("data folder", options.dataFolder))
+    return Fail(*problem);
   // A project is a file of the data folder; a name that leads elsewhere is not one.
   if (options.project.empty() || options.project.find_first_of("/\\") != std::string::npos ||
       options.project == "." || options.project == "..") {
     return Fail("not a project name: '" + options.project + "'");
   }
-  if (!IsFolder(options.outFolder)) {
-    return Fail("output folder not found: " + options.outFolder);
-  }
+  if (const auto problem = FolderProblem("output folder", options.outFolder))
+    return Fail(*problem);
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
-  {
-    std::error_code ec;
-    if (!fs::exists(projectPath, ec)) return Fail("project not found: " + projectPath);
-  }
 
   bw::ProjectReports reports;
   try {
-    const bw::LoadedRecords loaded = bw::ReadProjectRecords(projectPath);
+    const bw::ProjectFolderRead read = bw::ReadProjectFolder(options.dataFolder, options.project);
+    const bw::LoadedRecords& loaded = read.project;
     if (loaded.trailingBytes != 0) {
       std::cerr << kProgram << ": warning: " << projectPath << " is not a whole number of "
                 << bw::kPrjRecordSize << "-byte records; the last " << loaded.trailingBytes
@@ -114,14 +136,14 @@ int main(int argc, char* argv[]) {
       std::cerr << kProgram << ": project " << options.project
                 << " has no cabinets; the reports hold only their headers\n";
     }
-    const std::string defaultsPath =
-        (fs::path(options.dataFolder) / bw::kDefaultsFileName).string();
-    const bw::DEF738 defaults = bw::FindProjectDefaults(defaultsPath, options.project);
-    reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes);
+    reports =
+        bw::MakeProjectReports(options.project, loaded.cabinets, read.defaults, options.notes);
   } catch (const bw::FileError& e) {
+    std::error_code ec;
+    if (e.path() == projectPath &&
+        fs::symlink_status(projectPath, ec).type() == fs::file_type::not_found)
+      return Fail("project not found: " + e.path() + ": " + e.reason());
     return Fail("cannot read " + e.path() + ": " + e.reason());
-  } catch (const std::exception& e) {
-    return Fail(e.what());
   }
   try {
     const auto [byCabinet, byPart] = bw::WriteProjectReports(options.outFolder, reports);
@@ -130,4 +152,27 @@ int main(int argc, char* argv[]) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Over a file-size limit a write must fail with a message, not kill the command unheard.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": out of memory\n";
+  } catch (const bw::FileError& e) {
+    return Fail(e.what());
+  } catch (const std::system_error& e) {
+    return Fail(std::string("system error: ") + e.what());
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": internal error: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << kProgram << ": internal error\n";
+  }
+  return kExitInternal;
 }
