@@ -35,6 +35,8 @@
 #include "reports.h"
 #include "shell.h"
 #include "tape.h"
+#include "trapped.h"
+#include "visible_text.h"
 #include "window_common.h"
 
 namespace bw {
@@ -77,7 +79,11 @@ Tfm_Input::Tfm_Input(AppContext& ctx, QWidget* parent)
   FormCreate();
 }
 
-Tfm_Input::~Tfm_Input() = default;
+Tfm_Input::~Tfm_Input() {
+  // The rule hooks read this window's members; while the base class deletes the child widgets
+  // they would still see events. Deleting a filter also uninstalls it.
+  qDeleteAll(findChildren<QObject*>(kFieldRuleHookName, Qt::FindDirectChildrenOnly));
+}
 
 // --- Layout ---------------------------------------------------------------------------------
 
@@ -101,8 +107,8 @@ void Tfm_Input::FormCreate() {
 
   Panel1 = new StatusBar("Panel1", QString::fromStdString(st_.COM_APPVERSION), this);
   layout->addWidget(Panel1);
-  connect(Panel1, &StatusBar::licenceClicked, this, &Tfm_Input::Status0Click);
-  connect(Panel1, &StatusBar::copyrightClicked, this, &Tfm_Input::Status1Click);
+  connect(Panel1, &StatusBar::licenceClicked, this, Trapped(this, &Tfm_Input::Status0Click));
+  connect(Panel1, &StatusBar::copyrightClicked, this, Trapped(this, &Tfm_Input::Status1Click));
 
   BuildTopPanel();
 
@@ -150,17 +156,17 @@ void Tfm_Input::FormCreate() {
     tabFont.setPointSizeF(tabFont.pointSizeF() - 0.5);
     CabDesign->tabBar()->setFont(tabFont);
   }
-  connect(CabDesign, &QTabWidget::currentChanged, this, [this](int index) {
-    if (revertingPage_) return;
-    if (EDITERROR && index != shownPage_) {
-      // A failed range check keeps the user on its page.
-      revertingPage_ = true;
-      CabDesign->setCurrentIndex(shownPage_);
-      revertingPage_ = false;
-      return;
-    }
-    CabDesignChange(index);
-  });
+  connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
+            if (revertingPage_) return;
+            if (EDITERROR && index != shownPage_) {
+              // A failed range check keeps the user on its page.
+              revertingPage_ = true;
+              CabDesign->setCurrentIndex(shownPage_);
+              revertingPage_ = false;
+              return;
+            }
+            CabDesignChange(index);
+          }));
 
   BuildPageDesign();
   BuildPageDims();
@@ -193,8 +199,10 @@ void Tfm_Input::FormCreate() {
   ddCabinets->installEventFilter(this);
   CabMemo->installEventFilter(this);
   ConnectFieldRules();
-  connect(btnSaveChanges, &QPushButton::clicked, this, &Tfm_Input::btnSaveChangesClick);
-  connect(btnIgnoreChanges, &QPushButton::clicked, this, &Tfm_Input::btnIgnoreChangesClick);
+  connect(btnSaveChanges, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnSaveChangesClick));
+  connect(btnIgnoreChanges, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnIgnoreChangesClick));
 
   resize(kMinWidth, kMinHeight + MainMenu->sizeHint().height());
 }
@@ -279,7 +287,7 @@ void Tfm_Input::BuildTopPanel() {
   ddCabinets->setEditable(false);
   ddCabinets->setFocusPolicy(Qt::ClickFocus);  // not reachable by Tab
   lbCabinet->setBuddy(ddCabinets);
-  connect(ddCabinets, &QComboBox::activated, this, [this](int) { ddCabinetsSelect(); });
+  connect(ddCabinets, &QComboBox::activated, this, Trapped([this](int) { ddCabinetsSelect(); }));
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
   // New and Rename lie under the pending panel's area, so pending edits cover them.
@@ -292,11 +300,12 @@ void Tfm_Input::BuildTopPanel() {
   btnCabDelete->setGeometry(648, 4, 128, 26);
   btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
   btnCutAll->setGeometry(648, 34, 128, 26);
-  connect(btnCabNew, &QPushButton::clicked, this, &Tfm_Input::btnCabNewClick);
-  connect(btnCabRename, &QPushButton::clicked, this, &Tfm_Input::btnCabRenameClick);
-  connect(btnCabDelete, &QPushButton::clicked, this, &Tfm_Input::btnCabDeleteClick);
-  connect(btnCabDefaults, &QPushButton::clicked, this, &Tfm_Input::btnCabDefaultsClick);
-  connect(btnCutAll, &QPushButton::clicked, this, &Tfm_Input::btnCutAllClick);
+  connect(btnCabNew, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabNewClick));
+  connect(btnCabRename, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabRenameClick));
+  connect(btnCabDelete, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabDeleteClick));
+  connect(btnCabDefaults, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnCabDefaultsClick));
+  connect(btnCutAll, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCutAllClick));
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
@@ -345,7 +354,8 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     group->addButton(option, i);
   }
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
-  connect(group, &QButtonGroup::idClicked, this, [this, group](int) { ChoiceClick(group); });
+  connect(group, &QButtonGroup::idClicked, this,
+          Trapped([this, group](int) { ChoiceClick(group); }));
   return box;
 }
 
@@ -532,7 +542,7 @@ void Tfm_Input::BuildNotes() {
   MemoCt->setFont(italic);
   MemoCt->setAutoFillBackground(true);
   MemoCt->setGeometry(552, 440, 180, 16);
-  connect(CabMemo, &QPlainTextEdit::textChanged, this, &Tfm_Input::CabMemoChange);
+  connect(CabMemo, &QPlainTextEdit::textChanged, this, Trapped(this, &Tfm_Input::CabMemoChange));
   NotesOff();
 }
 
@@ -735,7 +745,7 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  lbProj->setText(QString::fromStdString(st_.COM_PRJNAME));
+  lbProj->setText(QString::fromStdString(VisibleText(st_.COM_PRJNAME)));
   st_.COM_PRJLOCN = JoinPath(st_.COM_DATAPATH, st_.COM_PRJNAME + COM_PRJEXT);
   PrjOpen(st_);
   lbDims->clear();
@@ -775,9 +785,10 @@ void Tfm_Input::LoadCabinets() {
   ddCabinets->clear();
   for (std::int32_t record : order) {
     if (cabinets_.size() == static_cast<std::size_t>(kMaxCabinets)) break;
-    const QString name = QString::fromStdString(records[static_cast<std::size_t>(record)].CABINET);
-    cabinets_.push_back({name, record});
-    ddCabinets->addItem(name, record);
+    const std::string& stored = records[static_cast<std::size_t>(record)].CABINET;
+    cabinets_.push_back({QString::fromStdString(stored), record});
+    // Control characters in a stored name are shown, never acted on; the record keeps them.
+    ddCabinets->addItem(QString::fromStdString(VisibleText(stored)), record);
   }
   if (!cabinets_.empty()) {
     ddCabinets->setCurrentIndex(0);

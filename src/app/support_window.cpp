@@ -20,6 +20,7 @@
 #include "application.h"
 #include "error_log.h"
 #include "shell.h"
+#include "trapped.h"
 #include "window_common.h"
 
 namespace bw {
@@ -198,9 +199,9 @@ TFmSupport::TFmSupport(AppContext& ctx, QWidget* parent)
   buttons_->addWidget(btnDetail_);
   buttons_->addWidget(btnTicket_);
 
-  connect(btnContinue_, &QPushButton::clicked, this, &TFmSupport::btnContinueClick);
-  connect(btnDetail_, &QPushButton::clicked, this, &TFmSupport::btnDetailClick);
-  connect(btnTicket_, &QPushButton::clicked, this, &TFmSupport::btnTicketClick);
+  connect(btnContinue_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnContinueClick));
+  connect(btnDetail_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnDetailClick));
+  connect(btnTicket_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnTicketClick));
 
   ERR_APPVERSION = GetAppVersion();
 }

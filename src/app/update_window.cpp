@@ -18,6 +18,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "shell.h"
+#include "trapped.h"
 #include "update_check.h"
 #include "version.h"
 #include "window_common.h"
@@ -265,8 +266,8 @@ TfmUpdate::TfmUpdate(AppContext& ctx, UpdateChecker& checker, QWidget* parent)
   pnMessage_->setAutoFillBackground(true);
   pnMessage_->setFrameShape(QFrame::Panel);
 
-  connect(btnUpdate_, &QPushButton::clicked, this, &TfmUpdate::btnUpdateClick);
-  connect(btnCancel_, &QPushButton::clicked, this, &TfmUpdate::btnCancelClick);
+  connect(btnUpdate_, &QPushButton::clicked, this, Trapped(this, &TfmUpdate::btnUpdateClick));
+  connect(btnCancel_, &QPushButton::clicked, this, Trapped(this, &TfmUpdate::btnCancelClick));
 }
 
 void TfmUpdate::showEvent(QShowEvent* event) {

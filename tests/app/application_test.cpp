@@ -12,6 +12,7 @@
 
 #include "error_log.h"
 #include "scripted_dialogs.h"
+#include "trapped.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ class ErrorTrapTest : public ::testing::Test {
 TEST_F(ErrorTrapTest, ExceptionFromAClickHandler_ShowsCeTrapLogsItAndTheProgramCarriesOn) {
   QPushButton button("Delete");
   int clicks = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&] {
-    ++clicks;
-    throw std::runtime_error("Division by zero");
-  });
+  // Connected the way the program connects its handlers, so the exception never unwinds
+  // through Qt's event code.
+  QObject::connect(&button, &QPushButton::clicked, bw::Trapped([&] {
+                     ++clicks;
+                     throw std::runtime_error("Division by zero");
+                   }));
   button.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
 
@@ -80,7 +83,7 @@ TEST_F(ErrorTrapTest, ExceptionsFromTimersAndKeys_AreTrappedWhateverTheirType) {
   QTest::qWait(20);
   QPushButton button("Go");
   QObject::connect(&button, &QPushButton::clicked,
-                   [] { throw std::out_of_range("record 7 is beyond the file"); });
+                   bw::Trapped([] { throw std::out_of_range("record 7 is beyond the file"); }));
   button.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
   button.setFocus();
