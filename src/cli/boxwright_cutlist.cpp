@@ -4,8 +4,8 @@
 #include <csignal>
 #include <exception>
 #include <filesystem>
-#include <new>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,15 +111,13 @@ int Run(int argc, char* argv[]) {
   options.project = positional[1];
   options.outFolder = out.value_or(options.dataFolder);
 
-  if (const auto problem = FolderProblem("data folder", options.dataFolder))
-    return Fail(*problem);
+  if (const auto problem = FolderProblem("data folder", options.dataFolder)) return Fail(*problem);
   // A project is a file of the data folder; a name that leads elsewhere is not one.
   if (options.project.empty() || options.project.find_first_of("/\\") != std::string::npos ||
       options.project == "." || options.project == "..") {
     return Fail("not a project name: '" + options.project + "'");
   }
-  if (const auto problem = FolderProblem("output folder", options.outFolder))
-    return Fail(*problem);
+  if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
 

@@ -12,8 +12,7 @@ namespace bw {
 namespace {
 
 template <typename Record, typename Decode>
-std::vector<Record> SplitRecords(const std::string& bytes, std::size_t size,
-                                 Decode decode) {
+std::vector<Record> SplitRecords(const std::string& bytes, std::size_t size, Decode decode) {
   std::vector<Record> records;
   records.reserve(bytes.size() / size);
   for (std::size_t at = 0; at + size <= bytes.size(); at += size) {

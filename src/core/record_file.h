@@ -30,7 +30,7 @@ class RecordFile {
   std::int32_t Count() const;  // file size / record size, rounded down
   std::int32_t Position() const;
   void Seek(std::int32_t record);
-  RecordBytes Read();                     // the record at the position; throws at or past the end
+  RecordBytes Read();  // the record at the position; throws at or past the end
   // Replaces or appends the record at the position. The whole file is rewritten through a
   // synced temporary file and a rename, so a failure at any point leaves the old file whole.
   void Write(const RecordBytes& record);
@@ -42,7 +42,7 @@ class RecordFile {
   std::size_t RecordSize() const { return recordSize_; }
 
  private:
-  void OpenExisting();  // (re)opens path_ for reading and writing, checking what it is
+  void OpenExisting();          // (re)opens path_ for reading and writing, checking what it is
   std::string Content() const;  // every byte of the open file
   void PutInPlace(StagedReplacement& staged);
 

@@ -156,7 +156,7 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
     const char* name;
     int answer;
     Support support;
-    QByteArray fileAfter;
+    QByteArray fileAfterClosing;
     int supportCalls;
   } cases[] = {
       {"request sent", 0, kSent, "", 1},
@@ -195,11 +195,12 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
               (QStringList{"Request Support", "Erase all logged errors!", "Ignore for now"}));
     EXPECT_EQ(box.defaultButton, 0);
     EXPECT_EQ(calls, c.supportCalls);
-    EXPECT_EQ(ReadBytes(path), c.fileAfter);
-    // What the file holds is what the next run finds.
+    // Until the program closes the file keeps every entry: the user attaches it to the ticket.
+    EXPECT_EQ(ReadBytes(path), entries);
+    // What the file holds then is what the next run finds.
     log.CloseErrLog();
-    EXPECT_EQ(ReadBytes(path), c.fileAfter);
-    EXPECT_EQ(log.OpenErrLog(), !c.fileAfter.isEmpty());
+    EXPECT_EQ(ReadBytes(path), c.fileAfterClosing);
+    EXPECT_EQ(log.OpenErrLog(), !c.fileAfterClosing.isEmpty());
   }
 }
 

@@ -219,8 +219,7 @@ TEST_F(CutlistCommandTest, DoubleDashEndsTheOptions) {
   const CommandResult run = Execute({"--notes", "--", data_.string(), "-x"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(ReadBytes(data_ / "CutListByCabinet.txt").find("Project: -x\r\n"), std::string::npos);
-  EXPECT_NE(ReadBytes(data_ / "CutListByCabinet.txt").find("***** Notes *****"),
-            std::string::npos);
+  EXPECT_NE(ReadBytes(data_ / "CutListByCabinet.txt").find("***** Notes *****"), std::string::npos);
   EXPECT_EQ(Execute({data_.string(), "-x"}).exitCode, 2);  // without it, -x is an option
 }
 
@@ -233,7 +232,8 @@ TEST_F(CutlistCommandTest, SpecialFilesAreRefusedQuicklyWithThePathAndWhy) {
     std::string refused;
     std::string message;
   } cases[] = {
-      {"named pipe", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "Pipe.738").c_str(), 0600), 0); },
+      {"named pipe",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "Pipe.738").c_str(), 0600), 0); },
        "Pipe.738", "is a named pipe, not a regular file"},
       {"device defaults",
        [](const fs::path& d) {
@@ -275,8 +275,9 @@ TEST_F(CutlistCommandTest, FileSizeLimitFailsTheWriteWithAMessage) {
   const CommandResult run = Execute({data_.string(), "Kitchen"});
   shellPrefix_.clear();
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, "boxwright-cutlist: cannot write " + (data_ / "CutListByCabinet.txt").string() +
-                         ": " + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(run.err, "boxwright-cutlist: cannot write " +
+                         (data_ / "CutListByCabinet.txt").string() + ": " + std::strerror(EFBIG) +
+                         "\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
 }
 

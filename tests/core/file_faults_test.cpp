@@ -214,13 +214,12 @@ TEST_F(FileFaultsTest, ChangesThatSucceed_ReplaceTheFileWhole) {
   PrjSRS(state, 0);
   state.PRJDATA.CABINET = "A2";
   PrjWrite(state);
-  EXPECT_EQ(ReadAll(state.COM_PRJLOCN),
-            Concat({EncodePrj([] {
-                      PRJ738 c = Cabinet("A");
-                      c.CABINET = "A2";
-                      return c;
-                    }()),
-                    EncodePrj(Cabinet("B")), EncodePrj(Cabinet("C"))}));
+  EXPECT_EQ(ReadAll(state.COM_PRJLOCN), Concat({EncodePrj([] {
+                                                  PRJ738 c = Cabinet("A");
+                                                  c.CABINET = "A2";
+                                                  return c;
+                                                }()),
+                                                EncodePrj(Cabinet("B")), EncodePrj(Cabinet("C"))}));
   EXPECT_EQ(state.PRJFILE.Position(), 1);
   EXPECT_EQ(FilesIn(folder.Path()).size(), 4u);  // nothing left beside the files
 }
@@ -248,8 +247,8 @@ TEST_F(FileFaultsTest, FileSizeLimitDuringAnAppend_FailsWithTheReasonAndKeepsThe
 #endif
 
 TEST_F(FileFaultsTest, StaleTemporaries_OnlyOursAreCleared) {
-  const std::set<std::string> ours = {"Kitchen.738.~bwAb3xY9.tmp", "CutListByPart.txt.~bw000000.tmp",
-                                      "Proj.tmp", "Kitchen.tmp"};
+  const std::set<std::string> ours = {"Kitchen.738.~bwAb3xY9.tmp",
+                                      "CutListByPart.txt.~bw000000.tmp", "Proj.tmp", "Kitchen.tmp"};
   const std::set<std::string> others = {"Bath.tmp",  // no project Bath beside it
                                         "notes.~bwAb3.tmp", "Kitchen.738.~bw-_!?..tmp",
                                         "photo.tmp.jpg"};

@@ -77,8 +77,7 @@ std::string TemporaryPathFor(const std::string& target) {
   thread_local std::mt19937 random{std::random_device{}()};
   std::string name = target;
   name += kMark;
-  for (std::size_t i = 0; i < kRandomLetters; ++i)
-    name += kLetters[random() % kLetters.size()];
+  for (std::size_t i = 0; i < kRandomLetters; ++i) name += kLetters[random() % kLetters.size()];
   name += kTail;
   return name;
 }
