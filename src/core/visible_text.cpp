@@ -17,16 +17,11 @@ std::string VisibleText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!IsControlByte(byte)) {
+    if (!IsControlByte(static_cast<unsigned char>(c))) {
       shown += c;
       continue;
     }
-    // U+2400 + code in UTF-8: E2 90 80+code; DEL's picture is U+2421.
-    const unsigned picture = byte == 127 ? 0x21u : byte;
-    shown += '\xE2';
-    shown += static_cast<char>(0x90 + (picture >> 6));
-    shown += static_cast<char>(0x80 + (picture & 0x3F));
+    shown += "\xEF\xBF\xBD";  // U+FFFD in UTF-8
   }
   return shown;
 }

@@ -1,7 +1,7 @@
 // Names as they may be shown: a cabinet or project name comes from a file anyone can edit, and
 // a line break or other control character in it must never forge a line of a report or bend a
-// window's text. Shown text replaces each control character by its visible picture (the
-// Unicode control pictures: a line feed shows as "␊"); the stored bytes are never changed.
+// window's text. Shown text replaces each control character by the replacement character "�",
+// which every common font draws; the stored bytes are never changed.
 #pragma once
 
 #include <string>
@@ -15,8 +15,8 @@ bool IsControlByte(unsigned char c);
 // True when text holds a control character anywhere.
 bool HasControlCharacters(std::string_view text);
 
-// text with every control character replaced by its picture, U+2400 + code (U+2421 for 127);
-// other bytes unchanged. Text without control characters comes back as it is.
+// text with every control character replaced by U+FFFD; other bytes unchanged. Text without
+// control characters comes back as it is.
 std::string VisibleText(std::string_view text);
 
 }  // namespace bw

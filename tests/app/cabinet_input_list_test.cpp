@@ -353,12 +353,12 @@ TEST_F(CabinetInputTest, StoredNameWithControlCharactersShowsVisiblyAndStaysStor
   WriteProject({Cabinet("A\r\nB"), Cabinet("Sink")});
   const QByteArray before = ProjectBytes();
   Open();
-  EXPECT_EQ(window->ddCabinets->itemText(0), QString::fromUtf8("A\u240d\u240aB"));
+  EXPECT_EQ(window->ddCabinets->itemText(0), QString::fromUtf8("A\ufffd\ufffdB"));
   dialogs.questionAnswers.push_back(1);  // "No, Get out of here!"
-  ChooseCabinet(QString::fromUtf8("A\u240d\u240aB"));
+  ChooseCabinet(QString::fromUtf8("A\ufffd\ufffdB"));
   ClickButton(window->btnCabDelete);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8("Really delete Cabinet: A\u240d\u240aB"));
+  EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8("Really delete Cabinet: A\ufffd\ufffdB"));
   EXPECT_EQ(ProjectBytes(), before);
 }
 

@@ -640,7 +640,7 @@ TEST_F(ProjectManagerTest, OpeningTheFolderClearsStaleTemporariesAndListsNamesSa
   left.sort();
   EXPECT_EQ(left, (QStringList{"Kitchen.738", QString::fromUtf8("Odd\tName.738"), "Proj738.def",
                                "notes.tmp"}));
-  EXPECT_EQ(Listed(), (QStringList{"Kitchen", QString::fromUtf8("Odd\u2409Name")}));
+  EXPECT_EQ(Listed(), (QStringList{"Kitchen", QString::fromUtf8("Odd\ufffdName")}));
   List()->setCurrentIndex(1);
   EXPECT_EQ(List()->currentData().toString(), QString::fromUtf8("Odd\tName"));
 }

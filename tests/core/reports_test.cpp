@@ -372,12 +372,12 @@ TEST(ProjectReportsTest, ControlCharactersInNamesPrintVisiblyAndForgeNoLine) {
   const ProjectReports reports =
       MakeProjectReports("Job\x1b[2J", {forged}, FactoryDefaults("Job"), false);
   const auto lines = Lines(reports.byCabinet);
-  EXPECT_EQ(lines[2], "Project: Job\u241b[2J");
-  EXPECT_EQ(lines[4], "  Cabinet: A\u240d\u240aCabinet: B");  // ends trimmed, as ever
+  EXPECT_EQ(lines[2], "Project: Job\ufffd[2J");
+  EXPECT_EQ(lines[4], "  Cabinet: A\ufffd\ufffdCabinet: B");  // ends trimmed, as ever
   for (const std::string& line : Lines(reports.byCabinet))
     EXPECT_NE(line, "  Cabinet: B") << "a forged heading";
   EXPECT_EQ(reports.byPart.find('\x1b'), std::string::npos);
-  EXPECT_NE(reports.byPart.find("C-Sides            A\u240d\u240aCabinet: B\u2409\u2421\r\n"),
+  EXPECT_NE(reports.byPart.find("C-Sides            A\ufffd\ufffdCabinet: B\ufffd\ufffd\r\n"),
             std::string::npos);
   EXPECT_EQ(forged.CABINET, "A\r\nCabinet: B\t\x7f");
   // Every line of both reports ends where a line should: no bare CR or LF inside.
