@@ -2,15 +2,23 @@
 
 #include <QStandardPaths>
 #include <QWidget>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "dialogs.h"
 #include "error_log.h"
+#include "trapped.h"
 
 namespace bw {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+#ifdef SIGXFSZ
+  // Over a file-size limit a write must fail with an error the user sees; by default the
+  // signal would end the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 Application* Application::instance() {
   return qobject_cast<Application*>(QCoreApplication::instance());
@@ -69,6 +77,26 @@ void Application::CatchError(const QString& message) {
     }
   }
   inTrap_ = nested;
+}
+
+void TrapCurrentException() noexcept {
+  QString message;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  } catch (...) {
+    message = QStringLiteral("Unknown exception");
+  }
+  try {
+    if (Application* app = Application::instance()) {
+      app->CatchError(message);
+    } else {
+      std::fprintf(stderr, "CE-Trap: %s\n", message.toLocal8Bit().constData());
+    }
+  } catch (...) {
+    // The trap shows and logs what it can; nothing may leave a handler.
+  }
 }
 
 void InstallErrorTrap(Dialogs* dialogs, ErrorLog* log, QWidget* parent) {

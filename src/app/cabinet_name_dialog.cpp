@@ -12,8 +12,11 @@
 
 #include "app_context.h"
 #include "app_state.h"
+#include "dialogs.h"
+#include "messages.h"
 #include "records.h"
 #include "shell.h"
+#include "visible_text.h"
 #include "widget_helpers.h"
 #include "window_common.h"
 
@@ -195,7 +198,17 @@ bool Tfm_Cabinet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfm_Cabinet::OKClick() {
-  ctx_.state.COM_NEWCABNAME = TrimBlanksAndControls(edCabinetName->text().toStdString());
+  const std::string name = TrimBlanksAndControls(edCabinetName->text().toStdString());
+  // A line break or tab inside a name would break the lines of the printed cut lists.
+  if (HasControlCharacters(name)) {
+    ctx_.dialogs.Warning(this, QString::fromStdString(CusErrTitle(9202)),
+                         QString::fromStdString(CusErrText(9202)) +
+                             "\nA cabinet name cannot contain control characters such as a "
+                             "line break or a tab. Remove them and try again.");
+    edCabinetName->setFocus();
+    return;
+  }
+  ctx_.state.COM_NEWCABNAME = name;
   accept();
 }
 

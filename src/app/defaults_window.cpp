@@ -32,6 +32,8 @@
 #include "records.h"
 #include "shell.h"
 #include "tape.h"
+#include "trapped.h"
+#include "visible_text.h"
 #include "window_common.h"
 
 namespace bw {
@@ -272,12 +274,13 @@ Tfm_Default::Tfm_Default(AppContext& ctx, QWidget* parent) : QDialog(parent), ct
     group->layout()->setSpacing(4);
   }
 
-  connect(CabBasic_, &QTabWidget::currentChanged, this, &Tfm_Default::CabBasicChange);
-  connect(frontStyle_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-    if (checked) rgFrontStyleClick(id);
-  });
-  connect(Panel1_, &StatusBar::licenceClicked, this, &Tfm_Default::Status0Click);
-  connect(Panel1_, &StatusBar::copyrightClicked, this, &Tfm_Default::Status1Click);
+  connect(CabBasic_, &QTabWidget::currentChanged, this,
+          Trapped(this, &Tfm_Default::CabBasicChange));
+  connect(frontStyle_, &QButtonGroup::idToggled, this, Trapped([this](int id, bool checked) {
+            if (checked) rgFrontStyleClick(id);
+          }));
+  connect(Panel1_, &StatusBar::licenceClicked, this, Trapped(this, &Tfm_Default::Status0Click));
+  connect(Panel1_, &StatusBar::copyrightClicked, this, Trapped(this, &Tfm_Default::Status1Click));
 
   // The usual size at least, larger when a large font needs it.
   setMinimumSize(QSize(620, 535).expandedTo(minimumSizeHint()));
@@ -307,14 +310,14 @@ void Tfm_Default::BuildMenu() {
   Hide1_ = hints->addAction("Hide");
   Hide1_->setObjectName("Hide1");
   Hide1_->setCheckable(true);
-  connect(Show1_, &QAction::triggered, this, [this] { SetHints(Show1_, Hide1_, true); });
-  connect(Hide1_, &QAction::triggered, this, [this] { SetHints(Show1_, Hide1_, false); });
+  connect(Show1_, &QAction::triggered, this, Trapped([this] { SetHints(Show1_, Hide1_, true); }));
+  connect(Hide1_, &QAction::triggered, this, Trapped([this] { SetHints(Show1_, Hide1_, false); }));
   QAction* guide = help->addAction("User Guide");
   guide->setObjectName("UserGuide1");
-  connect(guide, &QAction::triggered, this, &Tfm_Default::UserGuide1Click);
+  connect(guide, &QAction::triggered, this, Trapped(this, &Tfm_Default::UserGuide1Click));
   QAction* about = help->addAction("About");
   about->setObjectName("About");
-  connect(about, &QAction::triggered, this, &Tfm_Default::AboutClick);
+  connect(about, &QAction::triggered, this, Trapped(this, &Tfm_Default::AboutClick));
 }
 
 QLineEdit* Tfm_Default::NewTapeEdit(const TapeField& field, QWidget* parent) {
@@ -635,7 +638,7 @@ void Tfm_Default::showEvent(QShowEvent* event) {
 
 void Tfm_Default::FormActivate() {
   SetHints(Show1_, Hide1_, HintsShown());
-  const QString name = QString::fromStdString(ctx_.state.COM_PRJNAME);
+  const QString name = QString::fromStdString(VisibleText(ctx_.state.COM_PRJNAME));
   A_Proj_->setText(name);
   D_Proj_->setText(name);
   GetDefault(ctx_.state);

@@ -28,6 +28,7 @@
 #include "application.h"
 #include "dialogs.h"
 #include "error_log.h"
+#include "files/staged_file.h"
 #include "messages.h"
 #include "paths.h"
 #include "project_files.h"
@@ -37,6 +38,8 @@
 #include "shell.h"
 #include "update_window.h"
 #include "widget_helpers.h"
+#include "trapped.h"
+#include "visible_text.h"
 #include "window_common.h"
 
 namespace bw {
@@ -200,14 +203,14 @@ void TfmMain::BuildControls() {
   setTabOrder(btnDelete, edNewProj);
   setTabOrder(edNewProj, btnNewProject);
 
-  connect(btnRefresh, &QPushButton::clicked, this, &TfmMain::btnRefreshClick);
-  connect(btnDelete, &QPushButton::clicked, this, &TfmMain::btnDeleteClick);
-  connect(btnOpen, &QPushButton::clicked, this, &TfmMain::btnOpenClick);
-  connect(btnNewProject, &QPushButton::clicked, this, &TfmMain::btnNewProjectClick);
-  connect(edNewProj, &QLineEdit::returnPressed, this, &TfmMain::btnNewProjectClick);
-  connect(ddProjects, &QComboBox::activated, this, &TfmMain::ddProjectsSelect);
-  connect(myStatusBar, &StatusBar::licenceClicked, this, &TfmMain::Status0Click);
-  connect(myStatusBar, &StatusBar::copyrightClicked, this, &TfmMain::Status1Click);
+  connect(btnRefresh, &QPushButton::clicked, this, Trapped(this, &TfmMain::btnRefreshClick));
+  connect(btnDelete, &QPushButton::clicked, this, Trapped(this, &TfmMain::btnDeleteClick));
+  connect(btnOpen, &QPushButton::clicked, this, Trapped(this, &TfmMain::btnOpenClick));
+  connect(btnNewProject, &QPushButton::clicked, this, Trapped(this, &TfmMain::btnNewProjectClick));
+  connect(edNewProj, &QLineEdit::returnPressed, this, Trapped(this, &TfmMain::btnNewProjectClick));
+  connect(ddProjects, &QComboBox::activated, this, Trapped(this, &TfmMain::ddProjectsSelect));
+  connect(myStatusBar, &StatusBar::licenceClicked, this, Trapped(this, &TfmMain::Status0Click));
+  connect(myStatusBar, &StatusBar::copyrightClicked, this, Trapped(this, &TfmMain::Status1Click));
 }
 
 void TfmMain::BuildMenus() {
@@ -247,18 +250,20 @@ void TfmMain::BuildMenus() {
   btnUpdateNotice->setDefaultAction(miUpdate);
   btnUpdateNotice->setAutoRaise(true);
   btnUpdateNotice->setFocusPolicy(Qt::StrongFocus);
-  btnUpdateNotice->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  QFont noticeFont = btnUpdateNotice->font();
+  noticeFont.setBold(true);
+  btnUpdateNotice->setFont(noticeFont);
   btnUpdateNotice->hide();
-  connect(miUpdate, &QAction::changed, this, &TfmMain::PlaceUpdateNotice);
+  connect(miUpdate, &QAction::changed, this, Trapped(this, &TfmMain::PlaceUpdateNotice));
 
-  connect(miFolder, &QAction::triggered, this, &TfmMain::miFolderClick);
+  connect(miFolder, &QAction::triggered, this, Trapped(this, &TfmMain::miFolderClick));
   connect(miExit, &QAction::triggered, this, &QWidget::close);
-  connect(miShow, &QAction::triggered, this, &TfmMain::miShowClick);
-  connect(miHide, &QAction::triggered, this, &TfmMain::miHideClick);
-  connect(miAskUpdate, &QAction::triggered, this, &TfmMain::miAskUpdateClick);
-  connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
-  connect(miSupport, &QAction::triggered, this, &TfmMain::miSupportClick);
-  connect(miUpdate, &QAction::triggered, this, &TfmMain::miUpdateClick);
+  connect(miShow, &QAction::triggered, this, Trapped(this, &TfmMain::miShowClick));
+  connect(miHide, &QAction::triggered, this, Trapped(this, &TfmMain::miHideClick));
+  connect(miAskUpdate, &QAction::triggered, this, Trapped(this, &TfmMain::miAskUpdateClick));
+  connect(miAbout, &QAction::triggered, this, Trapped(this, &TfmMain::miAboutClick));
+  connect(miSupport, &QAction::triggered, this, Trapped(this, &TfmMain::miSupportClick));
+  connect(miUpdate, &QAction::triggered, this, Trapped(this, &TfmMain::miUpdateClick));
 }
 
 void TfmMain::FormCreate() {
@@ -324,6 +329,8 @@ void TfmMain::FollowDataFolder() {
       std::filesystem::remove(FsPath(left), error);  // a failure leaves an empty file, no data
   }
   if (state.COM_PROJDEFISCLOSED) {
+    // Temporaries of writes that a crash or a kill interrupted; never a user's own file.
+    RemoveStaleTemporaries(state.COM_DATAPATH);
     std::error_code error;
     const bool existed = std::filesystem::exists(FsPath(state.COM_DEFLOCN), error);
     DefOpen(state);
@@ -364,7 +371,8 @@ void TfmMain::LoadProjects(Reload reload) {
   listedEmpty_ = names.empty();
 
   ddProjects->clear();
-  for (const std::string& name : names) ddProjects->addItem(Q(name));
+  // Shown with control characters made visible; the item keeps the file's real name.
+  for (const std::string& name : names) ddProjects->addItem(Q(VisibleText(name)), Q(name));
   if (names.empty()) {
     ddProjects->setCurrentIndex(-1);
     state.COM_CURPROJ.clear();
@@ -373,7 +381,7 @@ void TfmMain::LoadProjects(Reload reload) {
     return;
   }
   if (!state.COM_CURPROJ.empty()) {
-    ddProjects->setCurrentIndex(ddProjects->findText(Q(state.COM_CURPROJ), Qt::MatchExactly));
+    ddProjects->setCurrentIndex(ddProjects->findData(Q(state.COM_CURPROJ)));
   } else {
     ddProjects->setCurrentIndex(0);
   }
@@ -417,7 +425,7 @@ void TfmMain::RunModal(const std::function<void()>& show) {
 
 void TfmMain::btnOpenClick() {
   AppState& state = ctx_.state;
-  const std::string name = TrimBlanks(S(ddProjects->currentText()));
+  const std::string name = TrimBlanks(S(ddProjects->currentData().toString()));
   if (name.empty()) {
     CusErr(ctx_.dialogs, this, 9104);
     ddProjects->setFocus();
@@ -452,7 +460,7 @@ void TfmMain::btnNewProjectClick() {
   state.COM_PRJLOCN = path;
   state.COM_PRJNAME = name;
   LoadProjects(Reload::Report);
-  ddProjects->setCurrentIndex(ddProjects->findText(Q(name), Qt::MatchExactly));
+  ddProjects->setCurrentIndex(ddProjects->findData(Q(name)));
   state.COM_CURPROJ = name;
   // The new project's defaults record exists before its defaults window shows, whatever
   // that window does.
@@ -466,18 +474,18 @@ void TfmMain::btnNewProjectClick() {
 
 void TfmMain::btnDeleteClick() {
   AppState& state = ctx_.state;
-  const QString chosen = ddProjects->currentText();
+  const QString chosen = ddProjects->currentData().toString();
   if (TrimBlanks(S(chosen)).empty()) {
     CusErr(ctx_.dialogs, this, 9102);
     ddProjects->setFocus();
     return;
   }
-  const int answer =
-      ctx_.dialogs.Question(this, QStringLiteral("Delete Project"),
-                            QStringLiteral("Really delete ") + chosen + QStringLiteral(" Project"),
-                            {QStringLiteral("Yes, Delete it."), QStringLiteral("No, Leave it."),
-                             QStringLiteral("Don't Delete it")},
-                            0);
+  const int answer = ctx_.dialogs.Question(
+      this, QStringLiteral("Delete Project"),
+      QStringLiteral("Really delete ") + Q(VisibleText(S(chosen))) + QStringLiteral(" Project"),
+      {QStringLiteral("Yes, Delete it."), QStringLiteral("No, Leave it."),
+       QStringLiteral("Don't Delete it")},
+      0);
   if (answer == 0) {
     state.COM_PRJNAME = TrimBlanks(S(chosen));
     state.COM_PRJLOCN = ProjectFilePath(state.COM_DATAPATH, S(chosen));
@@ -495,7 +503,7 @@ void TfmMain::btnDeleteClick() {
   }
   if (ddProjects->count() > 0) {
     ddProjects->setCurrentIndex(0);
-    state.COM_PRJNAME = S(ddProjects->itemText(0));
+    state.COM_PRJNAME = S(ddProjects->itemData(0).toString());
     SetOpenCaption(ddProjects->itemText(0), QStringLiteral("OpenProject ("));
   }
 }

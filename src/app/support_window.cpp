@@ -20,6 +20,7 @@
 #include "application.h"
 #include "error_log.h"
 #include "shell.h"
+#include "trapped.h"
 #include "window_common.h"
 
 namespace bw {
@@ -201,9 +202,9 @@ TFmSupport::TFmSupport(AppContext& ctx, QWidget* parent)
   layout->addWidget(views_, 1);
   layout->addWidget(buttons_, 0, Qt::AlignLeft);
 
-  connect(btnContinue_, &QPushButton::clicked, this, &TFmSupport::btnContinueClick);
-  connect(btnDetail_, &QPushButton::clicked, this, &TFmSupport::btnDetailClick);
-  connect(btnTicket_, &QPushButton::clicked, this, &TFmSupport::btnTicketClick);
+  connect(btnContinue_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnContinueClick));
+  connect(btnDetail_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnDetailClick));
+  connect(btnTicket_, &QPushButton::clicked, this, Trapped(this, &TFmSupport::btnTicketClick));
 
   ERR_APPVERSION = GetAppVersion();
 }

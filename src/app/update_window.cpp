@@ -22,6 +22,7 @@
 #include "dialogs.h"
 #include "https_address.h"
 #include "shell.h"
+#include "trapped.h"
 #include "update_check.h"
 #include "version.h"
 #include "widget_helpers.h"
@@ -293,8 +294,8 @@ TfmUpdate::TfmUpdate(AppContext& ctx, UpdateChecker& checker, QWidget* parent)
   // A small confirmation: it keeps its usual size, or what a large font needs.
   setFixedSize(QSize(430, 260).expandedTo(layout->sizeHint()));
 
-  connect(btnUpdate_, &QPushButton::clicked, this, &TfmUpdate::btnUpdateClick);
-  connect(btnCancel_, &QPushButton::clicked, this, &TfmUpdate::btnCancelClick);
+  connect(btnUpdate_, &QPushButton::clicked, this, Trapped(this, &TfmUpdate::btnUpdateClick));
+  connect(btnCancel_, &QPushButton::clicked, this, Trapped(this, &TfmUpdate::btnCancelClick));
 }
 
 void TfmUpdate::showEvent(QShowEvent* event) {

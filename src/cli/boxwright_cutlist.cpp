@@ -1,6 +1,7 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
 // writes.
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app_state.h"
@@ -46,12 +48,25 @@ constexpr std::string_view kUsage =
     "             display; the paper is Letter or A4 by the system's locale)\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
     "  --help     show this help\n"
+    "  --         end of options: what follows is DATA_FOLDER and PROJECT even when it\n"
+    "             begins with '-'\n"
     "\n"
     "Exit status:\n"
-    "  0  the reports were written\n"
+    "  0  the reports were written (and the sheet plan, when asked for)\n"
+    "  1  a file or system error (the path and the reason are on standard error)\n"
+    "  2  wrong command line\n"
     "  3  the reports (and sheet plan) were written, but some parts have impossible sizes\n"
-    "     or fit no stock (listed on stderr)\n"
-    "  4  a record of the project or defaults file is damaged (named on stderr); nothing written\n";
+    "     or fit no stock (listed on standard error)\n"
+    "  4  a record of the project or defaults file is damaged (named on standard error);\n"
+    "     nothing written\n"
+    "  5  out of memory or an internal error\n";
+
+// Exit codes, the same for every release.
+constexpr int kExitFileError = 1;
+constexpr int kExitUsage = 2;
+constexpr int kImpossibleParts = 3;
+constexpr int kDamagedRecord = 4;
+constexpr int kExitInternal = 5;
 
 struct Options {
   std::string dataFolder;
@@ -64,17 +79,14 @@ struct Options {
 
 int Fail(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
-  return 1;
+  return kExitFileError;
 }
 
 int UsageError(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n'
             << "Try 'boxwright-cutlist --help' for more information.\n";
-  return 2;
+  return kExitUsage;
 }
-
-constexpr int kImpossibleParts = 3;
-constexpr int kDamagedRecord = 4;
 
 // Names every damaged field of one record on stderr; true when there was any.
 template <typename Record>
@@ -88,9 +100,18 @@ bool ReportDamage(const std::string& path, std::size_t record, const std::string
   return !damage.empty();
 }
 
-bool IsFolder(const std::string& path) {
+// Why path cannot serve as a folder, or nothing when it can. A missing folder is "not found";
+// any other failure gives the system's reason.
+std::optional<std::string> FolderProblem(const std::string& what, const std::string& path) {
   std::error_code ec;
-  return fs::is_directory(path, ec);
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found)
+    return what + " not found: " + path + ": " +
+           std::make_error_code(std::errc::no_such_file_or_directory).message();
+  if (ec) return what + " " + path + ": " + ec.message();
+  if (status.type() != fs::file_type::directory)
+    return what + " " + path + ": " + std::make_error_code(std::errc::not_a_directory).message();
+  return std::nullopt;
 }
 
 // The sheet plan beside the reports. Parts that cannot be cut are listed in the plan and on
@@ -106,10 +127,10 @@ int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabine
                                      materials.settings);
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory while planning the sheets\n";
-    return 5;
+    return kExitInternal;
   } catch (const std::exception& e) {
     std::cerr << kProgram << ": internal error while planning the sheets: " << e.what() << '\n';
-    return 5;
+    return kExitInternal;
   }
   const std::string textPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanTextName).string();
   const std::string csvPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanCsvName).string();
@@ -141,19 +162,21 @@ int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabine
   return kImpossibleParts;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(int argc, char* argv[]) {
   Options options;
   std::vector<std::string> positional;
   std::optional<std::string> out;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (optionsEnded) {
+      positional.emplace_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    }
-    if (arg == "--notes") {
+    } else if (arg == "--notes") {
       options.notes = true;
     } else if (arg == "--sheets") {
       options.sheets = true;
@@ -174,30 +197,23 @@ int main(int argc, char* argv[]) {
   options.project = positional[1];
   options.outFolder = out.value_or(options.dataFolder);
 
-  if (!IsFolder(options.dataFolder)) {
-    return Fail("data folder not found: " + options.dataFolder);
-  }
+  if (const auto problem = FolderProblem("data folder", options.dataFolder)) return Fail(*problem);
   // A project is a file of the data folder; a name that leads elsewhere is not one.
   if (options.project.empty() || options.project.find_first_of("/\\") != std::string::npos ||
       options.project == "." || options.project == "..") {
     return Fail("not a project name: '" + options.project + "'");
   }
-  if (!IsFolder(options.outFolder)) {
-    return Fail("output folder not found: " + options.outFolder);
-  }
+  if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
-  {
-    std::error_code ec;
-    if (!fs::exists(projectPath, ec)) return Fail("project not found: " + projectPath);
-  }
 
   bw::ProjectReports reports;
   std::vector<bw::CabinetImpossibleParts> impossible;
   bw::LoadedRecords loaded;
   bw::DEF738 defaults;
   try {
-    loaded = bw::ReadProjectRecords(projectPath);
+    const bw::ProjectFolderRead read = bw::ReadProjectFolder(options.dataFolder, options.project);
+    loaded = read.project;
     if (loaded.trailingBytes != 0) {
       std::cerr << kProgram << ": warning: " << projectPath << " is not a whole number of "
                 << bw::kPrjRecordSize << "-byte records; the last " << loaded.trailingBytes
@@ -207,13 +223,11 @@ int main(int argc, char* argv[]) {
       std::cerr << kProgram << ": project " << options.project
                 << " has no cabinets; the reports hold only their headers\n";
     }
-    const std::string defaultsPath =
-        (fs::path(options.dataFolder) / bw::kDefaultsFileName).string();
-    const bw::FoundDefaults found = bw::FindProjectDefaultsRecord(defaultsPath, options.project);
-    defaults = found.defaults;
+    defaults = read.defaults;
     // A damaged value would print as a believable size: nothing is written from it.
-    bool damaged = found.record && ReportDamage(defaultsPath, *found.record,
-                                                "project \"" + options.project + "\"", defaults);
+    bool damaged =
+        read.defaultsRecord && ReportDamage(read.defaultsPath, *read.defaultsRecord,
+                                            "project \"" + options.project + "\"", defaults);
     for (std::size_t i = 0; i < loaded.cabinets.size(); ++i) {
       const bw::PRJ738& cabinet = loaded.cabinets[i];
       damaged =
@@ -228,9 +242,11 @@ int main(int argc, char* argv[]) {
     reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes);
     impossible = bw::FindProjectImpossibleParts(loaded.cabinets, defaults);
   } catch (const bw::FileError& e) {
+    std::error_code ec;
+    if (e.path() == projectPath &&
+        fs::symlink_status(projectPath, ec).type() == fs::file_type::not_found)
+      return Fail("project not found: " + e.path() + ": " + e.reason());
     return Fail("cannot read " + e.path() + ": " + e.reason());
-  } catch (const std::exception& e) {
-    return Fail(e.what());
   }
   try {
     const auto [byCabinet, byPart] = bw::WriteProjectReports(options.outFolder, reports);
@@ -248,4 +264,27 @@ int main(int argc, char* argv[]) {
   if (!options.sheets) return status;
   const int sheetStatus = WriteSheetPlan(options, loaded.cabinets, defaults);
   return sheetStatus != 0 ? sheetStatus : status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  // Over a file-size limit a write must fail with a message, not kill the command unheard.
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": out of memory\n";
+  } catch (const bw::FileError& e) {
+    return Fail(e.what());
+  } catch (const std::system_error& e) {
+    return Fail(std::string("system error: ") + e.what());
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": internal error: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << kProgram << ": internal error\n";
+  }
+  return kExitInternal;
 }

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "files/bounded_read.h"
 #include "paths.h"
 #include "record_file.h"
 #include "safe_write.h"
@@ -66,12 +66,18 @@ bool ErrorLog::LogError(const std::string& unit, const std::string& routine,
 }
 
 bool ErrorLog::Clear() {
+  // The file keeps the erased lines until the program closes: the user may be attaching it to
+  // a support ticket right now.
+  if (open_)
+    erased_.insert(erased_.end(), std::make_move_iterator(lines_.begin()),
+                   std::make_move_iterator(lines_.end()));
   lines_.clear();
   return open_ ? TrySave() : true;
 }
 
 bool ErrorLog::CloseErrLog() {
   bool saved = true;
+  erased_.clear();
   if (!path_.empty() && (open_ || !lines_.empty())) {
     if (!open_) {
       // Lines logged while the log was never opened go after the file's own.
@@ -90,6 +96,7 @@ bool ErrorLog::CloseErrLog() {
 void ErrorLog::Save() {
   if (path_.empty()) return;
   std::string content;
+  for (const auto& line : erased_) content += line + "\r\n";
   for (const auto& line : lines_) content += line + "\r\n";
   WriteFileAtomically(path_, content);
 }
@@ -115,21 +122,15 @@ bool ErrorLog::ReadFile() {
   lines_.clear();
   readFailed_ = false;
   std::error_code ec;
-  const std::filesystem::path file = FsPath(path_);
-  auto status = std::filesystem::status(file, ec);
+  const auto status = std::filesystem::symlink_status(FsPath(path_), ec);
   if (status.type() == std::filesystem::file_type::not_found) return true;
-  if (ec || status.type() != std::filesystem::file_type::regular) {
-    readFailed_ = true;
-    lastError_ = FileError(path_, ec ? ec.message() : "not a regular file").what();
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
   std::string content;
-  if (in.is_open())
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
+  try {
+    // A link to a device or a huge file must not hang the program or fill the memory.
+    content = ReadWholeFile(path_);
+  } catch (const FileError& e) {
     readFailed_ = true;
-    lastError_ = FileError(path_, std::strerror(errno)).what();
+    lastError_ = e.what();
     return false;
   }
   if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);

@@ -1,7 +1,8 @@
 // The per-user error log: failures the user cannot correct, one dated line each, kept so they
 // can be sent with a support request. The file is UTF-8 without byte-order mark, lines end in
-// CR LF. It is read once per run (the first OpenErrLog) and every change is saved at once, so
-// no line is lost to a crash and erased lines do not come back.
+// CR LF. It is read once per run (the first OpenErrLog) and every new line is saved at once, so
+// no line is lost to a crash. Erased lines leave the file when the program closes, so the file
+// can still be attached to the support ticket that erased them.
 #pragma once
 
 #include <ctime>
@@ -34,7 +35,8 @@ class ErrorLog {
   // kept and saved when the log is opened or closed. Never throws; returns false when the
   // line could not be saved (LastError() says why).
   bool LogError(const std::string& unit, const std::string& routine, const std::string& message);
-  // Empties the log and saves the empty file ("Erase all logged errors!", a sent request).
+  // Empties the log ("Erase all logged errors!", a sent request). The file keeps the erased
+  // lines (before any new ones) until CloseErrLog writes the log back without them.
   bool Clear();
   // Writes the log to its file (also lines logged while it was never opened, after the
   // file's own) and releases it; the next OpenErrLog reads the file again. Never throws.
@@ -59,6 +61,7 @@ class ErrorLog {
   std::string path_;
   LocalClock clock_;
   std::vector<std::string> lines_;
+  std::vector<std::string> erased_;  // still in the file until the log is closed
   bool open_ = false;
   bool readFailed_ = false;  // the file exists but could not be read: never overwrite it
   std::string lastError_;

@@ -1,35 +1,22 @@
 #include "project_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "paths.h"
-#include "safe_write.h"
 
 namespace bw {
 namespace {
 
 constexpr std::int32_t kMaxRecordNumber = INT16_MAX;  // callers keep record numbers in 16 bits
 
-void RemoveIfPresent(const std::string& path) {
-  errno = 0;
-  if (std::remove(path.c_str()) != 0 && errno != ENOENT) {
-    throw FileError(path, std::strerror(errno));
-  }
-}
-
-// Rewrites `target` with only the records keep() accepts: the kept records go to a fresh
-// temporary file, which is synced and then renamed over the target. The target is never
+// Rewrites `target` with only the records keep() accepts: the kept records go to the rewrite
+// file `tempPath`, which is synced and then renamed over the target. The target is never
 // emptied first, so a crash or a full disk leaves either the old or the new file whole.
 // `target` is open at record 0 afterwards.
-void RewriteKeeping(RecordFile& target, RecordFile& temporary, const std::string& tempPath,
+void RewriteKeeping(RecordFile& target, const std::string& tempPath,
                     const std::function<bool(std::int32_t, const RecordBytes&)>& keep) {
-  const std::string targetPath = target.Path();
-  if (!target.IsOpen()) throw FileError(targetPath, "file is not open");
-
+  if (!target.IsOpen()) throw FileError(target.Path(), "file is not open");
   std::vector<RecordBytes> kept;
   const std::int32_t count = target.Count();
   target.Seek(0);
@@ -37,35 +24,7 @@ void RewriteKeeping(RecordFile& target, RecordFile& temporary, const std::string
     RecordBytes record = target.Read();
     if (keep(i, record)) kept.push_back(std::move(record));
   }
-
-  RemoveIfPresent(tempPath);
-  try {
-    temporary.Open(tempPath);
-    for (const RecordBytes& record : kept) temporary.Write(record);
-    temporary.Flush();
-    temporary.Close();
-  } catch (...) {
-    if (temporary.IsOpen()) {
-      try {
-        temporary.Close();
-      } catch (const FileError&) {
-        // The write failure is the one worth reporting.
-      }
-    }
-    std::remove(tempPath.c_str());
-    throw;
-  }
-
-  // Windows cannot rename over a file that is still open.
-  target.Close();
-  try {
-    ReplaceFileAtomically(tempPath, targetPath);
-  } catch (...) {
-    std::remove(tempPath.c_str());
-    target.Open(targetPath);
-    throw;
-  }
-  target.Open(targetPath);
+  target.ReplaceAll(kept, tempPath);
 }
 
 }  // namespace
@@ -213,14 +172,14 @@ void PrjRewriteWithout(AppState& state, std::int32_t recordToDrop) {
   }
   state.COM_TEMPLOCN = BesidePath(path, state.COM_PRJNAME + ".tmp");
   // Records are copied as stored, so bytes this program does not interpret survive.
-  RewriteKeeping(state.PRJFILE, state.TMPFILE, state.COM_TEMPLOCN,
+  RewriteKeeping(state.PRJFILE, state.COM_TEMPLOCN,
                  [recordToDrop](std::int32_t i, const RecordBytes&) { return i != recordToDrop; });
 }
 
 void DefRewriteKeeping(AppState& state, const std::function<bool(const DEF738&)>& keep) {
   state.COM_TEMPLOCN = BesidePath(state.DEFFILE.Path(), kDefaultsRewriteFileName);
   RewriteKeeping(
-      state.DEFFILE, state.DELFILE, state.COM_TEMPLOCN,
+      state.DEFFILE, state.COM_TEMPLOCN,
       [&keep](std::int32_t, const RecordBytes& bytes) { return keep(DecodeDef(bytes)); });
 }
 

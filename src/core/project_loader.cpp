@@ -1,12 +1,9 @@
 #include "project_loader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app_state.h"
+#include "files/bounded_read.h"
 #include "project_files.h"
 #include "record_file.h"
 
@@ -14,28 +11,13 @@ namespace bw {
 
 namespace {
 
-std::string SystemReason(int error) {
-  return error != 0 ? std::strerror(error) : "read error";
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError(path, SystemReason(errno));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileError(path, SystemReason(errno));
-  return bytes;
-}
-
 template <typename Record, typename Decode>
-std::vector<Record> SplitRecords(const std::vector<std::uint8_t>& bytes, std::size_t size,
-                                 Decode decode) {
+std::vector<Record> SplitRecords(const std::string& bytes, std::size_t size, Decode decode) {
   std::vector<Record> records;
   records.reserve(bytes.size() / size);
   for (std::size_t at = 0; at + size <= bytes.size(); at += size) {
-    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at);
-    records.push_back(decode(RecordBytes(first, first + static_cast<std::ptrdiff_t>(size))));
+    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data()) + at;
+    records.push_back(decode(RecordBytes(first, first + size)));
   }
   return records;
 }
@@ -43,11 +25,8 @@ std::vector<Record> SplitRecords(const std::vector<std::uint8_t>& bytes, std::si
 }  // namespace
 
 LoadedRecords ReadProjectRecords(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    throw FileError(path, std::strerror(EISDIR));
-  }
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  // Only a regular file of sane size is read: a named pipe or a device is refused at once.
+  const std::string bytes = ReadWholeFile(path);
   LoadedRecords loaded;
   loaded.cabinets = SplitRecords<PRJ738>(bytes, kPrjRecordSize, DecodePrj);
   loaded.trailingBytes = bytes.size() % kPrjRecordSize;
@@ -62,10 +41,10 @@ FoundDefaults FindProjectDefaultsRecord(const std::string& path, const std::stri
   // Looked up as the program stores it, so a long name finds its (cut) record.
   const std::string wanted = StoredProjectName(projectName);
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    if (std::filesystem::is_directory(path, ec)) {
-      throw FileError(path, std::strerror(EISDIR));
-    }
+  // Only a missing file means "no defaults yet"; anything else there must be readable.
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) throw FileError(path, ec.message());
+  if (std::filesystem::exists(status)) {
     const auto records = SplitRecords<DEF738>(ReadWholeFile(path), kDefRecordSize, DecodeDef);
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
       if (TrimBlanksAndControls(it->PROJNAME) == wanted)
@@ -74,6 +53,18 @@ FoundDefaults FindProjectDefaultsRecord(const std::string& path, const std::stri
   }
   // The factory values exactly as a new project would get them, without touching any file.
   return {FactoryDefaults(projectName), std::nullopt};
+}
+
+ProjectFolderRead ReadProjectFolder(const std::string& dataFolder, const std::string& projectName) {
+  const std::filesystem::path folder(dataFolder);
+  ProjectFolderRead read;
+  read.projectPath = (folder / (projectName + COM_PRJEXT)).string();
+  read.project = ReadProjectRecords(read.projectPath);
+  read.defaultsPath = (folder / kDefaultsFileName).string();
+  FoundDefaults found = FindProjectDefaultsRecord(read.defaultsPath, projectName);
+  read.defaults = found.defaults;
+  read.defaultsRecord = found.record;
+  return read;
 }
 
 }  // namespace bw

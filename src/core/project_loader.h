@@ -35,4 +35,16 @@ struct FoundDefaults {
 };
 FoundDefaults FindProjectDefaultsRecord(const std::string& path, const std::string& projectName);
 
+// What boxwright-cutlist reads from a data folder for a project's reports: the project file
+// (folder + name + ".738") and the project's defaults from the folder's Proj738.def. Throws
+// FileError naming the file that cannot be read.
+struct ProjectFolderRead {
+  std::string projectPath;
+  LoadedRecords project;
+  std::string defaultsPath;
+  DEF738 defaults;
+  std::optional<std::size_t> defaultsRecord;  // none: factory defaults
+};
+ProjectFolderRead ReadProjectFolder(const std::string& dataFolder, const std::string& projectName);
+
 }  // namespace bw

@@ -3,23 +3,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
+#include "files/bounded_read.h"
+#include "files/staged_file.h"
 #include "safe_write.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace bw {
-namespace {
-
-std::string SystemReason(int error) {
-  return error != 0 ? std::string(std::strerror(error)) : std::string("unknown error");
-}
-
-}  // namespace
-
-FileError::FileError(std::string path, std::string reason)
-    : std::runtime_error((path.empty() ? std::string("(no file name)") : path) + ": " + reason),
-      path_(std::move(path)),
-      reason_(std::move(reason)) {}
 
 RecordFile::RecordFile(std::size_t recordSize) : recordSize_(recordSize) {}
 
@@ -27,23 +22,41 @@ RecordFile::~RecordFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+void RecordFile::OpenExisting() {
+  // Checked before opening, so a named pipe is refused instead of waited on.
+  CheckReadableFile(path_);
+  errno = 0;
+  std::FILE* file = std::fopen(path_.c_str(), "r+b");
+  if (file == nullptr) throw FileError(path_, SystemReason(errno));
+#ifndef _WIN32
+  // And again on what was opened, in case the name was swapped in between.
+  struct stat info {};
+  if (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::uintmax_t>(info.st_size) > kMaxReadableFileBytes) {
+    std::fclose(file);
+    CheckReadableFile(path_);
+    throw FileError(path_, "changed while it was opened");
+  }
+#endif
+  file_ = file;
+}
+
 void RecordFile::Open(const std::string& path) {
   if (file_ != nullptr) Close();
   path_ = path;
   position_ = 0;
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "r+b");
-  if (file == nullptr && errno == ENOENT) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     // Exclusive create, so a file that appears in the meantime is opened, never emptied.
     errno = 0;
-    file = std::fopen(path.c_str(), "w+bx");
-    if (file == nullptr && errno == EEXIST) {
-      errno = 0;
-      file = std::fopen(path.c_str(), "r+b");
+    std::FILE* file = std::fopen(path.c_str(), "w+bx");
+    if (file != nullptr) {
+      file_ = file;
+      return;
     }
+    if (errno != EEXIST) throw FileError(path, SystemReason(errno));
   }
-  if (file == nullptr) throw FileError(path, SystemReason(errno));
-  file_ = file;
+  OpenExisting();
 }
 
 void RecordFile::Close() {
@@ -57,10 +70,7 @@ void RecordFile::Close() {
 void RecordFile::Rewind() {
   if (file_ != nullptr) Close();
   // Reopening never creates: a file that vanished meanwhile is an error worth reporting.
-  errno = 0;
-  std::FILE* file = std::fopen(path_.c_str(), "r+b");
-  if (file == nullptr) throw FileError(path_, SystemReason(errno));
-  file_ = file;
+  OpenExisting();
   position_ = 0;
 }
 
@@ -113,30 +123,65 @@ RecordBytes RecordFile::Read() {
   return record;
 }
 
+std::string RecordFile::Content() const {
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_END) != 0) throw FileError(path_, SystemReason(errno));
+  const long size = std::ftell(file_);
+  if (size < 0) throw FileError(path_, SystemReason(errno));
+  if (static_cast<std::uintmax_t>(size) > kMaxReadableFileBytes)
+    throw FileError(path_, TooLargeReason(kMaxReadableFileBytes));
+  std::string content(static_cast<std::size_t>(size), '\0');
+  errno = 0;
+  if (std::fseek(file_, 0, SEEK_SET) != 0 ||
+      std::fread(content.data(), 1, content.size(), file_) != content.size()) {
+    const int error = errno;
+    std::clearerr(file_);
+    throw FileError(path_, error != 0 ? SystemReason(error) : "file shrank while it was read");
+  }
+  return content;
+}
+
+void RecordFile::PutInPlace(StagedReplacement& staged) {
+  // Closed first: Windows cannot rename over a file that is still open.
+  std::fclose(std::exchange(file_, nullptr));
+  try {
+    staged.Commit();
+  } catch (...) {
+    OpenExisting();  // the old file, still whole
+    throw;
+  }
+  OpenExisting();
+}
+
 void RecordFile::Write(const RecordBytes& record) {
   if (record.size() != recordSize_) {
     throw FileError(path_, "record of " + std::to_string(record.size()) +
                                " bytes does not fit a file of " + std::to_string(recordSize_) +
                                "-byte records");
   }
+  if (file_ == nullptr) throw FileError(path_, "file is not open");
   // Writing beyond the end would leave a hole of undefined records.
   if (position_ > Count()) {
     throw FileError(path_, "write past end of file (record " + std::to_string(position_) + ")");
   }
-  const auto offset = static_cast<long long>(position_) * static_cast<long long>(recordSize_);
-  if (offset > LONG_MAX) throw FileError(path_, "file too large");
-  errno = 0;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-    throw FileError(path_, SystemReason(errno));
-  }
-  errno = 0;
-  // Flushing each record makes a full disk show up at this write, not at some later close.
-  if (std::fwrite(record.data(), 1, recordSize_, file_) != recordSize_ || std::fflush(file_) != 0) {
-    const int error = errno;
-    std::clearerr(file_);
-    throw FileError(path_, SystemReason(error));
-  }
+  std::string content = Content();
+  const std::size_t offset = static_cast<std::size_t>(position_) * recordSize_;
+  // An append overwrites a trailing partial record, as a write in place would.
+  if (content.size() < offset + recordSize_) content.resize(offset + recordSize_);
+  std::memcpy(content.data() + offset, record.data(), recordSize_);
+  StagedReplacement staged(path_, content, Durability::Synced);
+  PutInPlace(staged);
   ++position_;
+}
+
+void RecordFile::ReplaceAll(const std::vector<RecordBytes>& records, const std::string& temporary) {
+  if (file_ == nullptr) throw FileError(path_, "file is not open");
+  std::string content;
+  content.reserve(records.size() * recordSize_);
+  for (const RecordBytes& record : records) content.append(record.begin(), record.end());
+  StagedReplacement staged(path_, temporary, content, Durability::Synced);
+  PutInPlace(staged);
+  position_ = 0;
 }
 
 void RecordFile::Flush() {

@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "safe_write.h"
 #include "tape.h"
+#include "visible_text.h"
 
 namespace bw {
 
@@ -183,7 +184,7 @@ ProjectReports MakeProjectReports(const std::string& projectName,
   byCabinet.reserve(cabinets.size() * 1200);
   AddLine(byCabinet, kCabinetTitle);
   AddLine(byCabinet, "");
-  AddLine(byCabinet, "Project: " + projectName);
+  AddLine(byCabinet, "Project: " + VisibleText(projectName));
 
   std::vector<PartKey> keys;
   for (const std::int32_t record : SelectorOrder(cabinets)) {
@@ -192,7 +193,7 @@ ProjectReports MakeProjectReports(const std::string& projectName,
     const CutList list = DoCutList(cabinet, defaults);
 
     AddLine(byCabinet, "");
-    AddLine(byCabinet, "  Cabinet: " + TrimBlanksAndControls(cabinet.CABINET));
+    AddLine(byCabinet, "  Cabinet: " + VisibleText(TrimBlanksAndControls(cabinet.CABINET)));
     AddLine(byCabinet, kCabinetHeader);
     const auto addRows = [&](const Grid& grid, int lastRow) {
       for (int r = 1; r <= lastRow && r < static_cast<int>(grid.size()); ++r) {
@@ -228,7 +229,7 @@ ProjectReports MakeProjectReports(const std::string& projectName,
   std::string& byPart = reports.byPart;
   AddLine(byPart, kPartTitle);
   AddLine(byPart, "");
-  AddLine(byPart, "Project: " + projectName);
+  AddLine(byPart, "Project: " + VisibleText(projectName));
   AddLine(byPart, "");
   AddLine(byPart, kPartHeader);
   if (keys.empty()) return reports;
@@ -251,7 +252,7 @@ ProjectReports MakeProjectReports(const std::string& projectName,
     AddField(byPart, "  ", CentreString(key.quantity, 2), 0);
     AddField(byPart, "   ", key.part, 20);
     byPart.append("  ");
-    AddLine(byPart, cabinets[static_cast<std::size_t>(key.cabinet)].CABINET);
+    AddLine(byPart, VisibleText(cabinets[static_cast<std::size_t>(key.cabinet)].CABINET));
   }
   AddLine(byPart, TotalLine(pieces));
   return reports;
@@ -262,8 +263,10 @@ std::pair<std::string, std::string> WriteProjectReports(const std::string& folde
   std::pair<std::string, std::string> paths{JoinPath(folder, kReportByCabinetName),
                                             JoinPath(folder, kReportByPartName)};
   // Reports are made again by the next print, so a rename without a disk sync is enough.
-  WriteFileAtomically(paths.first, reports.byCabinet, Durability::Unsynced);
-  WriteFileAtomically(paths.second, reports.byPart, Durability::Unsynced);
+  // Both are written before either is put in place: the two always belong to one print.
+  StagedReplacement byCabinet(paths.first, reports.byCabinet, Durability::Unsynced);
+  StagedReplacement byPart(paths.second, reports.byPart, Durability::Unsynced);
+  CommitTogether(byCabinet, byPart);
   return paths;
 }
 

@@ -52,7 +52,8 @@ ProjectReports MakeProjectReports(const std::string& projectName,
                                   const std::vector<PRJ738>& cabinets, const DEF738& defaults,
                                   bool includeNotes);
 
-// Writes both files into folder, each through a temporary file and a rename; returns the two
+// Writes both files into folder: both temporaries first, then both renamed in place, so a
+// failure leaves both old reports (or both new ones). Returns the two
 // full paths (by cabinet, by part). Throws FileError naming the file and the reason.
 std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
                                                         const ProjectReports& reports);

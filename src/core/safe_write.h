@@ -5,14 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "files/staged_file.h"
+
 namespace bw {
 
-// Whether the new content is forced to the disk before it replaces the old. Files the program
-// can make again at any time (the reports) skip the sync: it costs more than making them.
-enum class Durability { Synced, Unsynced };
-
 // Replaces (or creates) path with content. On failure throws FileError and leaves any
-// earlier file at path as it was.
+// earlier file at path as it was, and no temporary behind.
 void WriteFileAtomically(const std::string& path, std::string_view content,
                          Durability durability = Durability::Synced);
 

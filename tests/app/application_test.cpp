@@ -12,6 +12,7 @@
 
 #include "error_log.h"
 #include "scripted_dialogs.h"
+#include "trapped.h"
 
 namespace {
 
@@ -57,10 +58,12 @@ class ErrorTrapTest : public ::testing::Test {
 TEST_F(ErrorTrapTest, ExceptionFromAClickHandler_ShowsCeTrapLogsItAndTheProgramCarriesOn) {
   QPushButton button("Delete");
   int clicks = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&] {
-    ++clicks;
-    throw std::runtime_error("Division by zero");
-  });
+  // Connected the way the program connects its handlers, so the exception never unwinds
+  // through Qt's event code.
+  QObject::connect(&button, &QPushButton::clicked, bw::Trapped([&] {
+                     ++clicks;
+                     throw std::runtime_error("Division by zero");
+                   }));
   button.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
 
@@ -80,7 +83,7 @@ TEST_F(ErrorTrapTest, ExceptionsFromTimersAndKeys_AreTrappedWhateverTheirType) {
   QTest::qWait(20);
   QPushButton button("Go");
   QObject::connect(&button, &QPushButton::clicked,
-                   [] { throw std::out_of_range("record 7 is beyond the file"); });
+                   bw::Trapped([] { throw std::out_of_range("record 7 is beyond the file"); }));
   button.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
   button.setFocus();
@@ -153,7 +156,7 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
     const char* name;
     int answer;
     Support support;
-    QByteArray fileAfter;
+    QByteArray fileAfterClosing;
     int supportCalls;
   } cases[] = {
       {"request sent", 0, kSent, "", 1},
@@ -192,11 +195,12 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
               (QStringList{"Request Support", "Erase all logged errors!", "Ignore for now"}));
     EXPECT_EQ(box.defaultButton, 0);
     EXPECT_EQ(calls, c.supportCalls);
-    EXPECT_EQ(ReadBytes(path), c.fileAfter);
-    // What the file holds is what the next run finds.
+    // Until the program closes the file keeps every entry: the user attaches it to the ticket.
+    EXPECT_EQ(ReadBytes(path), entries);
+    // What the file holds then is what the next run finds.
     log.CloseErrLog();
-    EXPECT_EQ(ReadBytes(path), c.fileAfter);
-    EXPECT_EQ(log.OpenErrLog(), !c.fileAfter.isEmpty());
+    EXPECT_EQ(ReadBytes(path), c.fileAfterClosing);
+    EXPECT_EQ(log.OpenErrLog(), !c.fileAfterClosing.isEmpty());
   }
 }
 

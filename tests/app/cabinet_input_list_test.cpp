@@ -344,6 +344,44 @@ TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
   EXPECT_EQ(shell.count("beep"), 0);
 }
 
+// A line break inside a name would print a forged heading in the cut lists: OK refuses it,
+// says why, and the dialog stays open with the name for mending.
+TEST_F(NameDialogTest, OkRefusesControlCharactersInsideTheNameAndSaysWhy) {
+  for (const QString& name :
+       {QString("Sink\r\nCabinet: B"), QString("Tab\there"), QString("Esc\x1b[2J")}) {
+    SCOPED_TRACE(name.toStdString());
+    dialogs.shown.clear();
+    dialog->edCabinetName->setText(name);
+    QTest::mouseClick(dialog->pnOK, Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(state.COM_NEWCABNAME, "Old name");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9202"});
+    EXPECT_TRUE(dialogs.shown[0].text.contains("cannot contain control characters"))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(dialog->edCabinetName->text(), name);
+  }
+  dialog->edCabinetName->setText("Sink\n");  // at the ends they are trimmed, as ever
+  QTest::mouseClick(dialog->pnOK, Qt::LeftButton);
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(state.COM_NEWCABNAME, "Sink");
+}
+
+// A stored name with control characters (written by another program) shows its characters'
+// pictures in the selector and the questions, while its record keeps the bytes.
+TEST_F(CabinetInputTest, StoredNameWithControlCharactersShowsVisiblyAndStaysStored) {
+  WriteProject({Cabinet("A\r\nB"), Cabinet("Sink")});
+  const QByteArray before = ProjectBytes();
+  Open();
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->itemText(0), QString::fromUtf8("A\ufffd\ufffdB"));
+  dialogs.questionAnswers.push_back(1);  // "No, Get out of here!"
+  ChooseCabinet(QString::fromUtf8("A\ufffd\ufffdB"));
+  ClickButton(Find<QPushButton>("btnCabDelete"));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8("Really delete Cabinet: A\ufffd\ufffdB"));
+  EXPECT_EQ(ProjectBytes(), before);
+}
+
 TEST_F(NameDialogTest, CancelKeepsTheHandedName) {
   dialog->edCabinetName->setText("Changed");
   QTest::mouseClick(dialog->imCancel, Qt::LeftButton);

@@ -721,6 +721,25 @@ TEST_F(ProjectManagerTest, UpdateNoticeShowsAtOnceAndIsReachedByKeyboardAndReadO
       VisibleAccessibles(QAccessible::queryAccessibleInterface(window_.get()), MENU_UPDATE).empty());
 }
 
+// A kill in the middle of a write leaves a temporary; opening the folder clears those of the
+// program's own pattern and nothing else. A project named with control characters is listed
+// with their pictures and opened under its real name.
+TEST_F(ProjectManagerTest, OpeningTheFolderClearsStaleTemporariesAndListsNamesSafely) {
+  Touch("Kitchen.738.~bwAb12Cd.tmp", "half a record");
+  Touch("Proj.tmp");
+  Touch("Kitchen.tmp");
+  Touch("notes.tmp");
+  Touch(QString::fromUtf8("Odd\tName.738"));
+  StartWithProjects({"Kitchen"});
+  QStringList left = DataFiles();
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"Kitchen.738", QString::fromUtf8("Odd\tName.738"), "Proj738.def",
+                               "notes.tmp"}));
+  EXPECT_EQ(Listed(), (QStringList{"Kitchen", QString::fromUtf8("Odd\ufffdName")}));
+  List()->setCurrentIndex(1);
+  EXPECT_EQ(List()->currentData().toString(), QString::fromUtf8("Odd\tName"));
+}
+
 TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {
   QDir().mkpath(root_.filePath("log"));
   QFile logFile(root_.filePath("log/Boxwright.txt"));

@@ -1,10 +1,15 @@
 // Runs the built boxwright-cutlist on data folders made for each test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,7 +70,7 @@ class CutlistCommandTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   CommandResult Execute(const std::vector<std::string>& args) {
-    std::string command = "HOME=" + Quote((root_ / "home").string()) +
+    std::string command = shellPrefix_ + "HOME=" + Quote((root_ / "home").string()) +
                           " XDG_CONFIG_HOME=" + Quote((root_ / "home").string()) + " " +
                           Quote(BOXWRIGHT_CUTLIST_EXE);
     for (const std::string& a : args) command += " " + Quote(a);
@@ -87,6 +92,7 @@ class CutlistCommandTest : public ::testing::Test {
 
   fs::path root_;
   fs::path data_;
+  std::string shellPrefix_;  // run before the command in the same shell, e.g. a ulimit
 };
 
 TEST_F(CutlistCommandTest, WritesTheProgramsReportsAndChangesNoInput) {
@@ -348,6 +354,101 @@ TEST_F(CutlistCommandTest, SheetsListsPartsThatCannotBeCutAndSurvivesADamagedMat
       << plan;
   EXPECT_TRUE(fs::exists(data_ / "CutListByCabinet.txt"));
   EXPECT_EQ(ReadBytes(data_ / sheets::kMaterialsFileName), materials);
+}
+
+TEST_F(CutlistCommandTest, HelpListsEveryExitStatus) {
+  const CommandResult run = Execute({"--help"});
+  for (const char* line :
+       {"  0  the reports were written", "  1  a file or system error", "  2  wrong command line",
+        "  3  the reports (and sheet plan) were written, but some parts have impossible sizes",
+        "  4  a record of the project or defaults file is damaged",
+        "  5  out of memory or an internal error"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+}
+
+TEST_F(CutlistCommandTest, DoubleDashEndsTheOptions) {
+  WriteBytes(data_ / "-x.738", Encoded(KitchenCabinets(), EncodePrj));
+  const CommandResult run = Execute({"--notes", "--", data_.string(), "-x"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(ReadBytes(data_ / "CutListByCabinet.txt").find("Project: -x\r\n"), std::string::npos);
+  EXPECT_NE(ReadBytes(data_ / "CutListByCabinet.txt").find("***** Notes *****"), std::string::npos);
+  EXPECT_EQ(Execute({data_.string(), "-x"}).exitCode, 2);  // without it, -x is an option
+}
+
+// Files that are not what they are named: refused at once with the path and why, exit 1,
+// no report written. The named pipe used to hang the command for ever.
+TEST_F(CutlistCommandTest, SpecialFilesAreRefusedQuicklyWithThePathAndWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string refused;
+    std::string message;
+  } cases[] = {
+      {"named pipe",
+       [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "Pipe.738").c_str(), 0600), 0); },
+       "Pipe.738", "is a named pipe, not a regular file"},
+      {"device defaults",
+       [](const fs::path& d) {
+         WriteBytes(d / "Zero.738", "");
+         fs::create_symlink("/dev/zero", d / "Proj738.def");
+       },
+       "Proj738.def", "is a device, not a regular file"},
+      {"oversized",
+       [](const fs::path& d) {
+         WriteBytes(d / "Huge.738", "");
+         fs::resize_file(d / "Huge.738", 64u * 1024 * 1024 + 1);
+       },
+       "Huge.738", "is larger than 64 MiB, more than any file of this program"},
+  };
+  const std::map<std::string, std::string> project = {
+      {"named pipe", "Pipe"}, {"device defaults", "Zero"}, {"oversized", "Huge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    c.make(data_);
+    const auto start = std::chrono::steady_clock::now();
+    shellPrefix_ = "timeout 20 env ";
+    const CommandResult run = Execute({data_.string(), project.at(c.name)});
+    shellPrefix_.clear();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "boxwright-cutlist: cannot read " + (data_ / c.refused).string() + ": " +
+                           c.message + "\n");
+    EXPECT_FALSE(fs::exists(data_ / "CutListByCabinet.txt"));
+  }
+}
+
+// Over a file-size limit the write fails with the reason instead of the signal killing the
+// command unheard, and neither report nor temporary is left.
+TEST_F(CutlistCommandTest, FileSizeLimitFailsTheWriteWithAMessage) {
+  WriteKitchen();
+  shellPrefix_ = "ulimit -f 1; ";  // 512 bytes in sh
+  const CommandResult run = Execute({data_.string(), "Kitchen"});
+  shellPrefix_.clear();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "boxwright-cutlist: cannot write " +
+                         (data_ / "CutListByCabinet.txt").string() + ": " + std::strerror(EFBIG) +
+                         "\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+}
+
+// A folder the command may not search: the reason is given, not "not found".
+TEST_F(CutlistCommandTest, ReadErrorsGiveTheSystemsReason) {
+  WriteKitchen();
+  const std::string longName(300, 'k');
+  const CommandResult tooLong = Execute({data_.string(), longName});
+  EXPECT_EQ(tooLong.exitCode, 1);
+  EXPECT_EQ(tooLong.err, "boxwright-cutlist: cannot read " +
+                             (data_ / (longName + ".738")).string() + ": " +
+                             std::strerror(ENAMETOOLONG) + "\n");
+  if (::geteuid() != 0) {
+    fs::permissions(data_, fs::perms::owner_read | fs::perms::owner_write);
+    const CommandResult denied = Execute({data_.string(), "Kitchen"});
+    fs::permissions(data_, fs::perms::owner_all);
+    EXPECT_EQ(denied.exitCode, 1);
+    EXPECT_NE(denied.err.find(std::strerror(EACCES)), std::string::npos) << denied.err;
+  }
 }
 
 }  // namespace

@@ -114,16 +114,32 @@ TEST_F(ErrorLogTest, LogError_NeverOpened_IsSavedAtClose) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(ErrorLogTest, Clear_EmptiesTheFileAtOnceAndErasedLinesStayErased) {
+// The user attaches the file to the support ticket after the request has emptied the log, so
+// the file keeps the erased lines (and saves new ones after them) until the program closes.
+TEST_F(ErrorLogTest, Clear_KeepsTheFileUntilClosingAndErasedLinesStayErased) {
   WriteBytes(path_, "one\r\ntwo\r\n");
   auto log = MakeLog();
   ASSERT_TRUE(log.OpenErrLog());
   EXPECT_TRUE(log.Clear());
-  EXPECT_EQ(ReadBytes(path_), "");
-  EXPECT_TRUE(fs::exists(path_));
-  EXPECT_TRUE(log.CloseErrLog());
-  EXPECT_FALSE(log.OpenErrLog());
   EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(ReadBytes(path_), "one\r\ntwo\r\n");
+  log.LogError("u_main", "CatchError", "CE-Trap: later");
+  EXPECT_EQ(ReadBytes(path_),
+            "one\r\ntwo\r\n2024-05-01 14:07 u_main CatchError CE-Trap: later\r\n");
+  EXPECT_TRUE(log.CloseErrLog());
+  EXPECT_EQ(ReadBytes(path_), "2024-05-01 14:07 u_main CatchError CE-Trap: later\r\n");
+  EXPECT_TRUE(log.OpenErrLog());
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(ErrorLogTest, LogThatIsNotARegularFile_IsNeitherReadNorReplaced) {
+  fs::create_directories(path_.parent_path());
+  fs::create_symlink("/dev/zero", path_);
+  auto log = MakeLog();
+  EXPECT_FALSE(log.OpenErrLog());
+  EXPECT_EQ(log.LastError(), path_.string() + ": is a device, not a regular file");
+  EXPECT_FALSE(log.LogError("u_main", "CatchError", "CE-Trap: x"));
+  EXPECT_TRUE(fs::is_symlink(path_));
 }
 
 TEST_F(ErrorLogTest, Close_WritesAndReleasesThenOpenReadsAgain) {

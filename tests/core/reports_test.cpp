@@ -365,6 +365,29 @@ TEST(ProjectReportsTest, NamesAndNotesKeepTheirUtf8Bytes) {
   EXPECT_NE(reports.byPart.find("   C-Sides            Küche Eckschrank\r\n"), std::string::npos);
 }
 
+// A name holding a line break must not forge a heading: control characters print as their
+// visible pictures, the rest of the name as it is, and the record keeps its bytes.
+TEST(ProjectReportsTest, ControlCharactersInNamesPrintVisiblyAndForgeNoLine) {
+  const PRJ738 forged = FactoryBase("A\r\nCabinet: B\t\x7f");
+  const ProjectReports reports =
+      MakeProjectReports("Job\x1b[2J", {forged}, FactoryDefaults("Job"), false);
+  const auto lines = Lines(reports.byCabinet);
+  EXPECT_EQ(lines[2], "Project: Job\ufffd[2J");
+  EXPECT_EQ(lines[4], "  Cabinet: A\ufffd\ufffdCabinet: B");  // ends trimmed, as ever
+  for (const std::string& line : Lines(reports.byCabinet))
+    EXPECT_NE(line, "  Cabinet: B") << "a forged heading";
+  EXPECT_EQ(reports.byPart.find('\x1b'), std::string::npos);
+  EXPECT_NE(reports.byPart.find("C-Sides            A\ufffd\ufffdCabinet: B\ufffd\ufffd\r\n"),
+            std::string::npos);
+  EXPECT_EQ(forged.CABINET, "A\r\nCabinet: B\t\x7f");
+  // Every line of both reports ends where a line should: no bare CR or LF inside.
+  for (const std::string& report : {reports.byCabinet, reports.byPart}) {
+    for (std::size_t at = report.find_first_of("\r\n"); at != std::string::npos;
+         at = report.find_first_of("\r\n", at + 2))
+      ASSERT_EQ(report.compare(at, 2, "\r\n"), 0) << "at byte " << at;
+  }
+}
+
 class WriteProjectReportsTest : public ::testing::Test {
  protected:
   void SetUp() override {

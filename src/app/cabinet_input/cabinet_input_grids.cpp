@@ -9,6 +9,7 @@
 #include "app_state.h"
 #include "widget_helpers.h"
 #include "cabinet_input_window.h"
+#include "trapped.h"
 
 namespace bw {
 namespace {
@@ -64,7 +65,7 @@ void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
   }
   const int gridNumber = grid == sgCarcass ? CAR : grid == sgDoors ? DOR : FFR;
   connect(grid, &QTableWidget::cellClicked, this,
-          [this, grid, gridNumber](int row, int) { GridClick(grid, gridNumber, row); });
+          Trapped([this, grid, gridNumber](int row, int) { GridClick(grid, gridNumber, row); }));
 }
 
 void Tfm_Input::BuildGrids() {

@@ -27,6 +27,7 @@
 #include "field_rules.h"
 #include "tape.h"
 #include "widget_helpers.h"
+#include "trapped.h"
 
 namespace bw {
 namespace {
@@ -53,7 +54,10 @@ bool Blank(const QLineEdit* field) {
 class EventHook : public QObject {
  public:
   EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook)
-      : QObject(parent), hook_(std::move(hook)) {}
+      : QObject(parent), hook_(std::move(hook)) {
+    // The window deletes its hooks first thing in its destructor: they read its members.
+    setObjectName(kFieldRuleHookName);
+  }
   bool eventFilter(QObject* watched, QEvent* event) override { return hook_(watched, event); }
 
  private:
@@ -82,13 +86,13 @@ bool ChangesPage(QObject* watched, QEvent* event, const QTabWidget* pages) {
 void Tfm_Input::ConnectFieldRules() {
   for (QButtonGroup* group : {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup}) {
     // A click on the option already selected changes nothing and runs no rule.
-    connect(group, &QButtonGroup::idToggled, this, [this, group](int, bool checked) {
-      if (checked &&
-          std::find(movedChoices_.begin(), movedChoices_.end(), group) == movedChoices_.end())
-        movedChoices_.push_back(group);
-    });
+    connect(group, &QButtonGroup::idToggled, this, Trapped([this, group](int, bool checked) {
+              if (checked && std::find(movedChoices_.begin(), movedChoices_.end(), group) ==
+                                 movedChoices_.end())
+                movedChoices_.push_back(group);
+            }));
   }
-  connect(btnDIYbegin, &QPushButton::clicked, this, &Tfm_Input::btnDIYbeginClick);
+  connect(btnDIYbegin, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnDIYbeginClick));
 
   // A page change is refused before it happens while a failed check is outstanding. Letting it
   // happen and turning back would move the focus out of the failed field and in again, running

@@ -41,6 +41,8 @@
 #include "reports.h"
 #include "shell.h"
 #include "tape.h"
+#include "trapped.h"
+#include "visible_text.h"
 #include "window_common.h"
 
 namespace bw {
@@ -68,7 +70,11 @@ Tfm_Input::Tfm_Input(AppContext& ctx, QWidget* parent)
   FormCreate();
 }
 
-Tfm_Input::~Tfm_Input() = default;
+Tfm_Input::~Tfm_Input() {
+  // The rule hooks read this window's members; while the base class deletes the child widgets
+  // they would still see events. Deleting a filter also uninstalls it.
+  qDeleteAll(findChildren<QObject*>(kFieldRuleHookName, Qt::FindDirectChildrenOnly));
+}
 
 // --- Layout ---------------------------------------------------------------------------------
 
@@ -94,8 +100,8 @@ void Tfm_Input::FormCreate() {
 
   Panel1 = new StatusBar("Panel1", QString::fromStdString(st_.COM_APPVERSION), this);
   layout->addWidget(Panel1);
-  connect(Panel1, &StatusBar::licenceClicked, this, &Tfm_Input::Status0Click);
-  connect(Panel1, &StatusBar::copyrightClicked, this, &Tfm_Input::Status1Click);
+  connect(Panel1, &StatusBar::licenceClicked, this, Trapped(this, &Tfm_Input::Status0Click));
+  connect(Panel1, &StatusBar::copyrightClicked, this, Trapped(this, &Tfm_Input::Status1Click));
 
   BuildTopPanel();
   clientLayout->addWidget(pCabTop);
@@ -138,17 +144,17 @@ void Tfm_Input::FormCreate() {
   tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
   tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
   tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
-  connect(CabDesign, &QTabWidget::currentChanged, this, [this](int index) {
-    if (revertingPage_) return;
-    if (EDITERROR && index != shownPage_) {
-      // A failed range check keeps the user on its page.
-      revertingPage_ = true;
-      CabDesign->setCurrentIndex(shownPage_);
-      revertingPage_ = false;
-      return;
-    }
-    CabDesignChange(index);
-  });
+  connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
+            if (revertingPage_) return;
+            if (EDITERROR && index != shownPage_) {
+              // A failed range check keeps the user on its page.
+              revertingPage_ = true;
+              CabDesign->setCurrentIndex(shownPage_);
+              revertingPage_ = false;
+              return;
+            }
+            CabDesignChange(index);
+          }));
 
   fieldEdits_.assign(Fields().size(), nullptr);
   BuildPageDesign();
@@ -199,8 +205,10 @@ void Tfm_Input::FormCreate() {
   ddCabinets->installEventFilter(this);
   CabMemo->installEventFilter(this);
   ConnectFieldRules();
-  connect(btnSaveChanges, &QPushButton::clicked, this, &Tfm_Input::btnSaveChangesClick);
-  connect(btnIgnoreChanges, &QPushButton::clicked, this, &Tfm_Input::btnIgnoreChangesClick);
+  connect(btnSaveChanges, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnSaveChangesClick));
+  connect(btnIgnoreChanges, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnIgnoreChangesClick));
 
   // The layout sets the least size, which keeps every text whole and grows with a longer
   // value; the window opens at that size.
@@ -297,7 +305,7 @@ void Tfm_Input::BuildTopPanel() {
   ddCabinets->setEditable(false);
   ddCabinets->setFocusPolicy(Qt::ClickFocus);  // not reachable by Tab
   lbCabinet->setBuddy(ddCabinets);
-  connect(ddCabinets, &QComboBox::activated, this, [this](int) { ddCabinetsSelect(); });
+  connect(ddCabinets, &QComboBox::activated, this, Trapped([this](int) { ddCabinetsSelect(); }));
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
   btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
@@ -305,12 +313,13 @@ void Tfm_Input::BuildTopPanel() {
   btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
   btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
   btnSheetPlan = MakeButton(pCabTop, "btnSheetPlan", "Sheet Plan...");
-  connect(btnSheetPlan, &QPushButton::clicked, this, &Tfm_Input::SheetPlanClick);
-  connect(btnCabNew, &QPushButton::clicked, this, &Tfm_Input::btnCabNewClick);
-  connect(btnCabRename, &QPushButton::clicked, this, &Tfm_Input::btnCabRenameClick);
-  connect(btnCabDelete, &QPushButton::clicked, this, &Tfm_Input::btnCabDeleteClick);
-  connect(btnCabDefaults, &QPushButton::clicked, this, &Tfm_Input::btnCabDefaultsClick);
-  connect(btnCutAll, &QPushButton::clicked, this, &Tfm_Input::btnCutAllClick);
+  connect(btnSheetPlan, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::SheetPlanClick));
+  connect(btnCabNew, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabNewClick));
+  connect(btnCabRename, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabRenameClick));
+  connect(btnCabDelete, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabDeleteClick));
+  connect(btnCabDefaults, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnCabDefaultsClick));
+  connect(btnCutAll, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCutAllClick));
 
   lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
   lbCabDims->setObjectName("lbCabDims");
@@ -400,7 +409,8 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     group->addButton(option, i);
   }
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
-  connect(group, &QButtonGroup::idClicked, this, [this, group](int) { ChoiceClick(group); });
+  connect(group, &QButtonGroup::idClicked, this,
+          Trapped([this, group](int) { ChoiceClick(group); }));
   return box;
 }
 
@@ -624,7 +634,7 @@ void Tfm_Input::BuildNotes() {
   italic.setItalic(true);
   MemoCt->setFont(italic);
   MemoCt->setAutoFillBackground(true);
-  connect(CabMemo, &QPlainTextEdit::textChanged, this, &Tfm_Input::CabMemoChange);
+  connect(CabMemo, &QPlainTextEdit::textChanged, this, Trapped(this, &Tfm_Input::CabMemoChange));
   // The column keeps its room while the notes are hidden, so the pages do not jump.
   for (QWidget* widget : std::initializer_list<QWidget*>{stNotes, CabMemo, MemoCt}) {
     QSizePolicy keepRoom = widget->sizePolicy();
@@ -768,7 +778,7 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  lbProj->SetValue(QString::fromStdString(st_.COM_PRJNAME));
+  lbProj->SetValue(QString::fromStdString(VisibleText(st_.COM_PRJNAME)));
   st_.COM_PRJLOCN = ProjectFilePath(st_.COM_DATAPATH, st_.COM_PRJNAME);
   PrjOpen(st_);
   lbDims->SetValue(QString());
@@ -808,9 +818,10 @@ void Tfm_Input::LoadCabinets() {
   ddCabinets->clear();
   for (std::int32_t record : order) {
     if (cabinets_.size() == static_cast<std::size_t>(kMaxCabinets)) break;
-    const QString name = QString::fromStdString(records[static_cast<std::size_t>(record)].CABINET);
-    cabinets_.push_back({name, record});
-    ddCabinets->addItem(name, record);
+    const std::string& stored = records[static_cast<std::size_t>(record)].CABINET;
+    cabinets_.push_back({QString::fromStdString(stored), record});
+    // Control characters in a stored name are shown, never acted on; the record keeps them.
+    ddCabinets->addItem(QString::fromStdString(VisibleText(stored)), record);
   }
   if (!cabinets_.empty()) {
     ddCabinets->setCurrentIndex(0);

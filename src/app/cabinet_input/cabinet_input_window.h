@@ -44,6 +44,11 @@ class QWidget;
 
 namespace bw {
 
+// Object name of the event hooks the field rules install; the window removes them before its
+// members go.
+inline constexpr const char* kFieldRuleHookName = "fieldRuleHook";
+
+
 struct AppContext;
 struct AppState;
 class StatusBar;

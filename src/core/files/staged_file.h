@@ -1,0 +1,63 @@
+// Replacing a file so that it is always either the old file or the new one, whole: the new
+// content goes to a temporary file beside the target, is flushed (and synced), and is then
+// renamed over the target in one step. Temporaries carry a name of their own, so that ones
+// left behind by a crash can be recognised and cleared.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bw {
+
+// Whether the new content is forced to the disk before it replaces the old. Files the program
+// can make again at any time (the reports) skip the sync: it costs more than making them.
+enum class Durability { Synced, Unsynced };
+
+// A fresh temporary name beside target: the target's file name + ".~bw" + six letters or
+// digits + ".tmp", e.g. "Kitchen.738.~bwq3Xz9a.tmp".
+std::string TemporaryPathFor(const std::string& target);
+// Whether a file name (without folder) is one of ours: TemporaryPathFor's pattern, or one of
+// the two rewrite files of a delete, "Proj.tmp" and a project's name + ".tmp" while that
+// project's ".738" file is beside it.
+bool IsOwnTemporary(const std::string& folder, std::string_view fileName);
+// Removes every regular file of ours left in folder by an interrupted write; returns the
+// paths it removed. Files it cannot remove, and anything not ours, are left alone.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
+
+// New content for `target`, written and flushed to a temporary file, not yet in place.
+class StagedReplacement {
+ public:
+  // Throws FileError (naming target) when the temporary cannot be made or written; nothing
+  // is left behind then. The temporary gets the target's permissions.
+  StagedReplacement(std::string target, std::string_view content, Durability durability);
+  // The same through a fixed temporary path; an old file there is removed first. Errors name
+  // the temporary.
+  StagedReplacement(std::string target, std::string temporary, std::string_view content,
+                    Durability durability);
+  // Removes the temporary unless it was committed.
+  ~StagedReplacement();
+  StagedReplacement(const StagedReplacement&) = delete;
+  StagedReplacement& operator=(const StagedReplacement&) = delete;
+
+  // Renames the temporary over the target. Throws FileError naming the target; the
+  // temporary is removed and the target left as it was.
+  void Commit();
+
+  const std::string& Target() const { return target_; }
+  const std::string& Temporary() const { return temporary_; }
+
+ private:
+  void Write(std::string_view content, Durability durability, const std::string& errorPath);
+
+  std::string target_;
+  std::string temporary_;
+  Durability durability_;
+  bool committed_ = false;
+};
+
+// Commits both, so that they change as one: when the second cannot be put in place, the first
+// target is brought back to what it was before. Throws FileError naming the failed target.
+void CommitTogether(StagedReplacement& first, StagedReplacement& second);
+
+}  // namespace bw
