@@ -35,6 +35,7 @@
 #include "trapped.h"
 #include "visible_text.h"
 #include "window_common.h"
+#include "windows.h"
 
 namespace bw {
 
@@ -234,9 +235,6 @@ class Nesting {
 }  // namespace
 
 Tfm_Default::Tfm_Default(AppContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  showAbout = [&ctx](QWidget* owner) { ShowAbout(ctx, owner); };
-  showEula = [&ctx](QWidget*) { return ShowEula(ctx.shell); };
-  showDisclaimer = [&ctx](QWidget* owner) { ShowDisclaimer(ctx, owner); };
   setObjectName("Tfm_Default");
   setWindowTitle("Boxwright - Cabinet Defaults");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -841,16 +839,18 @@ void Tfm_Default::UserGuide1Click() {
   if (!OpenUserGuide(ctx_.shell)) CusErr(ctx_.dialogs, this, 9504);
 }
 
+// The about box and the disclaimer open through the context's windows; without them (a window
+// under test on its own) nothing opens.
 void Tfm_Default::AboutClick() {
-  if (showAbout) showAbout(this);
+  if (ctx_.windows != nullptr) ctx_.windows->OpenAbout(this);
 }
 
 void Tfm_Default::Status0Click() {
-  if (showEula && !showEula(this)) CusErr(ctx_.dialogs, this, 9506);
+  if (!ShowEula(ctx_.shell)) CusErr(ctx_.dialogs, this, 9506);
 }
 
 void Tfm_Default::Status1Click() {
-  if (showDisclaimer) showDisclaimer(this);
+  if (ctx_.windows != nullptr) ctx_.windows->OpenDisclaimer(this);
 }
 
 }  // namespace bw

@@ -33,14 +33,6 @@ class Tfm_Default : public QDialog {
   explicit Tfm_Default(AppContext& ctx, QWidget* parent = nullptr);
   ~Tfm_Default() override;
 
-  // Services of the about, licence and disclaimer windows: the program's own by default, so a
-  // caller may replace them before showing the window. An emptied hook does nothing.
-  // Help -> About: show the about box modally over `parent`.
-  std::function<void(QWidget* parent)> showAbout;
-  // The "License" cell: open the licence page; false when it could not be opened.
-  std::function<bool(QWidget* parent)> showEula;
-  // The copyright cell: show the disclaimer modally over `parent`.
-  std::function<void(QWidget* parent)> showDisclaimer;
 
   // DEFDATA -> controls.
   void ShowDefault();

@@ -1,10 +1,21 @@
 #include "qt_windows.h"
 
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "about_window.h"
 #include "app_context.h"
+#include "app_state.h"
+#include "application.h"
 #include "cabinet_input_window.h"
 #include "defaults_window.h"
 #include "disclaimer_window.h"
+#include "materials_window.h"
+#include "project_loader.h"
+#include "sheet_plan_window.h"
+#include "sheets/parts.h"
 #include "support_window.h"
 #include "update_window.h"
 #include "window_common.h"
@@ -28,19 +39,11 @@ void QtWindows::RunRemembered(QDialog& window, const QString& key) {
 
 void QtWindows::OpenCabinetInput(QWidget* parent) {
   Tfm_Input window(ctx_, parent);
-  Windows& windows = *ctx_.windows;
-  window.openDefaultsWindow = [&windows](QWidget* owner) { windows.OpenDefaults(owner); };
-  window.openAboutBox = [&windows](QWidget* owner) { windows.OpenAbout(owner); };
-  window.openDisclaimer = [&windows](QWidget* owner) { windows.OpenDisclaimer(owner); };
-  window.showEula = [this] { return ShowEula(ctx_.shell); };
   RunRemembered(window, QStringLiteral("CabinetInput"));
 }
 
 void QtWindows::OpenDefaults(QWidget* parent) {
   Tfm_Default window(ctx_, parent);
-  Windows& windows = *ctx_.windows;
-  window.showAbout = [&windows](QWidget* owner) { windows.OpenAbout(owner); };
-  window.showDisclaimer = [&windows](QWidget* owner) { windows.OpenDisclaimer(owner); };
   RunRemembered(window, QStringLiteral("Defaults"));
 }
 
@@ -62,6 +65,43 @@ bool QtWindows::OpenSupport(QWidget* parent) {
 bool QtWindows::OpenUpdate(UpdateChecker& checker, QWidget* parent) {
   TfmUpdate window(ctx_, checker, parent);
   return window.exec() == QDialog::Accepted;
+}
+
+void QtWindows::OpenSheetPlan(QWidget* parent) {
+  const AppState& state = ctx_.state;
+  sheets::SheetPlanProject project;
+  project.dataFolder = state.COM_DATAPATH;
+  project.project = state.COM_PRJNAME;
+  project.defaults = state.DEFDATA;
+  try {
+    project.cabinets = ReadProjectRecords(state.PRJFILE.Path()).cabinets;
+  } catch (const std::exception& error) {
+    if (Application* app = Application::instance()) {
+      app->CatchError(QString::fromUtf8(error.what()));
+      return;
+    }
+    throw;
+  }
+  sheets::SheetPlanWindow window(ctx_, std::move(project), parent);
+  window.exec();
+}
+
+void QtWindows::OpenMaterials(QWidget* parent) {
+  const AppState& state = ctx_.state;
+  std::vector<std::string> names;
+  try {
+    for (const sheets::SheetPart& part :
+         sheets::DerivePartList(ReadProjectRecords(state.PRJFILE.Path()).cabinets, state.DEFDATA)) {
+      if (part.kind != sheets::StockKind::SheetGoods && part.kind != sheets::StockKind::Board)
+        continue;
+      if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
+        names.push_back(part.ruleName);
+    }
+  } catch (const std::exception&) {
+    // Without the part names the window still edits the materials and the rules it has.
+  }
+  sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, names, parent);
+  window.exec();
 }
 
 }  // namespace bw

@@ -25,6 +25,8 @@ class QtWindows : public Windows {
   void OpenDisclaimer(QWidget* parent) override;
   bool OpenSupport(QWidget* parent) override;
   bool OpenUpdate(UpdateChecker& checker, QWidget* parent) override;
+  void OpenSheetPlan(QWidget* parent) override;
+  void OpenMaterials(QWidget* parent) override;
 
  private:
   // Shows a main window modally where the user left it last time, and remembers its place.

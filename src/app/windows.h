@@ -27,6 +27,10 @@ class Windows {
   // The update confirmation for the release `checker` found; true when the installer was
   // started and the program must end.
   virtual bool OpenUpdate(UpdateChecker& checker, QWidget* parent) = 0;
+  // The sheet plan of the stored cabinets of COM_PRJNAME (its project file open).
+  virtual void OpenSheetPlan(QWidget* parent) = 0;
+  // The materials of the data folder and of COM_PRJNAME.
+  virtual void OpenMaterials(QWidget* parent) = 0;
 };
 
 }  // namespace bw

@@ -259,13 +259,9 @@ TEST_F(CabinetInputTest, DefaultsButton_OpensDefaultsWindowThenReloads) {
   WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
   Open();
   ChooseCabinet("Beta");
-  int opened = 0;
-  window->openDefaultsWindow = [&](QWidget*) {
-    ++opened;
-    SetHintsShown(false);
-  };
+  windows.whileOpen = [&] { SetHintsShown(false); };
   ClickButton(Find<QPushButton>("btnCabDefaults"));
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(windows.count("defaults"), 1);
   EXPECT_TRUE(Find<QAction>("Hide1")->isChecked());
   EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
 }

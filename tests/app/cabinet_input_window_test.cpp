@@ -523,10 +523,7 @@ TEST_F(CabinetInputTest, Hints_MenuSwitchesTheApplicationHints) {
 TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
   WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
   Open();
-  int aboutShown = 0;
-  window->openAboutBox = [&](QWidget* parent) {
-    EXPECT_EQ(parent, window.get());
-    ++aboutShown;
+  windows.whileOpen = [&] {
     // Another program added a cabinet meanwhile; the reload shows it.
     std::vector<PRJ738> records = ReadProject();
     records.push_back(Cabinet("Gamma"));
@@ -534,7 +531,8 @@ TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
   };
   ChooseCabinet("Beta");
   Find<QAction>("About1")->trigger();
-  EXPECT_EQ(aboutShown, 1);
+  ASSERT_EQ(windows.count("about"), 1);
+  EXPECT_EQ(windows.opened[0].parent, window.get());
   EXPECT_EQ(SelectorNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
 
@@ -543,9 +541,8 @@ TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
   ClickTab(4);
   ClickRow(Find<QTableWidget>("sgCarcass"), 1);
   ASSERT_TRUE(window->ChangesPending());
-  window->openAboutBox = [&](QWidget*) { ++aboutShown; };
   Find<QAction>("About1")->trigger();
-  EXPECT_EQ(aboutShown, 2);
+  EXPECT_EQ(windows.count("about"), 2);
   EXPECT_TRUE(window->ChangesPending());
   EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Beta");
   EXPECT_TRUE(window->RowFlagged(CAR, 1));
@@ -554,18 +551,12 @@ TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {
 TEST_F(CabinetInputTest, StatusCells_LicenceFailureReports9506) {
   WriteProject({Cabinet("One")});
   Open();
-  int eula = 0;
-  window->showEula = [&] {
-    ++eula;
-    return false;
-  };
+  shell.openAddressResult = false;  // the licence page cannot be opened
   QTest::mouseClick(Find<StatusBar>("Panel1")->Status0(), Qt::LeftButton);
-  EXPECT_EQ(eula, 1);
+  EXPECT_EQ(shell.count("address"), 1);
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9506"});
-  int disclaimer = 0;
-  window->openDisclaimer = [&](QWidget*) { ++disclaimer; };
   QTest::mouseClick(Find<StatusBar>("Panel1")->Status1(), Qt::LeftButton);
-  EXPECT_EQ(disclaimer, 1);
+  EXPECT_EQ(windows.count("disclaimer"), 1);
 }
 
 TEST_F(CabinetInputTest, Close_RefusedWhileEditsPendingThenClosesFile) {

@@ -7,38 +7,23 @@
 namespace bw::test {
 namespace {
 
-// Records the stored width of the cabinet each time the sheet plan would open.
-class RecordingInput : public Tfm_Input {
- public:
-  using Tfm_Input::Tfm_Input;
-  std::vector<float> storedWidths;
-
- protected:
-  void OpenSheetPlanWindow() override {
-    RecordFile file(kPrjRecordSize);
-    file.Open(PathOf());
-    storedWidths.push_back(DecodePrj(file.Read()).OVWIDE);
-    file.Close();
-  }
-  std::string PathOf() const { return path; }
-
- public:
-  std::string path;
-};
-
+// Records the stored width of the cabinet each time the sheet plan opens.
 class CabinetSheetPlanTest : public CabinetEditTest {
  protected:
-  RecordingInput* OpenRecording() {
+  void OpenRecording() {
     WriteProject({Cabinet("Sink Base", 24)});
-    auto recording = std::make_unique<RecordingInput>(ctx);
-    recording->path = ProjectPath();
-    RecordingInput* raw = recording.get();
-    window = std::move(recording);
+    storedWidths.clear();
+    window = std::make_unique<Tfm_Input>(ctx);
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    return raw;
   }
+  // The scripted sheet plan reads the stored width while it is open.
+  void RecordWidthWhenThePlanOpens() {
+    windows.whileOpen = [this] { storedWidths.push_back(ReadProject().front().OVWIDE); };
+  }
+
+  std::vector<float> storedWidths;
 };
 
 TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
@@ -53,7 +38,8 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
       {2, {}, 24, true},
   };
   for (const auto& c : cases) {
-    RecordingInput* input = OpenRecording();
+    OpenRecording();
+    RecordWidthWhenThePlanOpens();
     dialogs.shown.clear();
     Enter(Find<QLineEdit>("edOdWide"), "30");
     ASSERT_TRUE(window->ChangesPending());
@@ -64,7 +50,9 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
     EXPECT_TRUE(dialogs.shown[0].text.contains("before planning the sheets?"));
     EXPECT_EQ(dialogs.shown[0].buttons, (QStringList{"Apply", "Discard", "Cancel"}));
     EXPECT_TRUE(dialogs.shown[0].text.contains("Sink Base")) << dialogs.shown[0].text.toStdString();
-    EXPECT_EQ(input->storedWidths, c.planned) << c.answer;
+    EXPECT_EQ(storedWidths, c.planned) << c.answer;
+    EXPECT_EQ(windows.count("sheet plan"), static_cast<int>(c.planned.size())) << c.answer;
+    windows.opened.clear();
     EXPECT_EQ(ReadProject().front().OVWIDE, c.stored) << c.answer;
     EXPECT_EQ(window->ChangesPending(), c.stillPending) << c.answer;
     dialogs.strict = false;
@@ -75,11 +63,17 @@ TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
 }
 
 TEST_F(CabinetSheetPlanTest, WithoutPendingEditsThePlanOpensAtOnceFromButtonOrMenu) {
-  RecordingInput* input = OpenRecording();
+  OpenRecording();
+  RecordWidthWhenThePlanOpens();
   ClickButton(Find<QPushButton>("btnSheetPlan"));
+  RecordWidthWhenThePlanOpens();
   Find<QAction>("SheetPlan1")->trigger();
   EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(input->storedWidths, (std::vector<float>{24, 24}));
+  EXPECT_EQ(storedWidths, (std::vector<float>{24, 24}));
+  ASSERT_EQ(windows.count("sheet plan"), 2);
+  EXPECT_EQ(windows.opened[0].parent, window.get());
+  Find<QAction>("Materials1")->trigger();
+  EXPECT_EQ(windows.count("materials"), 1);
   EXPECT_EQ(Find<QPushButton>("btnSheetPlan")->accessibleName(), "Sheet Plan...");
 }
 

@@ -32,6 +32,7 @@
 #include "project_files.h"
 #include "records.h"
 #include "scripted_dialogs.h"
+#include "scripted_windows.h"
 #include "typed_texts.h"
 #include "window_common.h"
 
@@ -45,6 +46,7 @@ namespace {
 
 using test::KeyClicks;
 using test::RecordingShell;
+using test::ScriptedWindows;
 using test::ScriptedDialogs;
 using test::ShownBox;
 using test::TypedCounts;
@@ -155,7 +157,8 @@ class DefaultsWindowTest : public ::testing::Test {
   AppState state_;
   ScriptedDialogs dialogs_;
   RecordingShell shell_;
-  AppContext ctx_{state_, dialogs_, shell_};
+  ScriptedWindows windows_;  // the windows this one opens, recorded
+  AppContext ctx_{state_, dialogs_, shell_, nullptr, nullptr, &windows_};
   std::unique_ptr<Tfm_Default> window_;
 };
 
@@ -743,17 +746,11 @@ TEST_F(DefaultsWindowTest, LicenceCell_ByDefault_OpensThePageAndReportsAFailure)
 
 TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
   Open("Kitchen");
-  int abouts = 0;
-  int disclaimers = 0;
-  window_->showAbout = [&](QWidget* parent) {
-    EXPECT_EQ(parent, window_.get());
-    ++abouts;
-  };
-  window_->showDisclaimer = [&](QWidget*) { ++disclaimers; };
-  window_->showEula = [](QWidget*) { return false; };
+  shell_.openAddressResult = false;  // the licence page cannot be opened
 
   Find<QAction>("About")->trigger();
-  EXPECT_EQ(abouts, 1);
+  ASSERT_EQ(windows_.count("about"), 1);
+  EXPECT_EQ(windows_.opened[0].parent, window_.get());
 
   // No guide beside the program or in the working folder: nothing to open, message 9504.
   Find<QAction>("UserGuide1")->trigger();
@@ -761,7 +758,7 @@ TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
 
   QTest::mouseClick(Find<QLabel>("Status0"), Qt::LeftButton);
   QTest::mouseClick(Find<QLabel>("Status1"), Qt::LeftButton);
-  EXPECT_EQ(disclaimers, 1);
+  EXPECT_EQ(windows_.count("disclaimer"), 1);
   EXPECT_EQ(dialogs_.warningTitles(), (QStringList{"Error 9504", "Error 9506"}));
 
   Find<QAction>("Hide1")->trigger();

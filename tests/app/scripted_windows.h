@@ -15,7 +15,8 @@ namespace bw::test {
 class ScriptedWindows : public Windows {
  public:
   struct Opening {
-    std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update"
+    std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update",
+                        // "sheet plan", "materials"
     QWidget* parent;
   };
   std::vector<Opening> opened;
@@ -42,6 +43,8 @@ class ScriptedWindows : public Windows {
     Open("update", parent);
     return updateStarts;
   }
+  void OpenSheetPlan(QWidget* parent) override { Open("sheet plan", parent); }
+  void OpenMaterials(QWidget* parent) override { Open("materials", parent); }
 
  protected:
   virtual void Open(const std::string& window, QWidget* parent) {

@@ -22,6 +22,7 @@
 #include "reports.h"
 #include "shell.h"
 #include "window_common.h"
+#include "windows.h"
 
 namespace bw {
 
@@ -179,7 +180,7 @@ void Tfm_Input::btnCabDeleteClick() {
 }
 
 void Tfm_Input::btnCabDefaultsClick() {
-  OpenDefaultsWindow();
+  OpenOther(&Windows::OpenDefaults);
   AfterModalWindow();
 }
 

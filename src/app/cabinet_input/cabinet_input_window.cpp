@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "about_window.h"
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
@@ -44,6 +45,7 @@
 #include "trapped.h"
 #include "visible_text.h"
 #include "window_common.h"
+#include "windows.h"
 
 namespace bw {
 namespace {
@@ -1170,7 +1172,7 @@ void Tfm_Input::UserGuide1Click() {
 }
 
 void Tfm_Input::AboutClick() {
-  OpenAboutBox();
+  OpenOther(&Windows::OpenAbout);
   AfterModalWindow();
 }
 
@@ -1179,25 +1181,16 @@ void Tfm_Input::Exit1Click() {
 }
 
 void Tfm_Input::Status0Click() {
-  if (!ShowEula()) CusErr(ctx_.dialogs, this, 9506);
+  if (!ShowEula(ctx_.shell)) CusErr(ctx_.dialogs, this, 9506);
 }
 
 void Tfm_Input::Status1Click() {
-  OpenDisclaimer();
+  OpenOther(&Windows::OpenDisclaimer);
   AfterModalWindow();
 }
 
-void Tfm_Input::OpenDefaultsWindow() {
-  if (openDefaultsWindow) openDefaultsWindow(this);
-}
-void Tfm_Input::OpenAboutBox() {
-  if (openAboutBox) openAboutBox(this);
-}
-void Tfm_Input::OpenDisclaimer() {
-  if (openDisclaimer) openDisclaimer(this);
-}
-bool Tfm_Input::ShowEula() {
-  return showEula ? showEula() : false;
+void Tfm_Input::OpenOther(void (Windows::*opener)(QWidget* parent)) {
+  if (ctx_.windows != nullptr) (ctx_.windows->*opener)(this);
 }
 
 }  // namespace bw

@@ -53,6 +53,7 @@ struct AppContext;
 struct AppState;
 class StatusBar;
 class ValueLabel;
+class Windows;
 
 class Tfm_Input : public QDialog {
   Q_OBJECT
@@ -82,14 +83,6 @@ class Tfm_Input : public QDialog {
 
   explicit Tfm_Input(AppContext& ctx, QWidget* parent = nullptr);
   ~Tfm_Input() override;
-
-  // Windows this one opens modally. Each hook gets this window as parent; when unset the
-  // command does nothing. After one of them closes, the list is reloaded (FormActivate).
-  std::function<void(QWidget* parent)> openDefaultsWindow;
-  std::function<void(QWidget* parent)> openAboutBox;
-  std::function<void(QWidget* parent)> openDisclaimer;
-  // Opens the licence page; false when it could not be opened.
-  std::function<bool()> showEula;
 
   // --- State others read --------------------------------------------------------------------
   bool ChangesPending() const { return pending_; }
@@ -253,16 +246,11 @@ class Tfm_Input : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;  // Escape closes through the close query like the close box
 
-  // Modal windows this one opens; the defaults call the hooks above.
-  virtual void OpenDefaultsWindow();
-  virtual void OpenAboutBox();
-  virtual void OpenDisclaimer();
-  virtual bool ShowEula();
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
-  virtual bool RunNameDialog();
-  // The sheet plan of the stored cabinets, and the materials (cabinet_input_sheets.cpp).
-  virtual void OpenSheetPlanWindow();
-  virtual void OpenMaterialsWindow();
+  bool RunNameDialog();
+  // Opens another window modally over this one through the context's windows; without them
+  // (a window under test on its own) nothing opens.
+  void OpenOther(void (Windows::*opener)(QWidget* parent));
 
  private:
   // --- The field table (cabinet_input_fields.cpp) -------------------------------------------
