@@ -123,29 +123,15 @@ const TapeField kTapeFields[] = {
 // The first three measurements are shown before the joinery and facing choices.
 constexpr std::size_t kTapesBeforeJoinery = 3;
 
-// A one-line edit that filters typed characters and reports leaving it, after its own
-// focus-out handling is done (so putting the focus back leaves a visible caret).
-class FilteredEdit : public QLineEdit {
+// A one-line edit that reports leaving it, after its own focus-out handling is done (so
+// putting the focus back leaves a visible caret). Every key stays as typed: the check on
+// leaving refuses a text as a whole, so a refused key never joins the numbers around it.
+class ExitEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
-  std::function<bool(char32_t)> accepts;
-  std::function<void()> refused;
   std::function<void(Qt::FocusReason)> left;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    const QString text = event->text();
-    if (!text.isEmpty() && accepts && !IsEditingShortcut(event)) {
-      const auto chars = text.toUcs4();
-      // Control keys (Escape, Return) are the window's, not text: they pass on.
-      if (!chars.isEmpty() && QChar::isPrint(chars.front()) && !accepts(chars.front())) {
-        if (refused) refused();
-        event->accept();
-        return;
-      }
-    }
-    QLineEdit::keyPressEvent(event);
-  }
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
     if (left) left(event->reason());
@@ -319,7 +305,7 @@ void Tfm_Default::BuildMenu() {
 }
 
 QLineEdit* Tfm_Default::NewTapeEdit(const TapeField& field, QWidget* parent) {
-  auto* edit = new FilteredEdit(parent);
+  auto* edit = new ExitEdit(parent);
   edit->setObjectName(field.name);
   edit->setAlignment(Qt::AlignCenter);
   edit->setFixedWidth(64);
@@ -328,8 +314,6 @@ QLineEdit* Tfm_Default::NewTapeEdit(const TapeField& field, QWidget* parent) {
   QLabel* label = NewLabel(field.label, parent);
   label->setObjectName(QString(field.name) + "Label");
   label->setBuddy(edit);
-  edit->accepts = [](char32_t key) { return KeyPressFrac(key); };
-  edit->refused = [this] { ctx_.shell.Beep(); };
   tapes_.push_back({edit, &field});
   edit->left = [this, edit](Qt::FocusReason reason) {
     // Opening a menu or another window is not leaving the field.
@@ -343,13 +327,11 @@ QLineEdit* Tfm_Default::NewTapeEdit(const TapeField& field, QWidget* parent) {
 }
 
 QLineEdit* Tfm_Default::NewShelfEdit(const char* name, const QString& hint, QWidget* parent) {
-  auto* edit = new FilteredEdit(parent);
+  auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
   edit->setAlignment(Qt::AlignCenter);
   edit->setFixedWidth(48);
   edit->setToolTip(hint);
-  edit->accepts = [](char32_t key) { return KeyPressNum(key); };
-  edit->refused = [this] { ctx_.shell.Beep(); };
   return edit;
 }
 

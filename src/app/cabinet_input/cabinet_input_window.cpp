@@ -1046,22 +1046,6 @@ bool Tfm_Input::CabMemoKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 // --- Keys and focus -------------------------------------------------------------------------
 
-bool Tfm_Input::FieldKeyPress(QLineEdit* field, QKeyEvent* event) {
-  const QString text = event->text();
-  if (text.isEmpty()) return false;  // navigation and function keys
-  if (IsEditingShortcut(event)) return false;
-  const bool measurement = std::find(measurementFields_.begin(), measurementFields_.end(), field) !=
-                           measurementFields_.end();
-  for (char32_t key : text.toUcs4()) {
-    // Control keys (Escape, Return) are the window's, not text: they pass on.
-    if (QChar::isPrint(key) && !(measurement ? KeyPressFrac(key) : KeyPressNum(key))) {
-      ctx_.shell.Beep();
-      return true;
-    }
-  }
-  return false;
-}
-
 bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ddCabinets && event->type() == QEvent::KeyPress) {
     // The selector's text is never typed into: any key opens its list.
@@ -1086,8 +1070,8 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::KeyPress)
-      return FieldKeyPress(field, static_cast<QKeyEvent*>(event));
+    // Every key stays as typed: the check on leaving refuses a text as a whole, so a refused
+    // key never joins the numbers around it.
     if (event->type() == QEvent::FocusOut) {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       // A context menu or another window taking over does not leave the field.

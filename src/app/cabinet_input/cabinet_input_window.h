@@ -322,7 +322,6 @@ class Tfm_Input : public QDialog {
   void CabDesignChange(int index);
   void CabMemoChange();
   bool CabMemoKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  bool FieldKeyPress(QLineEdit* field, QKeyEvent* event);
   void Show1Click();
   void Hide1Click();
   void UserGuide1Click();
