@@ -43,7 +43,11 @@ class CutlistPdfTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Data() const { return "'" + (root_ / "data").string() + "'"; }
+  std::string Data() const {
+    std::string quoted = "'";
+    quoted += (root_ / "data").string();
+    return quoted + "'";
+  }
 
   fs::path root_;
 };

@@ -146,7 +146,8 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
       const SheetPart& part = plan.parts.at(unplaced.part);
       std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet +
                          " " + part.name;
-      if (part.sized) text += " " + SizeText(part.width, part.length);
+      // Appended piece by piece: GCC 12 misreads " " + a temporary string as an overlap.
+      if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
       text += " from " + material.material.name;
       if (!unplaced.reason.empty()) text += ": " + unplaced.reason;
       lines.push_back(text);

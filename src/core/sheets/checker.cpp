@@ -8,8 +8,10 @@ namespace bw::sheets {
 namespace {
 
 std::string Describe(const Rect& r) {
-  return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
-         std::to_string(r.h) + ")";
+  std::string text = "(";  // appended piece by piece: GCC 12 misreads "literal" + temporary
+  text += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+          std::to_string(r.h) + ")";
+  return text;
 }
 
 bool Separable(const std::vector<Rect>& parts, std::vector<int> members, Coord kerf) {
