@@ -6,8 +6,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -239,15 +237,6 @@ bool OpenUserGuideFrom(Shell& shell, const QString& programFolder, const QString
 
 bool OpenUserGuide(Shell& shell) {
   return OpenUserGuideFrom(shell, QCoreApplication::applicationDirPath(), QDir::currentPath());
-}
-
-bool IsEditingShortcut(const QKeyEvent* event) {
-  for (QKeySequence::StandardKey shortcut :
-       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-        QKeySequence::Redo, QKeySequence::SelectAll}) {
-    if (event->matches(shortcut)) return true;
-  }
-  return false;
 }
 
 }  // namespace bw

@@ -10,7 +10,6 @@
 #include <QString>
 
 class QAction;
-class QKeyEvent;
 class QWidget;
 
 namespace bw {
@@ -97,10 +96,6 @@ void FitForm(QWidget* window);
 // takes the focus and accepts no typing (used for the project manager's path field and
 // read-only memos).
 void MakeDisplayOnly(QWidget* field);
-
-// Whether a key press is one of the standard editing commands of a text field (select all,
-// copy, cut, paste, undo, redo), which a field's key filter must let through.
-bool IsEditingShortcut(const QKeyEvent* event);
 
 // Where a window with a remembered frame `saved` goes: there, when its title strip (the top
 // 30 pixels) still lies on one of `screens`; otherwise its size, shrunk to fit, centred on the
