@@ -33,6 +33,7 @@
 #include "tape.h"
 #include "trapped.h"
 #include "visible_text.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 #include "windows.h"
 
@@ -651,7 +652,7 @@ void Tfm_Default::moveEvent(QMoveEvent* event) {
 void Tfm_Default::ShowDefault() {
   const DEF738 d = ctx_.state.DEFDATA;
   const auto show = [this, &d](std::size_t i) {
-    tapes_[i].edit->setText(QString::fromStdString(FloatToFraction(d.*(tapes_[i].field->member))));
+    tapes_[i].edit->setText(TapeText(d.*(tapes_[i].field->member)));
   };
   // The style is set before FACING: its click handler sets the facing box, and the stored
   // FACING must win.
@@ -760,7 +761,7 @@ void Tfm_Default::AskDoorOverlay() {
   if (!side || !gap || !overlay) return;
   const float calculated = *side - 0.5f * *gap;
   if (calculated == *overlay) return;
-  const QString text = QString::fromStdString(FloatToFraction(calculated));
+  const QString text = TapeText(calculated);
   const int answer = ctx_.dialogs.Question(
       this, "Door Overlay seems to be incorrect",
       "I calculate Door Overlay to be " + text + "\nHow should I resolve this conflict?",

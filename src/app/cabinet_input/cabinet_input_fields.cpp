@@ -10,6 +10,7 @@
 #include "cabinet_input_window.h"
 #include "records.h"
 #include "tape.h"
+#include "widget_helpers.h"
 
 namespace bw {
 
@@ -353,7 +354,7 @@ QString Tfm_Input::FallbackText(const Field& row) const {
   const bool base = unitTypeGroup->checkedId() == 1;
   float DEF738::*member = base && row.baseDefaults != nullptr ? row.baseDefaults : row.defaults;
   if (member == nullptr) return QString::fromUtf8(row.fallback);
-  return QString::fromStdString(FloatToFraction(st_.DEFDATA.*member));
+  return TapeText(st_.DEFDATA.*member);
 }
 
 }  // namespace bw
