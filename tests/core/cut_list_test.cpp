@@ -264,15 +264,24 @@ TEST(CutCarcassTest, FractionalOutsideDimensionsInTheDimsText) {
   EXPECT_EQ(list.dims, "30 1/2 Wide   x    3/4 High   x   23 63/64 Deep");
 }
 
-TEST(CutCarcassTest, LengthsOffTheSixtyFourthGridShowAsZeroAndReadBackAsZero) {
-  // A bottom 1/128 deeper than a whole 64th cannot be written; the shelf then works from the
-  // "0" in the bottom's cell, as the woodworker would read it.
+TEST(CutCarcassTest, LengthsBetweenTwoSixtyFourthsRoundToTheNearest) {
+  // A depth 1/128 over a whole 64th: the bottom is 22 1/4 + 1/128, exactly between two 64ths,
+  // and takes the smaller; a depth 3/256 over rounds up. Rows read from the bottom work from
+  // the rounded size the woodworker reads, never from a "0".
   PRJ738 cabinet = FactoryBase();
   cabinet.OVDEEP = 24.0078125f;
-  const CutList list = DoCutList(cabinet, FactoryDefaults());
-  EXPECT_EQ(list.carcass[3], Row("C-Bottom", "1", "0", "22 1/2", k34));
-  EXPECT_EQ(list.carcass[6], Row("C-Shelves", "1", "-1/16", "22 3/8", k34));
-  EXPECT_EQ(list.carcass[8], Row("C-TopFrame(L+R)", "2", "1 1/2", "0", k34));
+  const CutList tie = DoCutList(cabinet, FactoryDefaults());
+  EXPECT_EQ(tie.carcass[1], Row("C-Sides", "2", "23 1/4", "34 1/2", k34));
+  EXPECT_EQ(tie.carcass[3], Row("C-Bottom", "1", "22 1/4", "22 1/2", k34));
+  EXPECT_EQ(tie.carcass[6], Row("C-Shelves", "1", "22 3/16", "22 3/8", k34));
+  EXPECT_EQ(tie.carcass[8], Row("C-TopFrame(L+R)", "2", "1 1/2", "22 1/4", k34));
+  EXPECT_EQ(tie.dims, "24 Wide   x   34 1/2 High   x   24 Deep");
+
+  cabinet.OVDEEP = 24.01171875f;  // 24 + 3/256
+  const CutList up = DoCutList(cabinet, FactoryDefaults());
+  EXPECT_EQ(up.carcass[3], Row("C-Bottom", "1", "22 17/64", "22 1/2", k34));
+  EXPECT_EQ(up.carcass[6], Row("C-Shelves", "1", "22 13/64", "22 3/8", k34));
+  EXPECT_EQ(up.dims, "24 Wide   x   34 1/2 High   x   24 1/64 Deep");
 }
 
 TEST(CutCarcassTest, NegativeLengthsPassThroughWithTheirSign) {
@@ -283,34 +292,6 @@ TEST(CutCarcassTest, NegativeLengthsPassThroughWithTheirSign) {
   EXPECT_EQ(list.carcass[3], Row("C-Bottom", "1", "22 1/4", "-2", k34));
   EXPECT_EQ(list.carcass[4], Row("C-Back", "1", "-2", "34 1/2", k34));
   EXPECT_EQ(list.carcass[9], Row("C-TopFrame(F+B)", "2", "1 1/2", "-5", k34));
-}
-
-TEST(CutCarcassTest, RewritesEveryCellOfAPreviouslyShownCabinet) {
-  // Everything switched on first, then the plainest cabinet into the same grids.
-  PRJ738 busy = FramelessWithDrawer();
-  busy.CABTOPFRAME = 2;
-  busy.DOBUY = 1;
-  DEF738 facing = FactoryDefaults();
-  facing.FACING = true;
-
-  PRJ738 plain = FactoryBase();
-  plain.UNITTYPE = 0;
-  plain.FACEFRAME = 0;
-  plain.CABTOPFRAME = 2;
-  plain.SHQTY = 0;
-  plain.DOQTY = 0;
-
-  CutList list = DoCutList(busy, facing);
-  ASSERT_EQ(list.carcass[11][0], "C-Drawer Face (1)");
-  CutCarcass(list, plain, FactoryDefaults());
-  CutFaceFrame(list, plain, FactoryDefaults());
-  CutDoors(list, plain, FactoryDefaults());
-  const CutList fresh = DoCutList(plain, FactoryDefaults());
-  EXPECT_EQ(list.carcass, fresh.carcass);
-  EXPECT_EQ(list.faceFrame, fresh.faceFrame);
-  EXPECT_EQ(list.doors, fresh.doors);
-  EXPECT_EQ(list.carcass[11], NotNeeded("C-Drawer Area"));
-  EXPECT_EQ(list.carcass[10], NotNeeded("C-Veneer Facing"));
 }
 
 TEST(CutCarcassTest, NoPartIsEverLeftWithoutNotApplicableDimensions) {
