@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cut_list_test_support.h"
+#include "tape.h"
 
 namespace bw {
 namespace {
@@ -442,6 +444,49 @@ TEST(RowFlagsTest, RoundTripKeepsEveryDataRow) {
     flags[1] = true;
     EXPECT_EQ(BitsToFlags(FlagsToBits(flags, kCarcassRows), kCarcassRows), flags) << "row " << r;
   }
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+TEST(CutSizeTest, TextIsWhatTheTapeTextOfTheSameLengthAlwaysWas) {
+  // Every 64th up to 200 inches either way, and far beyond where a float still holds 64ths.
+  for (Length64 v = -200 * 64; v <= 200 * 64; ++v) {
+    ASSERT_EQ(CutSize::Exact(v).Text(), FloatToFraction(static_cast<float>(v) / 64)) << v;
+  }
+  for (const Length64 v : {Length64{1} << 23, Length64{1} << 30, (Length64{1} << 40) + (1 << 20)})
+    EXPECT_EQ(CutSize::Exact(v).Text(), FloatToFraction(static_cast<float>(v) / 64)) << v;
+  // Where a float no longer holds the length, the text still does.
+  EXPECT_EQ(CutSize::Exact((Length64{1} << 30) + 64 + 32).Text(), "16777217 1/2");
+}
+
+TEST(CutSizeTest, RoundsToTheNearestSixtyFourthTheSmallerOneBetweenTwo) {
+  struct Case {
+    double inches;
+    Length64 sixtyFourths;
+  };
+  for (const Case& c : {Case{10.4453125, 668},        // 10 7/16 + 1/128: between two, the smaller
+                        Case{10.445315, 669},         // past the middle: the larger
+                        Case{6.916666666, 443},       // 20 3/4 / 3
+                        Case{-0.0078125, -1},         // -1/128: the smaller is -1/64
+                        Case{0.0078124, 0}, Case{34.5, 2208}}) {
+    const CutSize size = CutSize::Inches(c.inches);
+    EXPECT_TRUE(size.IsLength()) << c.inches;
+    EXPECT_EQ(size.value(), c.sixtyFourths) << c.inches;
+  }
+  // Nothing a tape reads: not rounded, shown as before ("0", or the digits of a huge value).
+  EXPECT_EQ(CutSize::Inches(NAN).kind(), CutSize::Kind::Unmeasurable);
+  EXPECT_EQ(CutSize::Inches(NAN).Text(), "0");
+  EXPECT_EQ(CutSize::Inches(1e20).Text(), FloatToFraction(1e20f));
+  EXPECT_EQ(CutSize::Inches(1e20).ToInches(), static_cast<double>(1e20f));
+  EXPECT_EQ(CutSize::NotApplicable().Text(), "N/A");
+  EXPECT_EQ(CutSize::NotApplicable().ToInches(), 0);
+  EXPECT_EQ(LengthText(48), "3/4");
+  EXPECT_EQ(LengthText(0), "0");
+  EXPECT_EQ(LengthText(-2208), "-34 1/2");
 }
 
 }  // namespace
