@@ -410,10 +410,10 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
 
   // Settings that do not apply are said, not silently dropped.
   WriteBytes(data_ / "Kitchen.cabinets.json",
-             R"({"cabinets": {"Wall Unit": {"tall": {}}}})");
+             R"({"cabinets": {"Wall 24": {"tall": {}}}})");
   const CommandResult notUsed = Execute({data_.string(), "Kitchen"});
   EXPECT_EQ(notUsed.exitCode, 0) << notUsed.err;
-  EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall Unit\": The tall-unit setting is not used"),
+  EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
             std::string::npos)
       << notUsed.err;
 }
