@@ -235,6 +235,35 @@ std::optional<Length64> ReadExtrasLength(std::string_view text) {
   return static_cast<Length64>(std::llround(count));
 }
 
+HeightList ReadHeightList(std::string_view text) {
+  HeightList list;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find_first_of(",;", start), text.size());
+    std::string_view piece = text.substr(start, end - start);
+    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    if (piece.empty() && end == text.size()) break;  // nothing after the last comma
+    const std::optional<Length64> height = ReadExtrasLength(piece);
+    if (!height || *height == 0) {
+      list.refused = piece.empty() ? std::string("(nothing between two commas)") : std::string(piece);
+      return list;
+    }
+    list.heights.push_back(*height);
+    start = end + 1;
+  }
+  return list;
+}
+
+std::string HeightListText(const std::vector<Length64>& heights) {
+  std::string text;
+  for (const Length64 h : heights) {
+    if (!text.empty()) text += ", ";
+    text += LengthText(h);
+  }
+  return text;
+}
+
 std::string ExtrasToJson(const ProjectExtras& extras) {
   json root = json::object();
   root["version"] = kVersion;

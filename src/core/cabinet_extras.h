@@ -84,6 +84,14 @@ ProjectExtras ExtrasFromJson(std::string_view text);
 // A length setting as typed or stored: a tape text of whole 1/64 inch below 9000 inches.
 std::optional<Length64> ReadExtrasLength(std::string_view text);
 
+// The front heights as typed on page 6: measurements separated by commas ("6, 9 1/2").
+struct HeightList {
+  std::vector<Length64> heights;
+  std::string refused;  // the first piece that is not a length above 0; empty when all are
+};
+HeightList ReadHeightList(std::string_view text);
+std::string HeightListText(const std::vector<Length64>& heights);
+
 struct LoadedExtras {
   ProjectExtras extras;
   std::string path;
