@@ -69,6 +69,7 @@ void Tfm_Input::BuildPageExtras() {
   heightForm->addRow(edFrontHeights);
   edFrontHeights->setFixedWidth(2 * edFrontHeights->minimumWidth());
   edFrontHeights->setAlignment(Qt::AlignLeft);
+  edFrontHeights->installEventFilter(this);  // its rule runs when it is left, as for the others
   drawers->addLayout(heights, 1, 0, 1, 2);
   auto* sizes = new QHBoxLayout;
   drawers->addLayout(sizes, 2, 0, 1, 2);
