@@ -63,8 +63,13 @@ void Tfm_Input::BuildPageExtras() {
                             {"Equal", "Typed, top down:"}, frontSizesGroup, 2);
   auto* heights = new QHBoxLayout;
   heights->addWidget(rgFrontSizes);
+  // Beside the option it belongs to, level with the options.
+  auto* heightColumn = new QVBoxLayout;
+  heightColumn->addStretch(1);
+  heights->addLayout(heightColumn, 1);
   QFormLayout* heightForm = MakeForm(nullptr);
-  heights->addLayout(heightForm, 1);
+  heightColumn->addLayout(heightForm);
+  heightColumn->addSpacing(6);
   edFrontHeights = MakeEdit(heightForm, "edFrontHeights");
   heightForm->addRow(edFrontHeights);
   edFrontHeights->setFixedWidth(2 * edFrontHeights->minimumWidth());
