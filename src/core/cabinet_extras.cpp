@@ -21,6 +21,30 @@ constexpr int kVersion = 1;
 // Bounds no real cabinet comes near; they keep a hostile file from costing time or memory.
 constexpr std::size_t kMostFrontHeights = 100;
 constexpr int kMostFlaggedRow = 4096;
+constexpr int kDeepestNesting = 64;  // the file's own objects are three deep
+
+// Deeper than any settings file: refused before parsing, so that no nesting, however deep,
+// can exhaust the stack when a kept value is written back.
+bool NestedTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 constexpr std::array<const char*, 3> kFlagGridKeys{"carcass", "doors", "faceFrame"};
 
@@ -277,6 +301,8 @@ std::string ExtrasToJson(const ProjectExtras& extras) {
 }
 
 ProjectExtras ExtrasFromJson(std::string_view text) {
+  if (NestedTooDeep(text))
+    Damaged("the file", "nests more than " + std::to_string(kDeepestNesting) + " levels deep");
   json root;
   try {
     root = json::parse(text.begin(), text.end());

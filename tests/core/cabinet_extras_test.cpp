@@ -88,7 +88,7 @@ TEST(ExtrasJsonTest, AShortSettingTakesTheDefaults) {
 
 TEST_F(ExtrasFileTest, DamagedFileIsNamedWithItsReasonAndNeverRewritten) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* reason;
   };
   const std::vector<Case> cases = {
@@ -110,6 +110,8 @@ TEST_F(ExtrasFileTest, DamagedFileIsNamedWithItsReasonAndNeverRewritten) {
       {R"({"cabinets": {"A": {"drawers": {"boxes": "yes"}}}})", "boxes: must be true or false"},
       {R"({"cabinets": {"A": {"tall": {"split": "9000"}}}})", "tall.split: not a length"},
       {R"({"cabinets": {"A": {"flags": {"carcass": [3]}}}})", "row numbers from 17"},
+      {R"({"x": )" + std::string(100, '[') + std::string(100, ']') + "}",
+       "nests more than 64 levels deep"},
   };
   for (const Case& k : cases) {
     Write(k.text);
