@@ -306,7 +306,8 @@ ProjectExtras ExtrasFromJson(std::string_view text) {
   json root;
   try {
     root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Not only the syntax: a number too large for any value is refused here too.
     throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
   }
   if (!root.is_object()) Damaged("the file", "is not a JSON object");

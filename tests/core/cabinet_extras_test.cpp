@@ -93,6 +93,7 @@ TEST_F(ExtrasFileTest, DamagedFileIsNamedWithItsReasonAndNeverRewritten) {
   };
   const std::vector<Case> cases = {
       {R"({"cabinets": {)", "not valid JSON"},
+      {R"({"x": 5e555})", "number overflow"},
       {"[1]", "is not a JSON object"},
       {R"({"version": 2})", "version: is a newer format"},
       {R"({"version": "1"})", "version: must be a whole number"},
