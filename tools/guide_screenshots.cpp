@@ -5,6 +5,7 @@
 //   guide_screenshots OUTPUT_FOLDER
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,7 +26,9 @@
 #include "about_window.h"
 #include "app_context.h"
 #include "app_state.h"
+#include "cabinet_extras.h"
 #include "cabinet_factory.h"
+#include "safe_write.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "defaults_window.h"
@@ -118,7 +121,19 @@ void MakeSampleProjects(bw::AppState& state) {
   wall.TODEEP = 0;
   wall.SHQTY = defaults.SHELVES[0];
 
-  WriteProject(state.COM_DATAPATH + "/Kitchen.738", {sink, wall});
+  // Three drawers with separate fronts and boxes, for page 6.
+  bw::PRJ738 drawers = bw::BuildBaseCabinet(defaults, "Three Drawers");
+  drawers.OVWIDE = 18;
+  drawers.SHQTY = 0;
+  drawers.DOQTY = 0;
+  drawers.DWQTY = 3;
+  drawers.DWALLHIGH = 27.5f;  // the opening of 26 1/2 and the overlay above and below
+  bw::ProjectExtras extras;
+  extras.cabinets["Three Drawers"].drawers = bw::DrawerExtras{};
+  bw::WriteFileAtomically(state.COM_DATAPATH + "/" + bw::ExtrasFileName("Kitchen"),
+                          bw::ExtrasToJson(extras));
+
+  WriteProject(state.COM_DATAPATH + "/Kitchen.738", {sink, wall, drawers});
   WriteProject(state.COM_DATAPATH + "/Workshop.738", {});
 
   // Both projects get their defaults record, as creating them in the program would.
@@ -236,6 +251,15 @@ int main(int argc, char* argv[]) {
         cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(page);
         camera.Take(&cabinets, QString::fromLatin1(pages[page]));
       }
+      // Page 6 on the cabinet with drawer fronts and boxes.
+      auto* selector = cabinets.findChild<QComboBox*>(QStringLiteral("ddCabinets"));
+      const int drawers = selector->findText(QStringLiteral("Three Drawers"));
+      selector->setCurrentIndex(drawers);
+      emit selector->activated(drawers);
+      cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(bw::Tfm_Input::kExtrasPage);
+      camera.Take(&cabinets, QStringLiteral("drawers-and-more"));
+      selector->setCurrentIndex(0);
+      emit selector->activated(0);
       cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(0);
 
       state.COM_CABMAINT = "New Cabinet";  // as the New Cabinet button hands it over
@@ -252,7 +276,8 @@ int main(int argc, char* argv[]) {
       // shop packet prints it.
       bw::sheets::SheetPlanProject project{state.COM_DATAPATH, "Kitchen",
                                            bw::ReadProjectRecords(state.COM_DATAPATH + "/Kitchen.738").cabinets,
-                                           state.DEFDATA};
+                                           state.DEFDATA,
+                                           bw::LoadProjectExtras(state.COM_DATAPATH, "Kitchen").extras};
       bw::sheets::SheetPlanWindow plan(context, project);
       plan.resize(1100, 720);
       plan.show();

@@ -26,6 +26,7 @@
 #include "about_window.h"
 #include "app_state.h"
 #include "application.h"
+#include "cabinet_extras.h"
 #include "dialogs.h"
 #include "error_log.h"
 #include "files/staged_file.h"
@@ -497,6 +498,16 @@ void TfmMain::btnDeleteClick() {
                            Q(CusErrText(9108)) + QStringLiteral("\n") + Q(state.COM_PRJLOCN) +
                                QStringLiteral(": ") + QString::fromLocal8Bit(error.message()));
       return;
+    }
+    // The project's cabinet settings go with it: a new project of the same name starts clean.
+    const std::string extras = JoinPath(state.COM_DATAPATH, ExtrasFileName(S(chosen)));
+    std::filesystem::remove(FsPath(extras), error);
+    if (error) {
+      ctx_.dialogs.Warning(this, QStringLiteral("Delete Project"),
+                           QStringLiteral("The project was deleted, but its cabinet settings file "
+                                          "could not be removed:\n") +
+                               Q(extras) + QStringLiteral(": ") +
+                               QString::fromLocal8Bit(error.message()));
     }
     LoadProjects(Reload::Report);
     DefDel();

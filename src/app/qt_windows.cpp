@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "application.h"
+#include "cabinet_extras.h"
 #include "cabinet_input_window.h"
 #include "defaults_window.h"
 #include "disclaimer_window.h"
@@ -75,6 +77,9 @@ void QtWindows::OpenSheetPlan(QWidget* parent) {
   project.defaults = state.DEFDATA;
   try {
     project.cabinets = ReadProjectRecords(state.PRJFILE.Path()).cabinets;
+    LoadedExtras extras = LoadProjectExtras(state.COM_DATAPATH, state.COM_PRJNAME);
+    if (!extras.Usable()) throw std::runtime_error(extras.problem);
+    project.extras = std::move(extras.extras);
   } catch (const std::exception& error) {
     if (Application* app = Application::instance()) {
       app->CatchError(QString::fromUtf8(error.what()));
@@ -90,8 +95,11 @@ void QtWindows::OpenMaterials(QWidget* parent) {
   const AppState& state = ctx_.state;
   std::vector<std::string> names;
   try {
+    // Part names of the drawer and tall-unit settings too, when the file can be read.
+    const LoadedExtras extras = LoadProjectExtras(state.COM_DATAPATH, state.COM_PRJNAME);
     for (const sheets::SheetPart& part :
-         sheets::DerivePartList(ReadProjectRecords(state.PRJFILE.Path()).cabinets, state.DEFDATA)) {
+         sheets::DerivePartList(ReadProjectRecords(state.PRJFILE.Path()).cabinets, state.DEFDATA,
+                                extras.extras)) {
       if (part.kind != sheets::StockKind::SheetGoods && part.kind != sheets::StockKind::Board)
         continue;
       if (std::find(names.begin(), names.end(), part.ruleName) == names.end())

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "cabinet_extras.h"
 #include "part_checks.h"
 #include "project_loader.h"
 #include "record_checks.h"
@@ -37,7 +38,8 @@ constexpr std::string_view kUsage =
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
     "The project's defaults are taken from Proj738.def in DATA_FOLDER (factory defaults\n"
-    "when it has none). Neither file is changed.\n"
+    "when it has none), the cabinets' drawer and tall-unit settings from\n"
+    "PROJECT.cabinets.json when there is one. No file is changed.\n"
     "\n"
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
@@ -57,8 +59,8 @@ constexpr std::string_view kUsage =
     "  2  wrong command line\n"
     "  3  the reports (and sheet plan) were written, but some parts have impossible sizes\n"
     "     or fit no stock (listed on standard error)\n"
-    "  4  a record of the project or defaults file is damaged (named on standard error);\n"
-    "     nothing written\n"
+    "  4  a record of the project or defaults file is damaged, or the cabinets' settings\n"
+    "     file PROJECT.cabinets.json is (named on standard error); nothing written\n"
     "  5  out of memory or an internal error\n";
 
 // Exit codes, the same for every release.
@@ -117,14 +119,15 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
 // The sheet plan beside the reports. Parts that cannot be cut are listed in the plan and on
 // stderr, and make the exit code 3.
 int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
-                   const bw::DEF738& defaults) {
+                   const bw::DEF738& defaults, const bw::ProjectExtras& extras) {
   const bw::sheets::LoadedMaterials materials =
       bw::sheets::LoadMaterials(options.dataFolder, options.project);
   if (!materials.message.empty()) std::cerr << kProgram << ": warning: " << materials.message << '\n';
   bw::sheets::SheetPlan plan;
   try {
-    plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults),
-                                     materials.settings);
+    plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults, extras),
+                                     materials.settings, {},
+                                     bw::ProjectHardware(cabinets, defaults, extras));
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory while planning the sheets\n";
     return kExitInternal;
@@ -211,6 +214,7 @@ int Run(int argc, char* argv[]) {
   std::vector<bw::CabinetImpossibleParts> impossible;
   bw::LoadedRecords loaded;
   bw::DEF738 defaults;
+  bw::LoadedExtras extras;
   try {
     const bw::ProjectFolderRead read = bw::ReadProjectFolder(options.dataFolder, options.project);
     loaded = read.project;
@@ -235,12 +239,26 @@ int Run(int argc, char* argv[]) {
                        "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"", cabinet) ||
           damaged;
     }
+    // Without its drawer and tall-unit settings a cabinet would print as a different one.
+    extras = bw::LoadProjectExtras(options.dataFolder, options.project);
+    if (!extras.Usable()) {
+      std::cerr << kProgram << ": " << extras.problem << '\n';
+      damaged = true;
+    }
     if (damaged) {
       std::cerr << kProgram << ": no reports written\n";
       return kDamagedRecord;
     }
-    reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes);
-    impossible = bw::FindProjectImpossibleParts(loaded.cabinets, defaults);
+    for (const bw::PRJ738& cabinet : loaded.cabinets) {
+      if (const bw::CabinetExtras* own = extras.extras.Find(cabinet.CABINET)) {
+        for (const std::string& note : bw::UnusedExtras(cabinet, *own))
+          std::cerr << kProgram << ": warning: cabinet \"" << bw::TrimBlanksAndControls(cabinet.CABINET)
+                    << "\": " << note << '\n';
+      }
+    }
+    reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes,
+                                     extras.extras);
+    impossible = bw::FindProjectImpossibleParts(loaded.cabinets, defaults, extras.extras);
   } catch (const bw::FileError& e) {
     std::error_code ec;
     if (e.path() == projectPath &&
@@ -262,7 +280,7 @@ int Run(int argc, char* argv[]) {
     status = kImpossibleParts;
   }
   if (!options.sheets) return status;
-  const int sheetStatus = WriteSheetPlan(options, loaded.cabinets, defaults);
+  const int sheetStatus = WriteSheetPlan(options, loaded.cabinets, defaults, extras.extras);
   return sheetStatus != 0 ? sheetStatus : status;
 }
 

@@ -10,41 +10,53 @@ namespace {
 
 constexpr std::array<const char*, kGridColumns> kSizeNames{"", "", "width", "length", "thickness"};
 
-const Grid& GridOf(const CutList& list, std::int16_t grid) {
-  return grid == CAR ? list.carcass : grid == DOR ? list.doors : list.faceFrame;
+const CutSize& SizeOf(const CutRow& row, int column) {
+  return column == 2 ? row.width : column == 3 ? row.length : row.thickness;
 }
 
-// Why the size in `cell` cannot be cut, or the empty text when it can.
-std::string SizeProblem(const std::string& cell, const char* size) {
-  const std::string text = TrimBlanksAndControls(cell);
-  if (text == "N/A") return {};
-  if (text.empty()) return std::string("there is no ") + size;
-  const double value = DimensionValue(text);
-  if (value < 0) return std::string("the ") + size + " is negative (" + text + ")";
-  if (value == 0) return std::string("the ") + size + " is 0";
+const CutRow& RowOf(const CabinetCut& cut, const ImpossibleCell& cell) {
+  return RowsOfGrid(cut, cell.grid)[static_cast<std::size_t>(cell.row - 1)];
+}
+
+// Why `size` cannot be cut, or the empty text when it can.
+std::string SizeProblem(const CutSize& size, const char* name) {
+  const std::string text = TrimBlanksAndControls(size.Text());
+  switch (size.kind()) {
+    case CutSize::Kind::NotApplicable:
+      return {};
+    case CutSize::Kind::Blank:
+      return std::string("there is no ") + name;
+    case CutSize::Kind::Length:
+      if (size.value() < 0) return std::string("the ") + name + " is negative (" + text + ")";
+      if (size.value() == 0) return std::string("there is no ") + name;
+      return {};
+    case CutSize::Kind::Unmeasurable:
+      if (size.ToInches() < 0) return std::string("the ") + name + " is negative (" + text + ")";
+      if (size.ToInches() == 0) return std::string("the ") + name + " is 0";
+      return {};
+  }
   return {};
 }
 
-std::string ShortProblem(const Grid& grid, const ImpossibleCell& cell) {
-  const std::string text = TrimBlanksAndControls(
-      grid[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)]);
+std::string ShortProblem(const CutRow& row, const ImpossibleCell& cell) {
+  const std::string text = TrimBlanksAndControls(SizeOf(row, cell.column).Text());
   const char* size = kSizeNames[static_cast<std::size_t>(cell.column)];
   return std::string(size) + " " + (text.empty() ? std::string("empty") : text);
 }
 
 }  // namespace
 
-std::vector<ImpossibleCell> FindImpossibleCells(const CutList& list) {
+std::vector<ImpossibleCell> FindImpossibleCells(const CabinetCut& cut) {
   std::vector<ImpossibleCell> cells;
   for (std::int16_t grid : {CAR, FFR, DOR}) {
-    const Grid& rows = GridOf(list, grid);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-      if (TrimBlanksAndControls(rows[r][1]).empty()) continue;  // no quantity, no part
+    const CutRows& rows = RowsOfGrid(cut, grid);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].quantity) continue;  // no quantity, no part
       for (int column = 2; column < kGridColumns; ++column) {
-        std::string reason = SizeProblem(rows[r][static_cast<std::size_t>(column)],
+        std::string reason = SizeProblem(SizeOf(rows[r], column),
                                          kSizeNames[static_cast<std::size_t>(column)]);
         if (!reason.empty())
-          cells.push_back({grid, static_cast<int>(r), column, std::move(reason)});
+          cells.push_back({grid, static_cast<int>(r + 1), column, std::move(reason)});
       }
     }
   }
@@ -66,29 +78,25 @@ std::string ImpossiblePartsLine(int parts) {
 }
 
 std::vector<CabinetImpossibleParts> FindProjectImpossibleParts(const std::vector<PRJ738>& cabinets,
-                                                               const DEF738& defaults) {
+                                                               const DEF738& defaults,
+                                                               const ProjectExtras& extras) {
   std::vector<CabinetImpossibleParts> found;
-  for (const std::int32_t record : SelectorOrder(cabinets)) {
-    PRJ738 cabinet = cabinets[static_cast<std::size_t>(record)];
-    CompleteDoorDefaults(cabinet, defaults);
-    const CutList list = DoCutList(cabinet, defaults);
-    const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
+  for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
+    const std::vector<ImpossibleCell> cells = FindImpossibleCells(entry.cut);
     if (cells.empty()) continue;
-    CabinetImpossibleParts entry{TrimBlanksAndControls(cabinet.CABINET), {}};
+    CabinetImpossibleParts item{TrimBlanksAndControls(entry.cabinet.CABINET), {}};
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      const Grid& grid = GridOf(list, cells[i].grid);
+      const CutRow& row = RowOf(entry.cut, cells[i]);
       const bool samePart =
           i > 0 && cells[i].grid == cells[i - 1].grid && cells[i].row == cells[i - 1].row;
       if (samePart) {
-        entry.parts.back().insert(entry.parts.back().size() - 1,
-                                  ", " + ShortProblem(grid, cells[i]));
+        item.parts.back().insert(item.parts.back().size() - 1, ", " + ShortProblem(row, cells[i]));
       } else {
-        entry.parts.push_back(
-            TrimBlanksAndControls(grid[static_cast<std::size_t>(cells[i].row)][0]) + " (" +
-            ShortProblem(grid, cells[i]) + ")");
+        item.parts.push_back(TrimBlanksAndControls(row.part) + " (" + ShortProblem(row, cells[i]) +
+                             ")");
       }
     }
-    found.push_back(std::move(entry));
+    found.push_back(std::move(item));
   }
   return found;
 }

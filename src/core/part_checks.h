@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cabinet_extras.h"
 #include "cut_list.h"
 #include "records.h"
 
@@ -20,8 +21,8 @@ struct ImpossibleCell {
   std::string reason;       // "the width is negative (-1 1/2)"
 };
 
-// Every impossible cell of the three grids, carcass first, row by row.
-std::vector<ImpossibleCell> FindImpossibleCells(const CutList& list);
+// Every impossible size of the three grids' rows, carcass first, row by row.
+std::vector<ImpossibleCell> FindImpossibleCells(const CabinetCut& cut);
 // The number of parts (rows) among the cells.
 int CountImpossibleParts(const std::vector<ImpossibleCell>& cells);
 // "2 parts of this cabinet have impossible sizes", "1 part of this cabinet has ..."; empty for 0.
@@ -36,7 +37,8 @@ struct CabinetImpossibleParts {
 // The cabinets with impossible parts, in the order the report by cabinet lists them, computed
 // exactly as the reports compute their cut lists.
 std::vector<CabinetImpossibleParts> FindProjectImpossibleParts(const std::vector<PRJ738>& cabinets,
-                                                               const DEF738& defaults);
+                                                               const DEF738& defaults,
+                                                               const ProjectExtras& extras = {});
 // One line per cabinet: "Base 30: D-Door Assy (width -1 1/2), C-Shelves (length 0)".
 std::vector<std::string> DescribeImpossibleParts(const std::vector<CabinetImpossibleParts>& found);
 

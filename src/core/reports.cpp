@@ -25,11 +25,6 @@ constexpr std::string_view kPartTitle = "Cut Lists - Sorted by Part Width";
 constexpr std::string_view kPartHeader =
     "       Width   Length(Grain)   Thick    Qty  Part               Cabinet";
 
-// The grid rows that can hold a part: carcass 1-12, face frame 1-4, doors 1-6.
-constexpr int kCarcassPartRows = 12;
-constexpr int kFaceFramePartRows = 4;
-constexpr int kDoorPartRows = 6;
-
 unsigned char FoldCase(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
@@ -151,15 +146,38 @@ double DimensionValue(std::string_view cellText) {
   }
 }
 
-PartKey MakePartKey(const GridRow& row, std::int32_t cabinetRecord) {
+PartKey MakePartKey(const CutRow& row, std::int32_t cabinetRecord) {
   PartKey key;
-  key.width = DimensionValue(row[2]);
-  key.length = DimensionValue(row[3]);
-  key.thickness = DimensionValue(row[4]);
+  key.width = row.width.ToInches();
+  key.length = row.length.ToInches();
+  key.thickness = row.thickness.ToInches();
   key.cabinet = cabinetRecord;
-  key.quantity = TrimBlanksAndControls(row[1]);
-  key.part = TrimBlanksAndControls(row[0]);
+  key.quantity = row.quantity ? std::to_string(*row.quantity) : std::string();
+  key.part = TrimBlanksAndControls(row.part);
   return key;
+}
+
+std::vector<ProjectCabinetCut> CutProject(const std::vector<PRJ738>& cabinets,
+                                          const DEF738& defaults, const ProjectExtras& extras) {
+  std::vector<ProjectCabinetCut> cuts;
+  cuts.reserve(cabinets.size());
+  for (const std::int32_t record : SelectorOrder(cabinets)) {
+    ProjectCabinetCut entry;
+    entry.record = record;
+    entry.cabinet = cabinets[static_cast<std::size_t>(record)];
+    CompleteDoorDefaults(entry.cabinet, defaults);
+    entry.cut = ComputeCut(entry.cabinet, defaults, extras.Find(entry.cabinet.CABINET));
+    cuts.push_back(std::move(entry));
+  }
+  return cuts;
+}
+
+HardwareCounts ProjectHardware(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                               const ProjectExtras& extras) {
+  HardwareCounts total;
+  for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras))
+    AddHardware(total, entry.cut.hardware);
+  return total;
 }
 
 bool operator<(const PartKey& a, const PartKey& b) {
@@ -178,7 +196,7 @@ bool SameGroup(const PartKey& a, const PartKey& b) {
 
 ProjectReports MakeProjectReports(const std::string& projectName,
                                   const std::vector<PRJ738>& cabinets, const DEF738& defaults,
-                                  bool includeNotes) {
+                                  bool includeNotes, const ProjectExtras& extras) {
   ProjectReports reports;
   std::string& byCabinet = reports.byCabinet;
   byCabinet.reserve(cabinets.size() * 1200);
@@ -187,30 +205,27 @@ ProjectReports MakeProjectReports(const std::string& projectName,
   AddLine(byCabinet, "Project: " + VisibleText(projectName));
 
   std::vector<PartKey> keys;
-  for (const std::int32_t record : SelectorOrder(cabinets)) {
-    PRJ738 cabinet = cabinets[static_cast<std::size_t>(record)];
-    CompleteDoorDefaults(cabinet, defaults);
-    const CutList list = DoCutList(cabinet, defaults);
-
+  for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
+    const PRJ738& cabinet = entry.cabinet;
     AddLine(byCabinet, "");
     AddLine(byCabinet, "  Cabinet: " + VisibleText(TrimBlanksAndControls(cabinet.CABINET)));
     AddLine(byCabinet, kCabinetHeader);
-    const auto addRows = [&](const Grid& grid, int lastRow) {
-      for (int r = 1; r <= lastRow && r < static_cast<int>(grid.size()); ++r) {
-        const GridRow& row = grid[static_cast<std::size_t>(r)];
-        if (TrimBlanksAndControls(row[1]).empty()) continue;
-        keys.push_back(MakePartKey(row, record));
-        AddField(byCabinet, "    ", TrimBlanksAndControls(row[0]), 21);
-        AddField(byCabinet, "  ", TrimBlanksAndControls(row[1]), 5);
-        AddField(byCabinet, "  ", TrimBlanksAndControls(row[2]), 12);
-        AddField(byCabinet, "  ", TrimBlanksAndControls(row[3]), 12);
-        AddField(byCabinet, "  ", TrimBlanksAndControls(row[4]), 12);
+    // Every row with a quantity is a part, in grid order; rows without one are not needed.
+    const auto addRows = [&](const CutRows& rows) {
+      for (const CutRow& row : rows) {
+        if (!row.quantity) continue;
+        keys.push_back(MakePartKey(row, entry.record));
+        AddField(byCabinet, "    ", TrimBlanksAndControls(row.part), 21);
+        AddField(byCabinet, "  ", std::to_string(*row.quantity), 5);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row.width.Text()), 12);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row.length.Text()), 12);
+        AddField(byCabinet, "  ", TrimBlanksAndControls(row.thickness.Text()), 12);
         byCabinet.append(kEol);
       }
     };
-    addRows(list.carcass, kCarcassPartRows);
-    addRows(list.faceFrame, kFaceFramePartRows);
-    addRows(list.doors, kDoorPartRows);
+    addRows(entry.cut.carcass);
+    addRows(entry.cut.faceFrame);
+    addRows(entry.cut.doors);
 
     const std::string notes = TrimBlanksAndControls(cabinet.NOTES);
     if (includeNotes && !notes.empty()) {

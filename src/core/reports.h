@@ -37,10 +37,25 @@ struct PartKey {
 
 // The value a dimension cell stands for: its tape text read back, 0 for "N/A" or empty.
 double DimensionValue(std::string_view cellText);
-PartKey MakePartKey(const GridRow& row, std::int32_t cabinetRecord);
+PartKey MakePartKey(const CutRow& row, std::int32_t cabinetRecord);
 bool operator<(const PartKey& a, const PartKey& b);
 // Whether two keys fall in the same group of the report by part width (equal width and length).
 bool SameGroup(const PartKey& a, const PartKey& b);
+
+// One cabinet of a project with its cut list: the record (door defaults completed), its number
+// in the project file and the rows computed with its extras.
+struct ProjectCabinetCut {
+  std::int32_t record = 0;
+  PRJ738 cabinet;
+  CabinetCut cut;
+};
+// Every cabinet's cut list, in the selector's order. The reports, the checks, the sheet plan
+// and the hardware list all start here.
+std::vector<ProjectCabinetCut> CutProject(const std::vector<PRJ738>& cabinets,
+                                          const DEF738& defaults, const ProjectExtras& extras);
+// The project's hardware: every cabinet's added up.
+HardwareCounts ProjectHardware(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                               const ProjectExtras& extras);
 
 struct ProjectReports {
   std::string byCabinet;  // whole file content, CR LF line ends
@@ -50,7 +65,7 @@ struct ProjectReports {
 // Both reports for a project whose records (in file order) are `cabinets`.
 ProjectReports MakeProjectReports(const std::string& projectName,
                                   const std::vector<PRJ738>& cabinets, const DEF738& defaults,
-                                  bool includeNotes);
+                                  bool includeNotes, const ProjectExtras& extras = {});
 
 // Writes both files into folder: both temporaries first, then both renamed in place, so a
 // failure leaves both old reports (or both new ones). Returns the two

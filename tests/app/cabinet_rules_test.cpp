@@ -324,8 +324,48 @@ TEST_F(RulesTest, Counts_NotAWholeNumber_9106ResetsTheField) {
   Enter(Find<QLineEdit>("edShelves"), "");
   EXPECT_EQ(Text("edShelves"), "0");
   EXPECT_TRUE(window->ChangesPending());
-  Enter(Find<QLineEdit>("edShelves"), "32767");
+  Enter(Find<QLineEdit>("edShelves"), "48");
   EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Counts nobody builds are refused as typed; a stored larger count still loads and applies.
+TEST_F(RulesTest, Counts_AboveTheirLimitAreRefusedUnlessStored) {
+  struct Case {
+    const char* field;
+    const char* tooMany;
+    const char* most;
+    const char* title;
+  };
+  const Case cases[] = {{"edShelves", "49", "48", "Error 9405"},
+                        {"edDrawers", "21", "20", "Error 9406"},
+                        {"edDoors", "11", "10", "Error 9407"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    PRJ738 cabinet = Cabinet("One");
+    OpenWith(cabinet);
+    Enter(Find<QLineEdit>(c.field), c.tooMany);
+    EXPECT_EQ(dialogs.warningTitles(), QStringList{c.title});
+    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_EQ(Focused(), Find<QLineEdit>(c.field));
+    EXPECT_NE(Text(c.field), c.tooMany);  // the stored count is back
+    Leave();
+    EXPECT_FALSE(window->EDITERROR);
+    dialogs.shown.clear();
+    Enter(Find<QLineEdit>(c.field), c.most);
+    EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+    window.reset();
+  }
+  // 32767 shelves stored by an older program: shown, and other edits still apply.
+  PRJ738 stored = Cabinet("Many");
+  stored.SHQTY = 32767;
+  OpenWith(stored);
+  EXPECT_EQ(Text("edShelves"), "32767");
+  Enter(Find<QLineEdit>("edOdWide"), "30");
+  dialogs.questionAnswers = {1};  // "Accept 32767 shelves"
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Stored().SHQTY, 32767);
+  EXPECT_EQ(Stored().OVWIDE, 30);
 }
 
 TEST_F(RulesTest, Drawers_CountLeadsToTheDistanceAndNoDrawersClearIt) {

@@ -60,7 +60,7 @@ class SheetPlanTest : public ::testing::Test {
 
   // Opens the window on the cabinets; waits for the first plan unless told not to.
   void Open(const std::vector<PRJ738>& cabinets, int effort = -1, bool wait = true) {
-    sheets::SheetPlanProject project{state.COM_DATAPATH, "Kitchen", cabinets, state.DEFDATA};
+    sheets::SheetPlanProject project{state.COM_DATAPATH, "Kitchen", cabinets, state.DEFDATA, {}};
     window = std::make_unique<sheets::SheetPlanWindow>(ctx, project);
     if (effort >= 0) window->SetEffort(effort);
     planned = std::make_unique<QSignalSpy>(window.get(), &sheets::SheetPlanWindow::planned);

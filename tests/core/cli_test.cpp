@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cabinet_extras.h"
 #include "records.h"
 #include "reports.h"
 #include "reports_test_support.h"
@@ -364,6 +365,72 @@ TEST_F(CutlistCommandTest, HelpListsEveryExitStatus) {
         "  4  a record of the project or defaults file is damaged",
         "  5  out of memory or an internal error"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
+}
+
+// The cabinets' settings file beside the project: the reports and the plan show the fronts,
+// boxes and split doors it asks for, and the hardware; the program's own reports are the same.
+TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  PRJ738 pantry = reports_testing::FactoryBase("Pantry");
+  pantry.OVHIGH = 84;
+  cabinets.push_back(pantry);
+  cabinets[1].DWQTY = 2;  // "drawer base": frameless, 6 of drawers, built doors
+  cabinets[1].DWALLHIGH = 12.125f;
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const std::string settings =
+      R"({"version": 1, "cabinets": {"drawer base": {"drawers": {"fronts": "equal"}},
+                                      "Pantry": {"tall": {"split": "36"}},
+                                      "Gone": {"tall": {}}}})";
+  WriteBytes(data_ / "Kitchen.cabinets.json", settings);
+
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ProjectExtras extras;
+  extras.cabinets["drawer base"].drawers = DrawerExtras{};
+  extras.cabinets["Pantry"].tall = TallExtras{};
+  for (PRJ738& cabinet : cabinets) cabinet = DecodePrj(EncodePrj(cabinet));
+  const ProjectReports expected =
+      MakeProjectReports("Kitchen", cabinets, FactoryDefaults("Kitchen"), false, extras);
+  const std::string byCabinet = ReadBytes(data_ / "CutListByCabinet.txt");
+  EXPECT_EQ(FirstDifference(expected.byCabinet, byCabinet), "");
+  EXPECT_EQ(FirstDifference(expected.byPart, ReadBytes(data_ / "CutListByPart.txt")), "");
+  // (12 1/8 - 1/8) / 2 = 6 high, 22 1/2 + 2 x 11/16 long.
+  EXPECT_NE(byCabinet.find("    DR-Front           2    6           23 7/8      3/4"),
+            std::string::npos)
+      << byCabinet;
+  EXPECT_NE(byCabinet.find("    D-Upper Door Assy  2    10 7/16     46 7/16     N/A"),
+            std::string::npos)
+      << byCabinet;
+  EXPECT_EQ(byCabinet.find("C-Drawer Face (2)"), std::string::npos);
+  const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
+  EXPECT_NE(plan.find("  Hinges: "), std::string::npos) << plan;
+  EXPECT_NE(plan.find("  Drawer slides 22 in: 2 pairs\r\n"), std::string::npos) << plan;
+  EXPECT_EQ(ReadBytes(data_ / "Kitchen.cabinets.json"), settings);  // read, never written
+
+  // Settings that do not apply are said, not silently dropped.
+  WriteBytes(data_ / "Kitchen.cabinets.json",
+             R"({"cabinets": {"Wall 24": {"tall": {}}}})");
+  const CommandResult notUsed = Execute({data_.string(), "Kitchen"});
+  EXPECT_EQ(notUsed.exitCode, 0) << notUsed.err;
+  EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
+            std::string::npos)
+      << notUsed.err;
+}
+
+TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {
+  WriteKitchen();
+  WriteBytes(data_ / "Kitchen.cabinets.json",
+             R"({"cabinets": {"Base 30": {"drawers": {"slideClearance": "1/3"}}}})");
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_NE(run.err.find("The file " + (data_ / "Kitchen.cabinets.json").string() +
+                         " is damaged: cabinets.\"Base 30\".drawers.slideClearance"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("no reports written"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(data_ / "CutListByCabinet.txt"));
+  EXPECT_FALSE(fs::exists(data_ / "SheetPlan.txt"));
 }
 
 TEST_F(CutlistCommandTest, DoubleDashEndsTheOptions) {

@@ -158,22 +158,37 @@ std::vector<DoorCase> DoorCases() {
          c.DOQTY = 0;
        },
        WithAssembly(NotNeeded("D-Door Assy"), NoPieces())},
-      {"three doors", [](PRJ738& c) { c.DOQTY = 3; },
-       WithAssembly(Row("D-Door Assy", "3", "N/A", "N/A", "N/A"), NoPieces())},
-      {"three built doors: thickness only, no pieces cut from an unknown size",
+      // Three or more doors share the opening of 20 with a gap of 1/8 between each two.
+      {"three doors: (1 + 20 - 2 x 1/8) / 3 = 6 59/64 (6.917 to the nearest 64th)",
+       [](PRJ738& c) { c.DOQTY = 3; },
+       WithAssembly(Row("D-Door Assy", "3", "6 59/64", "27 1/2", "N/A"), NoPieces())},
+      {"three built doors: the pieces of each",
        [](PRJ738& c) {
          Build(c);
          c.DOQTY = 3;
        },
-       WithAssembly(Row("D-Door Assy", "3", "N/A", "N/A", k34), NoPieces())},
-      {"a door width off the sixty-fourth grid reads back as 0 for the rails",
+       {Row("D-Door Assy", "3", "6 59/64", "27 1/2", k34),
+        Row("D-Left Stile", "3", "2", "27 1/2", k34), Row("D-Right Stile", "3", "2", "27 1/2", k34),
+        Row("D-Top Rail", "3", "2", "3 59/64", k34), Row("D-Bottom Rail", "3", "2", "3 59/64", k34),
+        Row("D-Panel", "3", "3 51/64", "24 3/8", k14)}},
+      {"four built doors: (1 + 20 - 3 x 1/8) / 4 = 5 5/32",
        [](PRJ738& c) {
          Build(c);
-         c.OVWIDE = 24.015625f;  // (1 + 20 1/64 - 1/8) / 2 is a 128th
+         c.DOQTY = 4;
        },
-       {Row("D-Door Assy", "2", "0", "27 1/2", k34), Row("D-Left Stile", "2", "2", "27 1/2", k34),
-        Row("D-Right Stile", "2", "2", "27 1/2", k34), Row("D-Top Rail", "2", "2", "-3", k34),
-        Row("D-Bottom Rail", "2", "2", "-3", k34), Row("D-Panel", "2", "-3 1/8", "24 3/8", k14)}},
+       {Row("D-Door Assy", "4", "5 5/32", "27 1/2", k34),
+        Row("D-Left Stile", "4", "2", "27 1/2", k34), Row("D-Right Stile", "4", "2", "27 1/2", k34),
+        Row("D-Top Rail", "4", "2", "2 5/32", k34), Row("D-Bottom Rail", "4", "2", "2 5/32", k34),
+        Row("D-Panel", "4", "2 1/32", "24 3/8", k14)}},
+      {"a door width between two 64ths takes the smaller, and the rails follow it",
+       [](PRJ738& c) {
+         Build(c);
+         c.OVWIDE = 24.015625f;  // (1 + 20 1/64 - 1/8) / 2 = 10 7/16 + 1/128
+       },
+       {Row("D-Door Assy", "2", "10 7/16", "27 1/2", k34),
+        Row("D-Left Stile", "2", "2", "27 1/2", k34), Row("D-Right Stile", "2", "2", "27 1/2", k34),
+        Row("D-Top Rail", "2", "2", "7 7/16", k34), Row("D-Bottom Rail", "2", "2", "7 7/16", k34),
+        Row("D-Panel", "2", "7 5/16", "24 3/8", k14)}},
   };
 }
 

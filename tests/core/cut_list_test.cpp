@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "cut_list_test_support.h"
+#include "tape.h"
 
 namespace bw {
 namespace {
@@ -264,15 +266,24 @@ TEST(CutCarcassTest, FractionalOutsideDimensionsInTheDimsText) {
   EXPECT_EQ(list.dims, "30 1/2 Wide   x    3/4 High   x   23 63/64 Deep");
 }
 
-TEST(CutCarcassTest, LengthsOffTheSixtyFourthGridShowAsZeroAndReadBackAsZero) {
-  // A bottom 1/128 deeper than a whole 64th cannot be written; the shelf then works from the
-  // "0" in the bottom's cell, as the woodworker would read it.
+TEST(CutCarcassTest, LengthsBetweenTwoSixtyFourthsRoundToTheNearest) {
+  // A depth 1/128 over a whole 64th: the bottom is 22 1/4 + 1/128, exactly between two 64ths,
+  // and takes the smaller; a depth 3/256 over rounds up. Rows read from the bottom work from
+  // the rounded size the woodworker reads, never from a "0".
   PRJ738 cabinet = FactoryBase();
   cabinet.OVDEEP = 24.0078125f;
-  const CutList list = DoCutList(cabinet, FactoryDefaults());
-  EXPECT_EQ(list.carcass[3], Row("C-Bottom", "1", "0", "22 1/2", k34));
-  EXPECT_EQ(list.carcass[6], Row("C-Shelves", "1", "-1/16", "22 3/8", k34));
-  EXPECT_EQ(list.carcass[8], Row("C-TopFrame(L+R)", "2", "1 1/2", "0", k34));
+  const CutList tie = DoCutList(cabinet, FactoryDefaults());
+  EXPECT_EQ(tie.carcass[1], Row("C-Sides", "2", "23 1/4", "34 1/2", k34));
+  EXPECT_EQ(tie.carcass[3], Row("C-Bottom", "1", "22 1/4", "22 1/2", k34));
+  EXPECT_EQ(tie.carcass[6], Row("C-Shelves", "1", "22 3/16", "22 3/8", k34));
+  EXPECT_EQ(tie.carcass[8], Row("C-TopFrame(L+R)", "2", "1 1/2", "22 1/4", k34));
+  EXPECT_EQ(tie.dims, "24 Wide   x   34 1/2 High   x   24 Deep");
+
+  cabinet.OVDEEP = 24.01171875f;  // 24 + 3/256
+  const CutList up = DoCutList(cabinet, FactoryDefaults());
+  EXPECT_EQ(up.carcass[3], Row("C-Bottom", "1", "22 17/64", "22 1/2", k34));
+  EXPECT_EQ(up.carcass[6], Row("C-Shelves", "1", "22 13/64", "22 3/8", k34));
+  EXPECT_EQ(up.dims, "24 Wide   x   34 1/2 High   x   24 1/64 Deep");
 }
 
 TEST(CutCarcassTest, NegativeLengthsPassThroughWithTheirSign) {
@@ -283,34 +294,6 @@ TEST(CutCarcassTest, NegativeLengthsPassThroughWithTheirSign) {
   EXPECT_EQ(list.carcass[3], Row("C-Bottom", "1", "22 1/4", "-2", k34));
   EXPECT_EQ(list.carcass[4], Row("C-Back", "1", "-2", "34 1/2", k34));
   EXPECT_EQ(list.carcass[9], Row("C-TopFrame(F+B)", "2", "1 1/2", "-5", k34));
-}
-
-TEST(CutCarcassTest, RewritesEveryCellOfAPreviouslyShownCabinet) {
-  // Everything switched on first, then the plainest cabinet into the same grids.
-  PRJ738 busy = FramelessWithDrawer();
-  busy.CABTOPFRAME = 2;
-  busy.DOBUY = 1;
-  DEF738 facing = FactoryDefaults();
-  facing.FACING = true;
-
-  PRJ738 plain = FactoryBase();
-  plain.UNITTYPE = 0;
-  plain.FACEFRAME = 0;
-  plain.CABTOPFRAME = 2;
-  plain.SHQTY = 0;
-  plain.DOQTY = 0;
-
-  CutList list = DoCutList(busy, facing);
-  ASSERT_EQ(list.carcass[11][0], "C-Drawer Face (1)");
-  CutCarcass(list, plain, FactoryDefaults());
-  CutFaceFrame(list, plain, FactoryDefaults());
-  CutDoors(list, plain, FactoryDefaults());
-  const CutList fresh = DoCutList(plain, FactoryDefaults());
-  EXPECT_EQ(list.carcass, fresh.carcass);
-  EXPECT_EQ(list.faceFrame, fresh.faceFrame);
-  EXPECT_EQ(list.doors, fresh.doors);
-  EXPECT_EQ(list.carcass[11], NotNeeded("C-Drawer Area"));
-  EXPECT_EQ(list.carcass[10], NotNeeded("C-Veneer Facing"));
 }
 
 TEST(CutCarcassTest, NoPartIsEverLeftWithoutNotApplicableDimensions) {
@@ -461,6 +444,49 @@ TEST(RowFlagsTest, RoundTripKeepsEveryDataRow) {
     flags[1] = true;
     EXPECT_EQ(BitsToFlags(FlagsToBits(flags, kCarcassRows), kCarcassRows), flags) << "row " << r;
   }
+}
+
+}  // namespace
+}  // namespace bw
+
+namespace bw {
+namespace {
+
+TEST(CutSizeTest, TextIsWhatTheTapeTextOfTheSameLengthAlwaysWas) {
+  // Every 64th up to 200 inches either way, and far beyond where a float still holds 64ths.
+  for (Length64 v = -200 * 64; v <= 200 * 64; ++v) {
+    ASSERT_EQ(CutSize::Exact(v).Text(), FloatToFraction(static_cast<float>(v) / 64)) << v;
+  }
+  for (const Length64 v : {Length64{1} << 23, Length64{1} << 30, (Length64{1} << 40) + (1 << 20)})
+    EXPECT_EQ(CutSize::Exact(v).Text(), FloatToFraction(static_cast<float>(v) / 64)) << v;
+  // Where a float no longer holds the length, the text still does.
+  EXPECT_EQ(CutSize::Exact((Length64{1} << 30) + 64 + 32).Text(), "16777217 1/2");
+}
+
+TEST(CutSizeTest, RoundsToTheNearestSixtyFourthTheSmallerOneBetweenTwo) {
+  struct Case {
+    double inches;
+    Length64 sixtyFourths;
+  };
+  for (const Case& c : {Case{10.4453125, 668},        // 10 7/16 + 1/128: between two, the smaller
+                        Case{10.445315, 669},         // past the middle: the larger
+                        Case{6.916666666, 443},       // 20 3/4 / 3
+                        Case{-0.0078125, -1},         // -1/128: the smaller is -1/64
+                        Case{0.0078124, 0}, Case{34.5, 2208}}) {
+    const CutSize size = CutSize::Inches(c.inches);
+    EXPECT_TRUE(size.IsLength()) << c.inches;
+    EXPECT_EQ(size.value(), c.sixtyFourths) << c.inches;
+  }
+  // Nothing a tape reads: not rounded, shown as before ("0", or the digits of a huge value).
+  EXPECT_EQ(CutSize::Inches(NAN).kind(), CutSize::Kind::Unmeasurable);
+  EXPECT_EQ(CutSize::Inches(NAN).Text(), "0");
+  EXPECT_EQ(CutSize::Inches(1e20).Text(), FloatToFraction(1e20f));
+  EXPECT_EQ(CutSize::Inches(1e20).ToInches(), static_cast<double>(1e20f));
+  EXPECT_EQ(CutSize::NotApplicable().Text(), "N/A");
+  EXPECT_EQ(CutSize::NotApplicable().ToInches(), 0);
+  EXPECT_EQ(LengthText(48), "3/4");
+  EXPECT_EQ(LengthText(0), "0");
+  EXPECT_EQ(LengthText(-2208), "-34 1/2");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages.h"
 #include "tape.h"
 
 namespace bw {
@@ -12,6 +13,12 @@ TEST(CalculatedOverlay, SideLessHalfTheGap) {
   EXPECT_EQ(CalculatedOverlay(0.75f, 0.125f), 0.6875f);
   EXPECT_EQ(CalculatedOverlay(0.75f, 0.0f), 0.75f);
   EXPECT_EQ(FloatToFraction(CalculatedOverlay(0.5f, 1.5f)), "-1/4");
+}
+
+TEST(CountLimits, TheirMessagesNameTheLimitsTheWindowApplies) {
+  EXPECT_EQ(CusErrText(9405), "At most " + std::to_string(kMostShelves) + " shelves in one cabinet");
+  EXPECT_EQ(CusErrText(9406), "At most " + std::to_string(kMostDrawers) + " drawers in one cabinet");
+  EXPECT_EQ(CusErrText(9407), "At most " + std::to_string(kMostDoors) + " doors in one cabinet");
 }
 
 TEST(ParseCount, DigitsOnlyWithinSixteenBits) {

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Messages, TableHoldsEveryCodeOnceInOrder) {
   const auto& table = CUSERRORS();
-  ASSERT_EQ(table.size(), 34u);
+  ASSERT_EQ(table.size(), 37u);
   EXPECT_EQ(table.front(), "9100,Invalid Tape Measurement");
   EXPECT_EQ(table.back(), "9506,Website EULA not found");
   int previous = 0;
@@ -23,6 +23,7 @@ TEST(Messages, LooksUpTextsExactly) {
   EXPECT_EQ(CusErrText(9101), "Invalid Tape Measurement\n\r..Value replaced with a default!");
   EXPECT_EQ(CusErrText(9404), "Distance < 3\" seems small but will be accepted");
   EXPECT_EQ(CusErrText(9210), "Must be => Door Overlay");
+  EXPECT_EQ(CusErrText(9406), "At most 20 drawers in one cabinet");
   EXPECT_EQ(CusErrText(9300), "Delete of Temp file failed - Process incomplete");
   EXPECT_EQ(CusErrTitle(9105), "Error 9105");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "cut_list_test_support.h"
 
 namespace bw {
@@ -9,30 +12,47 @@ namespace {
 
 using testing::FactoryBase;
 using testing::FactoryDefaults;
-using testing::Row;
+
+CutSize L(Length64 sixtyFourths) {
+  return CutSize::Exact(sixtyFourths);
+}
+const CutSize kNA = CutSize::NotApplicable();
+
+CutRow Part(std::string name, std::optional<std::int64_t> qty, CutSize width, CutSize length,
+            CutSize thick) {
+  return {std::move(name), qty, width, length, thick};
+}
+
+CabinetCut EmptyCut() {
+  CabinetCut cut;
+  cut.carcass.assign(kCarcassRows - 1, Part("", std::nullopt, kNA, kNA, kNA));
+  cut.faceFrame.assign(kFaceFrameRows - 1, Part("", std::nullopt, kNA, kNA, kNA));
+  cut.doors.assign(kDoorRows - 1, Part("", std::nullopt, kNA, kNA, kNA));
+  return cut;
+}
 
 TEST(FindImpossibleCells, FlagsEmptyZeroAndNegativeSizesOfPartsWithAQuantity) {
   struct Case {
-    GridRow row;
+    CutRow row;
     std::vector<std::pair<int, std::string>> expected;  // column, reason
   };
   const Case cases[] = {
-      {Row("D-Door Assy", "2", "11 3/4", "30", "3/4"), {}},
-      {Row("C-Veneer Facing", "1", "3/4", "200", "N/A"), {}},  // no thickness to cut
-      {Row("C-Shelves", "", "N/A", "N/A", "N/A"), {}},         // no part at all
-      {Row("C-Shelves", "", "-3", "", "0"), {}},               // no quantity, nothing to cut
-      {Row("D-Door Assy", "2", "-1 1/2", "-4", "3/4"),
+      {Part("D-Door Assy", 2, L(752), L(1920), L(48)), {}},
+      {Part("C-Veneer Facing", 1, L(48), L(12800), kNA), {}},  // no thickness to cut
+      {Part("C-Shelves", std::nullopt, kNA, kNA, kNA), {}},     // no part at all
+      {Part("C-Shelves", std::nullopt, L(-192), L(0), L(0)), {}},  // no quantity, nothing to cut
+      {Part("D-Door Assy", 2, L(-96), L(-256), L(48)),
        {{2, "the width is negative (-1 1/2)"}, {3, "the length is negative (-4)"}}},
-      {Row("C-Top", "1", "", "22 1/2", "3/4"), {{2, "there is no width"}}},
-      {Row("C-Top", "1", "22 1/2", "0", "3/4"), {{3, "the length is 0"}}},
-      {Row("C-Top", "1", "22 1/2", "30", ""), {{4, "there is no thickness"}}},
-      {Row("C-Top", "1", "22 1/2", "30", "-1/4"), {{4, "the thickness is negative (-1/4)"}}},
+      {Part("C-Top", 1, L(0), L(1440), L(48)), {{2, "there is no width"}}},
+      {Part("C-Top", 1, L(1440), CutSize::Inches(NAN), L(48)), {{3, "the length is 0"}}},
+      {Part("C-Top", 1, L(1440), L(1920), CutSize::Blank()), {{4, "there is no thickness"}}},
+      {Part("C-Top", 1, L(1440), L(1920), L(-16)), {{4, "the thickness is negative (-1/4)"}}},
   };
   for (const Case& c : cases) {
-    CutList list = BuildGrids();
-    list.doors[1] = c.row;
-    const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
-    ASSERT_EQ(cells.size(), c.expected.size()) << c.row[0] << " " << c.row[2];
+    CabinetCut cut = EmptyCut();
+    cut.doors[0] = c.row;
+    const std::vector<ImpossibleCell> cells = FindImpossibleCells(cut);
+    ASSERT_EQ(cells.size(), c.expected.size()) << c.row.part << " " << c.row.width.Text();
     for (std::size_t i = 0; i < cells.size(); ++i) {
       EXPECT_EQ(cells[i].grid, DOR);
       EXPECT_EQ(cells[i].row, 1);
@@ -43,11 +63,12 @@ TEST(FindImpossibleCells, FlagsEmptyZeroAndNegativeSizesOfPartsWithAQuantity) {
 }
 
 TEST(FindImpossibleCells, CountsPartsNotCellsAndSaysSo) {
-  CutList list = BuildGrids();
-  list.carcass[2] = Row("C-Top", "1", "-1", "-2", "3/4");
-  list.doors[1] = Row("D-Door Assy", "2", "", "30", "3/4");
-  const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
+  CabinetCut cut = EmptyCut();
+  cut.carcass[1] = Part("C-Top", 1, L(-64), L(-128), L(48));
+  cut.doors[0] = Part("D-Door Assy", 2, L(0), L(1920), L(48));
+  const std::vector<ImpossibleCell> cells = FindImpossibleCells(cut);
   EXPECT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].row, 2);
   EXPECT_EQ(CountImpossibleParts(cells), 2);
   EXPECT_EQ(ImpossiblePartsLine(2), "2 parts of this cabinet have impossible sizes");
   EXPECT_EQ(ImpossiblePartsLine(1), "1 part of this cabinet has an impossible size");

@@ -108,9 +108,13 @@ TEST(DimensionValueTest, ReadsEveryCellText) {
   for (const Case& c : cases) EXPECT_EQ(DimensionValue(c.text), c.expected) << c.text;
 }
 
-GridRow Row(std::string part, std::string qty, std::string width, std::string length,
-            std::string thick) {
-  return {std::move(part), std::move(qty), std::move(width), std::move(length), std::move(thick)};
+// A cut-list row as its cells read: sizes from their tape text, "N/A" as not applicable.
+CutRow Row(std::string part, const std::string& qty, const std::string& width,
+           const std::string& length, const std::string& thick) {
+  const auto size = [](const std::string& text) {
+    return text == "N/A" ? CutSize::NotApplicable() : CutSize::Inches(DimensionValue(text));
+  };
+  return {std::move(part), std::stoll(qty), size(width), size(length), size(thick)};
 }
 
 TEST(PartKeyTest, OrdersByWidthLengthThicknessCabinetQuantityThenRightJustifiedName) {

@@ -2,6 +2,7 @@
 // questions, rebuilds the whole record from the fields, writes it over the cabinet's record and
 // shows the cabinet again from the file; Discard only shows it again.
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "application.h"
 #include "widget_helpers.h"
 #include "cabinet_input_window.h"
+#include "cabinet_extras.h"
 #include "dialogs.h"
 #include "field_rules.h"
 #include "part_checks.h"
@@ -75,9 +77,13 @@ void Tfm_Input::btnSaveChangesClick() {
   if (!FieldsReadable()) return;
   PRJ738 rebuilt = st_.PRJDATA;
   RebuildRecord(rebuilt);
-  if (!AskImpossibleParts(rebuilt)) return;
+  const CabinetExtras rebuiltExtras = RebuildExtras();
+  if (!AskImpossibleParts(rebuilt, rebuiltExtras)) return;
   CURTAB = static_cast<Page>(CabDesign->currentIndex());
 
+  // The settings first: when they cannot be written, nothing is.
+  const CabinetExtras shownExtras = shownExtras_;
+  if (!WriteExtras(rebuiltExtras)) return;
   const PRJ738 shown = st_.PRJDATA;
   try {
     // Positioned at the cabinet's own record again, whatever read the file since.
@@ -86,8 +92,15 @@ void Tfm_Input::btnSaveChangesClick() {
     PrjWrite(st_);
   } catch (const std::exception& error) {
     // Nothing was stored: the edits stay in the fields, still pending, and the rules keep
-    // comparing with the cabinet as it was shown.
+    // comparing with the cabinet as it was shown. The settings go back as they were.
     st_.PRJDATA = shown;
+    if (rebuiltExtras != shownExtras) {
+      try {
+        extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras);
+      } catch (const std::exception&) {
+        // The record's failure is the one reported; the settings then hold the edits.
+      }
+    }
     if (!ToErrorTrap(error)) throw;
     return;
   }
@@ -116,7 +129,9 @@ void Tfm_Input::btnIgnoreChangesClick() {
 bool Tfm_Input::AskTopType() {
   const int unit = unitTypeGroup->checkedId();
   const int top = cabTopGroup->checkedId();
-  if (unit == 1 && top == 0) {
+  // A tall unit carries no counter; its full top is what it needs.
+  const bool tall = extras_.Usable() && cbTall->isChecked();
+  if (unit == 1 && top == 0 && !tall) {
     const int answer = ctx_.dialogs.Question(
         this, "Cabinet Top is Full Sheet?",
         "Base cabinets usually have a countertop and would only require a Framed top.",
@@ -178,21 +193,29 @@ bool Tfm_Input::FieldsReadable() {
     field->setFocus(Qt::OtherFocusReason);
     return false;
   }
+  const PRJ738& c = st_.PRJDATA;
+  if (!CountWithinLimit(edShelves, c.SHQTY, true) || !CountWithinLimit(edDrawers, c.DWQTY, true) ||
+      !CountWithinLimit(edDoors, c.DOQTY, true))
+    return false;
+  const HeightList heights = ReadHeightList(edFrontHeights->text().toStdString());
+  if (!heights.refused.empty()) {
+    ctx_.dialogs.Message(this, QString::fromStdString(InvalidMeasurementText(heights.refused)));
+    ShowPage(kExtrasPage);
+    edFrontHeights->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   return true;
 }
 
-bool Tfm_Input::AskImpossibleParts(const PRJ738& record) {
+bool Tfm_Input::AskImpossibleParts(const PRJ738& record, const CabinetExtras& extras) {
   PRJ738 completed = record;
   CompleteDoorDefaults(completed, st_.DEFDATA);
-  const CutList list = bw::DoCutList(completed, st_.DEFDATA);
-  const std::vector<ImpossibleCell> cells = FindImpossibleCells(list);
+  const CabinetCut cut = ComputeCut(completed, st_.DEFDATA, &extras);
+  const std::vector<ImpossibleCell> cells = FindImpossibleCells(cut);
   if (cells.empty()) return true;
-  const auto partName = [&list](const ImpossibleCell& cell) {
-    const Grid& grid = cell.grid == CAR   ? list.carcass
-                       : cell.grid == DOR ? list.doors
-                                          : list.faceFrame;
-    return QString::fromStdString(
-        TrimBlanksAndControls(grid[static_cast<std::size_t>(cell.row)][0]));
+  const auto partName = [&cut](const ImpossibleCell& cell) {
+    return QString::fromStdString(TrimBlanksAndControls(
+        RowsOfGrid(cut, cell.grid)[static_cast<std::size_t>(cell.row - 1)].part));
   };
   QStringList lines;
   for (const ImpossibleCell& cell : cells)
@@ -225,7 +248,7 @@ void Tfm_Input::RebuildRecord(PRJ738& c) {
   for (const Field& row : Fields()) {
     if (row.count != nullptr)
       c.*row.count = count(EditOf(row));
-    else
+    else if (row.length != nullptr)
       c.*row.length = tape(EditOf(row));
   }
   c.NOTES = StoredNotes(CabMemo->toPlainText());

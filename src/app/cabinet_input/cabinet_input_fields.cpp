@@ -322,6 +322,85 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
        .rule = kCommonRule,
        .hint = "Right Stile Width:\n"
                "  Width of the right upright of each door frame."},
+      // Page 6: settings kept in the cabinets' settings file, not in the record.
+      {.name = "edFrontHeights",
+       .caption = "",
+       .record = "drawers.fronts",
+       .list = true,
+       .rule = kOwnRule,
+       .exit = &Tfm_Input::edFrontHeightsExit,
+       .hint = "Front Heights:\n"
+               "  The height of every drawer front but the last, from the top down,\n"
+               "  separated by commas (6, 9). The last front takes the rest of the\n"
+               "  drawer distance, less the door gap between each two fronts."},
+      {.name = "edFrontThick",
+       .caption = "Front Thickness:",
+       .record = "drawers.frontThickness",
+       .drawerSize = &DrawerExtras::frontThickness,
+       .fallback = "3/4",
+       .rule = kSettingRule,
+       .hint = "Front Thickness:\n"
+               "  Thickness of the drawer-front stock. Usually 3/4 inch."},
+      {.name = "edRailWidth",
+       .caption = "Mid Rail Width:",
+       .record = "drawers.railWidth",
+       .rule = kOwnRule,
+       .exit = &Tfm_Input::edRailWidthExit,
+       .hint = "Mid Rail Width:\n"
+               "  Framed cabinets: width of the face-frame rails between the drawers\n"
+               "  and below the last one. Leave it empty and I use twice the overlay\n"
+               "  plus the door gap, so the gap between the fronts is the door gap."},
+      {.name = "edSlideClear",
+       .caption = "Slide Clearance:",
+       .record = "drawers.slideClearance",
+       .drawerSize = &DrawerExtras::slideClearance,
+       .fallback = "1/2",
+       .rule = kCommonRule,
+       .hint = "Slide Clearance:\n"
+               "  Room for a side-mounted slide on each side of a drawer box.\n"
+               "  Usually 1/2 inch; see the slides' instructions."},
+      {.name = "edBoxLess",
+       .caption = "Box Lower By:",
+       .record = "drawers.boxHeightLess",
+       .drawerSize = &DrawerExtras::boxHeightLess,
+       .fallback = "1",
+       .rule = kCommonRule,
+       .hint = "Box Lower By:\n"
+               "  How much lower a drawer box is than its front. Usually 1 inch."},
+      {.name = "edBoxSide",
+       .caption = "Box Sides:",
+       .record = "drawers.boxSideThickness",
+       .drawerSize = &DrawerExtras::boxSideThickness,
+       .fallback = "1/2",
+       .rule = kSettingRule,
+       .hint = "Box Sides:\n"
+               "  Thickness of the box sides, front and back. Usually 1/2 inch plywood."},
+      {.name = "edBoxBottom",
+       .caption = "Box Bottom:",
+       .record = "drawers.bottomThickness",
+       .drawerSize = &DrawerExtras::bottomThickness,
+       .fallback = "1/4",
+       .rule = kSettingRule,
+       .hint = "Box Bottom:\n"
+               "  Thickness of the box bottom. Usually 1/4 inch."},
+      {.name = "edBoxGroove",
+       .caption = "Bottom Groove:",
+       .record = "drawers.bottomGroove",
+       .drawerSize = &DrawerExtras::bottomGroove,
+       .fallback = "1/4",
+       .rule = kCommonRule,
+       .hint = "Bottom Groove:\n"
+               "  Depth of the groove in the box parts that holds the bottom.\n"
+               "  Usually 1/4 inch."},
+      {.name = "edTallSplit",
+       .caption = "Doors Split At:",
+       .record = "tall.split",
+       .tallSize = &TallExtras::split,
+       .fallback = "36",
+       .rule = kSettingRule,
+       .hint = "Doors Split At:\n"
+               "  Height from the floor where the lower and upper doors meet, with a\n"
+               "  fixed shelf behind the gap. Usually 36 inches, a counter's height."},
   };
   return kFields;
 }
@@ -347,6 +426,18 @@ const Tfm_Input::Field* Tfm_Input::RowOf(const QLineEdit* edit) const {
 
 QLineEdit* Tfm_Input::EditOf(const Field& row) const {
   return fieldEdits_[static_cast<std::size_t>(&row - Fields().data())];
+}
+
+float Tfm_Input::StoredValue(const Field& row) const {
+  if (row.length != nullptr) return st_.PRJDATA.*row.length;
+  // A setting the cabinet does not have yet stands at its default.
+  if (row.drawerSize != nullptr)
+    return static_cast<float>(shownExtras_.drawers.value_or(DrawerExtras{}).*row.drawerSize) /
+           kPerInch64;
+  if (row.tallSize != nullptr)
+    return static_cast<float>(shownExtras_.tall.value_or(TallExtras{}).*row.tallSize) /
+           kPerInch64;
+  return 0;
 }
 
 QString Tfm_Input::FallbackText(const Field& row) const {

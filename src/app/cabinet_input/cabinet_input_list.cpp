@@ -11,10 +11,12 @@
 
 #include "app_context.h"
 #include "app_state.h"
+#include "cabinet_extras.h"
 #include "cabinet_factory.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "dialogs.h"
+#include "files/file_error.h"
 #include "part_checks.h"
 #include "project_files.h"
 #include "record_checks.h"
@@ -49,6 +51,12 @@ void Tfm_Input::SelectRecord(std::int32_t record) {
 }
 
 void Tfm_Input::CreateCabinet() {
+  // A new cabinet starts without drawer or tall-unit settings, whatever an old entry of its
+  // name in the settings file holds.
+  const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
+  ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
+               "The old drawer and tall-unit settings named \"" + QString::fromStdString(name) +
+                   "\" could not be cleared; page 6 shows them for the new cabinet.");
   // Written after the last record, so the new cabinet gets the next record number.
   const std::int32_t record = st_.PRJFILE.Count();
   st_.PRJFILE.Seek(record);
@@ -143,9 +151,29 @@ void Tfm_Input::btnCabRenameClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
+  if (!ExtrasUsableFor("renaming a cabinet")) return;
   PrjSRS(st_, record);
+  const std::string oldName = st_.PRJDATA.CABINET;
+  // The settings go with the cabinet: copied to the new name before the record is renamed,
+  // taken from the old one after, so no step leaves the cabinet without them.
+  try {
+    extras_.extras = CopyCabinetExtras(extras_.path, oldName, name);
+  } catch (const std::exception& error) {
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    ctx_.dialogs.Warning(this, "Rename Cabinet",
+                         "The cabinet was not renamed: its drawer and tall-unit settings could "
+                         "not be moved.\n" +
+                             (file != nullptr ? QDir::toNativeSeparators(QString::fromStdString(
+                                                    file->path())) +
+                                                    "\n" + QString::fromStdString(file->reason())
+                                              : QString::fromUtf8(error.what())));
+    return;
+  }
   st_.PRJDATA.CABINET = name;
   PrjWrite(st_);
+  ExtrasFollow([this, &oldName] { return RemoveCabinetExtras(extras_.path, oldName); },
+               "The cabinet was renamed, but its settings under the old name \"" +
+                   QString::fromStdString(oldName) + "\" could not be removed.");
   LoadCabinets();
   SelectRecord(record);
   st_.COM_NEWCABNAME.clear();
@@ -163,12 +191,28 @@ void Tfm_Input::btnCabDeleteClick() {
                                            "Really delete Cabinet: " + ddCabinets->currentText(),
                                            {"Yes, Delete it", "No, Get out of here!"}, 1);
   if (answer != 0) return;
+  if (!ExtrasUsableFor("deleting a cabinet")) return;
+  PrjSRS(st_, record);
+  const std::string name = st_.PRJDATA.CABINET;
   st_.COM_TEMPLOCN =
       (std::filesystem::path(st_.COM_DATAPATH) / (st_.COM_PRJNAME + ".tmp")).string();
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   // The project file is replaced in one step by a copy without the cabinet; it is never
   // emptied first.
   PrjRewriteWithout(st_, record);
+  // Another cabinet of the same name (stored before names were checked) keeps its settings.
+  bool nameStays = false;
+  PrjBof(st_);
+  for (std::int32_t other = 0; !PrjEof(st_); ++other) {
+    PrjSR(st_, other);
+    nameStays = nameStays || st_.PRJDATA.CABINET == name;
+  }
+  PrjBof(st_);
+  if (!nameStays) {
+    ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
+                 "The cabinet was deleted, but its drawer and tall-unit settings stay in the "
+                 "settings file.");
+  }
   const QString temporary = QString::fromStdString(st_.COM_TEMPLOCN);
   if (QFile::exists(temporary) && !QFile::remove(temporary)) {
     CusErr(ctx_.dialogs, this, 9300);
@@ -201,15 +245,22 @@ void Tfm_Input::btnCutAllClick() {
     PrjSR(st_, record);
     records.push_back(st_.PRJDATA);
   }
-  if (RefuseDamagedProject(records)) {
+  // The settings as the file holds them now, like the records.
+  const LoadedExtras extras = LoadProjectExtras(st_.COM_DATAPATH, st_.COM_PRJNAME);
+  if (RefuseDamagedProject(records) || !extras.Usable()) {
+    if (!extras.Usable())
+      ctx_.dialogs.Warning(this, "Print Project Cut List",
+                           "The cut lists were not written: " +
+                               QString::fromStdString(extras.problem) +
+                               "\nRepair the file, or set it aside on page 6 Drawers & More.");
     SelectRecord(savedRecord);
     ShowCabinet();
     return;
   }
   const ProjectReports reports =
-      MakeProjectReports(st_.COM_PRJNAME, records, st_.DEFDATA, showNotes);
+      MakeProjectReports(st_.COM_PRJNAME, records, st_.DEFDATA, showNotes, extras.extras);
   const std::vector<std::string> impossible =
-      DescribeImpossibleParts(FindProjectImpossibleParts(records, st_.DEFDATA));
+      DescribeImpossibleParts(FindProjectImpossibleParts(records, st_.DEFDATA, extras.extras));
 
   // Back to the cabinet shown before, as stored.
   auto showSaved = [this, savedRecord] {

@@ -84,7 +84,8 @@ bool ChangesPage(QObject* watched, QEvent* event, const QTabWidget* pages) {
 }  // namespace
 
 void Tfm_Input::ConnectFieldRules() {
-  for (QButtonGroup* group : {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup}) {
+  for (QButtonGroup* group :
+       {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup, frontSizesGroup}) {
     // A click on the option already selected changes nothing and runs no rule.
     connect(group, &QButtonGroup::idToggled, this, Trapped([this, group](int, bool checked) {
               if (checked && std::find(movedChoices_.begin(), movedChoices_.end(), group) ==
@@ -127,10 +128,16 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
   if (row == nullptr) return;
   switch (row->rule) {
     case kCommonRule:
-      CommonTapeRule(field, FallbackText(*row), st_.PRJDATA.*row->length);
+      CommonTapeRule(field, FallbackText(*row), StoredValue(*row));
       break;
     case kPanelRule:
-      PanelThicknessRule(field, FallbackText(*row), st_.PRJDATA.*row->length);
+      PanelThicknessRule(field, FallbackText(*row), StoredValue(*row));
+      break;
+    case kSettingRule:
+      // A thickness or a height nobody can leave out: an empty field takes the usual value.
+      NormaliseTape(field, FallbackText(*row));
+      if (Blank(field)) field->setText(FallbackText(*row));
+      MarkIfDiffers(field, StoredValue(*row));
       break;
     case kOwnRule:
       (this->*row->exit)();
@@ -160,6 +167,8 @@ void Tfm_Input::ChoiceClick(QButtonGroup* group) {
     rgCabTopClick();
   else if (group == doorSrcGroup)
     rgDoorSrcClick();
+  else if (group == frontSizesGroup)
+    rgFrontSizesClick();
 }
 
 // --- Shared steps ---------------------------------------------------------------------------
@@ -224,6 +233,22 @@ void Tfm_Input::FollowChoices() {
   gbToeKick->setEnabled(base);
   gbStretch->setEnabled(base && frameless);
   edTframeW->setEnabled(cabTopGroup->checkedId() == 1);
+  FollowExtras();
+}
+
+bool Tfm_Input::CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus) {
+  const std::optional<std::int16_t> count = Count(field);
+  // A stored count above the limit stays as it is; only a new one is refused.
+  if (!count || *count == stored) return true;
+  const auto [limit, code] = field == edShelves  ? std::pair{kMostShelves, 9405}
+                             : field == edDrawers ? std::pair{kMostDrawers, 9406}
+                                                  : std::pair{kMostDoors, 9407};
+  if (*count <= limit) return true;
+  CusErr(ctx_.dialogs, this, code);
+  EDITERROR = true;
+  field->setText(QString::number(stored));
+  if (focus) field->setFocus(Qt::OtherFocusReason);
+  return false;
 }
 
 // --- Doors ---------------------------------------------------------------------------------
@@ -232,8 +257,8 @@ void Tfm_Input::edDoorOverlayExit() {
   EDITERROR = false;
   NormaliseTape(edDoorOverlay, TapeText(st_.DEFDATA.OVERLAY));
   const std::optional<std::int16_t> doors = Count(edDoors);
-  if (doors == 0) {
-    // A cabinet without doors has no overlay.
+  if (doors == 0 && !SeparateFronts()) {
+    // A cabinet without doors or drawer fronts has no overlay.
     edDoorOverlay->setText("0");
   } else {
     const float overlay = Measure(edDoorOverlay);
@@ -274,6 +299,7 @@ void Tfm_Input::edDoorsExit() {
     edDoors->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (!CountWithinLimit(edDoors, st_.PRJDATA.DOQTY, true)) return;
   if (*doors != st_.PRJDATA.DOQTY) ChangePending();
   if (*doors > 0 && edDoorOverlay->text().trimmed() == "0")
     edDoorOverlay->setText(TapeText(st_.DEFDATA.OVERLAY));
@@ -309,6 +335,7 @@ void Tfm_Input::edShelvesExit() {
     edShelves->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (!CountWithinLimit(edShelves, st_.PRJDATA.SHQTY, true)) return;
   // A count above the project's is questioned when the changes are applied.
   if (*shelves != st_.PRJDATA.SHQTY) ChangePending();
 }
@@ -324,6 +351,7 @@ void Tfm_Input::edDrawersExit() {
     edDrawers->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (!CountWithinLimit(edDrawers, st_.PRJDATA.DWQTY, true)) return;
   if (*drawers != st_.PRJDATA.DWQTY) ChangePending();
   if (*drawers == 0) {
     edDrawerH->setText("0");

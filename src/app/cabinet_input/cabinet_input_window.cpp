@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -146,6 +147,7 @@ void Tfm_Input::FormCreate() {
   tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
   tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
   tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
+  tExtras = makePage("tExtras", "6 Drawers && More", kExtrasPage);
   connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
             if (revertingPage_) return;
             if (EDITERROR && index != shownPage_) {
@@ -164,6 +166,7 @@ void Tfm_Input::FormCreate() {
   BuildPageFaceFrame();
   BuildPageDoors();
   BuildPageCutList();
+  BuildPageExtras();
   BuildNotes();
   // Every tab caption shows in full and every page fits without squeezing its groups.
   QSize pages = CabDesign->tabBar()->sizeHint();
@@ -382,7 +385,8 @@ QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
     label->setBuddy(edit);
     form->addRow(label, edit);
   }
-  (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
+  // The list of front heights has checks of its own.
+  if (!row->list) (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
   fieldEdits_[static_cast<std::size_t>(row - rows.begin())] = edit;
   return edit;
 }
@@ -718,6 +722,26 @@ void Tfm_Input::SetHintTexts() {
                      "  provided when you defined the Defaults for this Cabinet Project."});
   tabHint(tCutList, {"Cut List:", "  Every part to cut for this cabinet, as stored.",
                      "  Click a row to flag it; flagged rows are yellow."});
+  tabHint(tExtras, {"Drawers & More:", "  Separate drawer fronts, drawer boxes and tall units,",
+                    "  and the hardware this cabinet needs."});
+  hint(gbDrawerParts, {"Drawer Fronts & Boxes:",
+                       "  One front for each drawer instead of one blank for all of them,",
+                       "  and a box for side-mounted slides behind each front."});
+  hint(cbDrawerFronts, {"Separate Drawer Fronts:",
+                        "  Tick to get one front per drawer, the fronts and the door gaps",
+                        "  between them filling the drawer distance of page 1."});
+  hint(cbDrawerBoxes, {"Drawer Boxes:", "  Tick to get the parts of a box for each drawer,",
+                       "  sized for a pair of side-mounted slides."});
+  hint(rgFrontSizes, {"Front Heights:", "  Equal: every front the same height (the bottom one",
+                      "    takes the 64ths left over).",
+                      "  Typed: the heights you type, from the top down."});
+  hint(gbTall, {"Tall Unit:", "  A base cabinet taller than a counter: a pantry, an oven or",
+                "  a broom cabinet."});
+  hint(cbTall, {"Tall Unit:", "  Tick to split the doors into a lower and an upper set with a",
+                "  fixed shelf behind the gap. The top is then a full sheet."});
+  hint(btnExtrasAside, {"Set the Damaged File Aside:",
+                        "  Keeps the damaged settings file under another name and starts",
+                        "  a new, empty one, so this page can be used again."});
   const QStringList gridHint = {
       "Cut List:", "  Click a row to flag it (yellow) or to clear its flag.",
       "  Length is the direction of the wood grain."};
@@ -753,9 +777,11 @@ void Tfm_Input::SetAccessibleNames() {
   for (QLabel* line : lbLines) line->setAccessibleName("Page marker");
   CabDesign->setAccessibleName("Cabinet details");
   for (int i = 0; i < CabDesign->count(); ++i)
-    CabDesign->widget(i)->setAccessibleName(CabDesign->tabText(i));
+    CabDesign->widget(i)->setAccessibleName(Plain(CabDesign->tabText(i)));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
+  edFrontHeights->setAccessibleName("Front heights, top to bottom");
+  lbExtrasNotes->setAccessibleName("Drawers and more notes");
 }
 
 void Tfm_Input::PlaceTabLines() {
@@ -796,6 +822,7 @@ void Tfm_Input::AfterModalWindow() {
 }
 
 void Tfm_Input::LoadCabinets() {
+  LoadExtras();
   PrjBof(st_);
   ClearGrids();
   std::vector<PRJ738> records;
@@ -884,10 +911,13 @@ void Tfm_Input::ShowCabinet() {
     QString text;
     if (row.count != nullptr)
       text = QString::number(c.*row.count);
-    else
+    else if (row.length != nullptr)
       text = row.zeroShown ? TapeOrZero(c.*row.length) : TapeText(c.*row.length);
+    else
+      continue;  // a setting of page 6: ShowExtras
     EditOf(row)->setText(text);
   }
+  ShowExtras();
   const bool base = c.UNITTYPE == 1;
   const bool framed = c.FACEFRAME == 1;
   // A top frame's width shows only for a frame-only top; a framed base unit has no stretcher.
@@ -907,6 +937,7 @@ void Tfm_Input::ShowCabinet() {
 
   ShowDamage();
   RestoreRowFlags();
+  FollowExtras();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
   MemoCt->SetValue(QString());
@@ -920,7 +951,8 @@ void Tfm_Input::ShowCabinet() {
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
   for (const Field& row : Fields())
-    if (recordField == row.record) return EditOf(row);
+    if (row.length != nullptr || row.count != nullptr)
+      if (recordField == row.record) return EditOf(row);
   return nullptr;
 }
 
@@ -969,6 +1001,7 @@ void Tfm_Input::CabDesignChange(int index) {
     UpdateMemoCounter();
     return;
   }
+  if (index == kExtrasPage) FollowExtras();
   NotesOff();
   MemoCt->SetValue(QString());
   if (index == kDoorsPage)

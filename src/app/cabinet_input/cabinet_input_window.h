@@ -10,6 +10,8 @@
 //   cabinet_input_rules.cpp   the rule of each field, run when it is left or clicked
 //   cabinet_input_apply.cpp   applying and discarding the pending edits
 //   cabinet_input_sheets.cpp  opening the sheet plan and the materials
+//   cabinet_input_extras.cpp  page 6: drawer fronts and boxes, tall units, and the cabinets'
+//                             settings file that holds them
 #pragma once
 
 #include <QDialog>
@@ -20,6 +22,7 @@
 #include <span>
 #include <vector>
 
+#include "cabinet_extras.h"
 #include "cut_list.h"
 #include "part_checks.h"
 #include "record_checks.h"
@@ -27,6 +30,7 @@
 
 class QAction;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QFrame;
@@ -72,6 +76,7 @@ class Tfm_Input : public QDialog {
     kFaceFramePage,
     kDoorsPage,
     kCutListPage,
+    kExtrasPage,
     kPageCount
   };
 
@@ -154,8 +159,9 @@ class Tfm_Input : public QDialog {
   QWidget* tFaceFrame = nullptr;
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
-  std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine5
-  std::array<QLineEdit*, kPageCount> parking{};  // T1..T5
+  QWidget* tExtras = nullptr;
+  std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine6
+  std::array<QLineEdit*, kPageCount> parking{};  // T1..T6
   QLineEdit* Focus1 = nullptr;
   QListWidget* lsParts = nullptr;
 
@@ -224,6 +230,26 @@ class Tfm_Input : public QDialog {
   QTableWidget* sgFaceFrame = nullptr;
   QTableWidget* sgDoors = nullptr;
   QLabel* lbGrain = nullptr;
+  // Page 6
+  QGroupBox* gbDrawerParts = nullptr;
+  QCheckBox* cbDrawerFronts = nullptr;
+  QCheckBox* cbDrawerBoxes = nullptr;
+  QGroupBox* rgFrontSizes = nullptr;
+  QLineEdit* edFrontHeights = nullptr;
+  QLineEdit* edFrontThick = nullptr;
+  QLineEdit* edRailWidth = nullptr;
+  QLineEdit* edSlideClear = nullptr;
+  QLineEdit* edBoxLess = nullptr;
+  QLineEdit* edBoxSide = nullptr;
+  QLineEdit* edBoxBottom = nullptr;
+  QLineEdit* edBoxGroove = nullptr;
+  QGroupBox* gbTall = nullptr;
+  QCheckBox* cbTall = nullptr;
+  QLineEdit* edTallSplit = nullptr;
+  ValueLabel* lbHardware = nullptr;
+  // What of the settings does not apply, or why they are unavailable.
+  QLabel* lbExtrasNotes = nullptr;
+  QPushButton* btnExtrasAside = nullptr;
   // Notes
   QLabel* stNotes = nullptr;
   QPlainTextEdit* CabMemo = nullptr;
@@ -237,6 +263,7 @@ class Tfm_Input : public QDialog {
   QButtonGroup* joineryGroup = nullptr;
   QButtonGroup* cabTopGroup = nullptr;
   QButtonGroup* doorSrcGroup = nullptr;
+  QButtonGroup* frontSizesGroup = nullptr;  // 0 equal, 1 typed heights
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -258,14 +285,19 @@ class Tfm_Input : public QDialog {
   enum Rule {
     kCommonRule,  // normalised; a rejected entry falls back; changed when it differs
     kPanelRule,   // the common rule, and never thinner than the door overlay
+    kSettingRule, // the common rule; an empty field takes the fallback (a setting of page 6)
     kOwnRule,     // the row's own handler
   };
   struct Field {
     const char* name = nullptr;             // object name of the edit
     const char* caption = nullptr;          // its label; empty for an edit labelled on its own
-    const char* record = nullptr;           // the cabinet-record field, by name
+    const char* record = nullptr;           // the cabinet-record field (or setting), by name
     float PRJ738::*length = nullptr;        // a measurement field,
-    std::int16_t PRJ738::*count = nullptr;  // or a whole-number field
+    std::int16_t PRJ738::*count = nullptr;  // or a whole-number field,
+    // or a length setting of the cabinets' settings file
+    Length64 DrawerExtras::*drawerSize = nullptr;
+    Length64 TallExtras::*tallSize = nullptr;
+    bool list = false;                      // or a list of measurements (the front heights)
     float DEF738::*defaults = nullptr;      // the project default a rejected entry falls back to
     float DEF738::*baseDefaults = nullptr;  // the same for a base unit, where that differs
     const char* fallback = nullptr;         // the text it falls back to without a default
@@ -286,6 +318,8 @@ class Tfm_Input : public QDialog {
   QLineEdit* EditOf(const Field& row) const;
   // What a rejected entry of the row's field is replaced with.
   QString FallbackText(const Field& row) const;
+  // The value shown cabinet holds for the row's field: in its record, or in its settings.
+  float StoredValue(const Field& row) const;
   std::vector<QLineEdit*> fieldEdits_;  // by row of Fields()
 
   // Layout (cabinet_input_window.cpp)
@@ -297,6 +331,7 @@ class Tfm_Input : public QDialog {
   void BuildPageFaceFrame();
   void BuildPageDoors();
   void BuildPageCutList();
+  void BuildPageExtras();
   void BuildNotes();
   void SetHintTexts();
   void SetAccessibleNames();
@@ -332,6 +367,8 @@ class Tfm_Input : public QDialog {
 
   // Grids (cabinet_input_grids.cpp)
   void SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth);
+  // Makes the grid hold `rows` rows (header included), each with its items.
+  void SetGridRows(QTableWidget* grid, int rows);
   void FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells);
   void FitGrid(QTableWidget* grid);
   void PaintRow(QTableWidget* grid, int gridNumber, int row);
@@ -399,6 +436,35 @@ class Tfm_Input : public QDialog {
   int exitsSeen_ = 0;                        // field exits reported, run or not
   std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
 
+  // Page 6 and the cabinets' settings file (cabinet_input_extras.cpp)
+  // Reads the project's settings file; a damaged one is said once and then left unused.
+  void LoadExtras();
+  // Page 6 from the shown cabinet's settings as stored.
+  void ShowExtras();
+  // Enabled states of page 6 that follow its boxes and the cabinet's choices.
+  void FollowExtras();
+  // The settings as page 6 and the flags of rows beyond 16 hold them now.
+  CabinetExtras RebuildExtras() const;
+  // Writes the shown cabinet's settings when they changed; false (message shown) when the file
+  // refused or failed.
+  bool WriteExtras(const CabinetExtras& rebuilt);
+  // Before Rename or Delete changes the file: a damaged file refuses (message shown).
+  bool ExtrasUsableFor(const QString& doing);
+  // After the record file changed: the settings file follows; a failure is shown.
+  void ExtrasFollow(const std::function<ProjectExtras()>& change, const QString& what);
+  bool SeparateFronts() const;
+  void cbDrawerFrontsClick();
+  void cbDrawerBoxesClick();
+  void rgFrontSizesClick();
+  void cbTallClick();
+  void edFrontHeightsExit();
+  void edRailWidthExit();
+  void btnExtrasAsideClick();
+  LoadedExtras extras_;            // the project's settings file as read
+  CabinetExtras shownExtras_;      // the shown cabinet's settings as stored
+  std::string extrasWarned_;       // the problem last shown, so it is said once
+  ExtraRowFlags extraFlags_;       // flags of the rows above 16, by grid
+
   // Sheet plan and materials (cabinet_input_sheets.cpp)
   void SheetPlanClick();
   void MaterialsClick();
@@ -416,7 +482,9 @@ class Tfm_Input : public QDialog {
   // is shown, the field gets the focus and false is returned.
   bool FieldsReadable();
   // With impossible parts in the cut list of `record`: "Apply anyway?"; false for No.
-  bool AskImpossibleParts(const PRJ738& record);
+  bool AskImpossibleParts(const PRJ738& record, const CabinetExtras& extras);
+  // A count above its limit that differs from the stored one: refused with its message.
+  bool CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus);
   // The close refusal while edits are pending: a beep and a flash of the pending panel.
   void RefuseClose();
 

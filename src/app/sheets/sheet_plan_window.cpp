@@ -30,6 +30,7 @@
 #include "dialogs.h"
 #include "materials_window.h"
 #include "record_file.h"
+#include "reports.h"
 #include "safe_write.h"
 #include "sheet_view.h"
 #include "shop_packet.h"
@@ -80,7 +81,8 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   setObjectName(QStringLiteral("SheetPlanWindow"));
   setWindowTitle(QStringLiteral("Sheet Plan - ") + Q(project_.project));
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-  parts_ = DerivePartList(project_.cabinets, project_.defaults);
+  parts_ = DerivePartList(project_.cabinets, project_.defaults, project_.extras);
+  hardware_ = ProjectHardware(project_.cabinets, project_.defaults, project_.extras);
   BuildMenu();
   BuildLayout();
   resize(1100, 760);
@@ -317,7 +319,7 @@ void SheetPlanWindow::Replan() {
   clock_.start();
   ticker_->start();
   worker_ = QThread::create([this, parts = parts_, settings = materials_.settings,
-                             effort = effort_, cancel, generation] {
+                             hardware = hardware_, effort = effort_, cancel, generation] {
     PlanOptions options;
     options.effort = effort;
     options.cancel = cancel.get();
@@ -329,7 +331,7 @@ void SheetPlanWindow::Replan() {
     auto result = std::make_shared<SheetPlan>();
     QString error;
     try {
-      *result = MakeSheetPlan(parts, settings, options);
+      *result = MakeSheetPlan(parts, settings, options, hardware);
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cabinet_extras.h"
 #include "records.h"
 #include "sheet_texts.h"
 #include "sheets/materials.h"
@@ -42,6 +43,7 @@ struct SheetPlanProject {
   std::string project;
   std::vector<PRJ738> cabinets;  // in file order
   DEF738 defaults;
+  ProjectExtras extras;  // the cabinets' drawer and tall-unit settings
 };
 
 class SheetPlanWindow : public QDialog {
@@ -137,6 +139,7 @@ class SheetPlanWindow : public QDialog {
   AppContext& ctx_;
   SheetPlanProject project_;
   std::vector<SheetPart> parts_;
+  HardwareCounts hardware_;
   LoadedMaterials materials_;
   int effort_ = kDefaultEffort;
   std::shared_ptr<SheetPlan> plan_;

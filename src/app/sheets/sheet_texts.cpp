@@ -135,6 +135,7 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
       text += " and " + std::to_string(order.cabinets.size() - kCabinetsNamed) + " more";
     lines.push_back({text + ")", false});
   }
+  for (const std::string& text : HardwareLines(plan.hardware)) lines.push_back({text, false});
   if (plan.totalCost) lines.push_back({"Total cost: " + Fixed(*plan.totalCost, 2), false});
   return lines;
 }

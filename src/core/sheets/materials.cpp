@@ -1,6 +1,8 @@
 #include "sheets/materials.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -127,6 +129,33 @@ Material ReadMaterial(const json& value, const std::string& where) {
   return m;
 }
 
+// The "hardware" object: a price per piece for each kind, or null for none.
+constexpr std::array<std::pair<const char*, std::optional<double> HardwarePrices::*>, 4>
+    kHardwarePriceKeys{{{"hinge", &HardwarePrices::hinge},
+                        {"drawer_slide_pair", &HardwarePrices::slidePair},
+                        {"shelf_pin", &HardwarePrices::shelfPin},
+                        {"pull", &HardwarePrices::pull}}};
+
+HardwarePrices ReadHardwarePrices(const json& value) {
+  if (!value.is_object()) Damaged("hardware", "not an object");
+  HardwarePrices prices;
+  for (const auto& [key, member] : kHardwarePriceKeys) {
+    if (!value.contains(key) || value[key].is_null()) continue;
+    const json& price = value[key];
+    if (!price.is_number() || !std::isfinite(price.get<double>()) || price.get<double>() < 0)
+      Damaged(std::string("hardware.") + key, "must be a number of 0 or more");
+    prices.*member = price.get<double>();
+  }
+  return prices;
+}
+
+json WriteHardwarePrices(const HardwarePrices& prices) {
+  json value = json::object();
+  for (const auto& [key, member] : kHardwarePriceKeys)
+    value[key] = (prices.*member) ? json(*(prices.*member)) : json(nullptr);
+  return value;
+}
+
 std::string ReadFileText(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw FileError(path, std::strerror(errno));
@@ -218,6 +247,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   json turns = json::object();
   for (const auto& [name, mayTurn] : settings.mayTurn) turns[name] = mayTurn;
   root["may_turn"] = turns;
+  root["hardware"] = WriteHardwarePrices(settings.hardwarePrices);
   return root.dump(2) + "\n";
 }
 
@@ -257,6 +287,7 @@ MaterialSettings MaterialsFromJson(std::string_view text) {
       s.materials.push_back(ReadMaterial(list[i], "materials[" + std::to_string(i) + "]"));
     }
   }
+  if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"]);
   if (root.contains("may_turn")) {
     const json& turns = root["may_turn"];
     if (!turns.is_object()) Damaged("may_turn", "not an object");

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hardware.h"
 #include "sheets/optimizer.h"
 #include "sheets/parts.h"
 
@@ -39,6 +40,7 @@ struct MaterialSettings {
   double bandingAllowancePercent = 10;    // added to the banding length for waste
   Length64 usableOffcutWidth = 4 * 64;    // an offcut at least this wide and
   Length64 usableOffcutLength = 12 * 64;  // this long is worth keeping
+  HardwarePrices hardwarePrices;          // per hinge, pair of slides, shelf pin and pull
   bool operator==(const MaterialSettings&) const = default;
 };
 

@@ -32,16 +32,29 @@ constexpr std::array kRules{
     PartRule{"C-Veneer Facing", PartGrid::Carcass, StockKind::Banding, false},
     PartRule{"C-Drawer Face", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"C_Corner Brace", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Fixed Shelf", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"DR-Front", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"DR-Box Sides", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"DR-Box Front/Back", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"DR-Box Bottom", PartGrid::Carcass, StockKind::SheetGoods, true},
     PartRule{"F-Left Stile", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Right Stile", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Top Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Bot Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Drawer Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Mid Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"D-Door Assy", PartGrid::Doors, StockKind::Bought, false},
     PartRule{"D-Left Stile", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Right Stile", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Top Rail", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Bottom Rail", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Panel", PartGrid::Doors, StockKind::SheetGoods, false},
+    PartRule{"D-Upper Door Assy", PartGrid::Doors, StockKind::Bought, false},
+    PartRule{"D-Upper L Stile", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Upper R Stile", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Upper Top Rail", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Upper Bot Rail", PartGrid::Doors, StockKind::Board, false},
+    PartRule{"D-Upper Panel", PartGrid::Doors, StockKind::SheetGoods, false},
 };
 
 const PartRule* FindRule(std::string_view ruleName) {
@@ -149,7 +162,8 @@ std::string FormatLength64(Length64 length) {
 }
 
 StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors) {
-  if (ruleName == "D-Door Assy") return buildDoors ? StockKind::NotCut : StockKind::Bought;
+  if (ruleName == "D-Door Assy" || ruleName == "D-Upper Door Assy")
+    return buildDoors ? StockKind::NotCut : StockKind::Bought;
   if (const PartRule* rule = FindRule(ruleName)) return rule->kind;
   // A part name the rules do not know: frames are solid wood, the rest is cut from sheets.
   return grid == PartGrid::FaceFrame ? StockKind::Board : StockKind::SheetGoods;
@@ -160,44 +174,43 @@ bool DefaultMayTurn(std::string_view ruleName) {
   return rule != nullptr && rule->mayTurn;
 }
 
-std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const DEF738& defaults) {
+std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                                      const ProjectExtras& extras) {
   std::vector<SheetPart> parts;
-  for (const std::int32_t record : SelectorOrder(cabinets)) {
-    PRJ738 cabinet = cabinets[static_cast<std::size_t>(record)];
-    CompleteDoorDefaults(cabinet, defaults);
-    const CutList list = DoCutList(cabinet, defaults);
-    const std::string cabinetName = TrimBlanksAndControls(cabinet.CABINET);
-    const auto addRows = [&](const Grid& grid, PartGrid which) {
-      for (std::size_t r = 1; r < grid.size(); ++r) {
-        const GridRow& row = grid[r];
-        const std::string quantityText = TrimBlanksAndControls(row[1]);
-        if (quantityText.empty()) continue;
+  for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
+    const std::string cabinetName = TrimBlanksAndControls(entry.cabinet.CABINET);
+    const auto addRows = [&](const CutRows& rows, PartGrid which) {
+      for (const CutRow& row : rows) {
+        if (!row.quantity) continue;
         SheetPart part;
         part.id = static_cast<int>(parts.size()) + 1;
-        part.cabinetRecord = record;
+        part.cabinetRecord = entry.record;
         part.cabinet = cabinetName;
-        part.name = TrimBlanksAndControls(row[0]);
+        part.name = TrimBlanksAndControls(row.part);
         if (part.name.empty()) continue;  // rows without a part (spare grid rows)
         part.ruleName = RuleName(part.name);
         part.grid = which;
-        std::int64_t quantity = 0;
-        part.quantity = ParseWhole(quantityText, quantity) && quantity > 0 && quantity < 1'000'000
-                            ? static_cast<int>(quantity)
+        part.quantity = *row.quantity > 0 && *row.quantity < 1'000'000
+                            ? static_cast<int>(*row.quantity)
                             : 0;
-        const std::optional<Length64> width = ParseLength64(TrimBlanksAndControls(row[2]));
-        const std::optional<Length64> length = ParseLength64(TrimBlanksAndControls(row[3]));
-        part.width = width.value_or(0);
-        part.length = length.value_or(0);
-        part.thickness = ParseLength64(TrimBlanksAndControls(row[4]));
-        part.kind = DefaultStockKind(which, part.ruleName, cabinet.DOBUY == 1);
-        part.sized = part.quantity > 0 && width && length && *width > 0 && *length > 0 &&
-                     (!part.thickness || *part.thickness > 0);
+        const bool widthKnown = row.width.IsLength();
+        const bool lengthKnown = row.length.IsLength();
+        part.width = row.width.value();
+        part.length = row.length.value();
+        // A thickness nobody can cut leaves the part without one (and unsized, below).
+        if (row.thickness.IsLength() && row.thickness.value() > 0)
+          part.thickness = row.thickness.value();
+        part.kind = DefaultStockKind(which, part.ruleName, entry.cabinet.DOBUY == 1);
+        const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
+                                   (row.thickness.IsLength() && row.thickness.value() > 0);
+        part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
+                     part.length > 0 && thicknessCuts;
         parts.push_back(std::move(part));
       }
     };
-    addRows(list.carcass, PartGrid::Carcass);
-    addRows(list.faceFrame, PartGrid::FaceFrame);
-    addRows(list.doors, PartGrid::Doors);
+    addRows(entry.cut.carcass, PartGrid::Carcass);
+    addRows(entry.cut.faceFrame, PartGrid::FaceFrame);
+    addRows(entry.cut.doors, PartGrid::Doors);
   }
   return parts;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cabinet_extras.h"
 #include "records.h"
 
 namespace bw::sheets {
@@ -45,9 +46,10 @@ struct SheetPart {
 };
 
 // The part list of one project, cabinets in the selector's order (as in the reports), rows in
-// grid order. `cabinets` are the project's records in file order.
+// grid order. `cabinets` are the project's records in file order; `extras` their drawer and
+// tall-unit settings.
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
-                                      const DEF738& defaults);
+                                      const DEF738& defaults, const ProjectExtras& extras = {});
 
 // The stock kind a part takes by default, from its grid, its name (without a count) and the
 // cabinet's door source (DOBUY: 1 build).

@@ -82,7 +82,7 @@ int SheetPlan::UnplacedCount() const {
 }
 
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
-                        const PlanOptions& options) {
+                        const PlanOptions& options, const HardwareCounts& hardware) {
   SheetPlan plan;
   plan.parts = parts;
 
@@ -234,6 +234,9 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
   for (const BandingLine& b : plan.banding) {
     if (b.cost) cost = cost.value_or(0) + *b.cost;
   }
+  plan.hardware = PriceHardware(hardware, settings.hardwarePrices);
+  if (const std::optional<double> hardwareCost = HardwareCost(plan.hardware))
+    cost = cost.value_or(0) + *hardwareCost;
   plan.totalCost = cost;
   return plan;
 }
@@ -281,6 +284,7 @@ std::string SheetPlanText(const std::string& projectName, const SheetPlan& plan)
     std::string size = part.sized ? Size(part.width, part.length) : "size not set";
     line("  Buy: " + std::to_string(b.count) + " x " + part.name + " " + size + " (" + part.cabinet + ")");
   }
+  for (const std::string& text : HardwareLines(plan.hardware)) line("  " + text);
   if (plan.totalCost) line("  Total cost: " + Money(*plan.totalCost));
 
   if (plan.UnplacedCount() > 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hardware.h"
 #include "sheets/materials.h"
 #include "sheets/optimizer.h"
 #include "sheets/parts.h"
@@ -62,6 +63,7 @@ struct BoughtLine {
 
 struct SheetPlan {
   std::vector<SheetPart> parts;
+  std::vector<HardwareLine> hardware;   // hinges, slides, shelf pins and pulls to buy
   std::vector<MaterialPlan> materials;  // sheet goods first, then boards, in material order
   std::vector<BandingLine> banding;
   std::vector<BoughtLine> bought;
@@ -79,8 +81,9 @@ struct PlanOptions {
   const std::atomic<bool>* cancel = nullptr;
 };
 
+// `hardware`: the project's hinges, slides, shelf pins and pulls, priced from the settings.
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
-                        const PlanOptions& options = {});
+                        const PlanOptions& options = {}, const HardwareCounts& hardware = {});
 
 inline constexpr const char* kSheetPlanTextName = "SheetPlan.txt";
 inline constexpr const char* kSheetPlanCsvName = "SheetPlan.csv";

@@ -40,6 +40,8 @@ MaterialSettings Customised() {
   s.mayTurn["C-Back"] = false;
   s.frontsThickness = 56;
   s.bandingAllowancePercent = 12.5;
+  s.hardwarePrices.hinge = 2.5;
+  s.hardwarePrices.slidePair = 18.75;
   return s;
 }
 
@@ -52,8 +54,11 @@ TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(loaded.path, path);
   EXPECT_EQ(loaded.settings, settings);
   EXPECT_EQ(MaterialsToJson(loaded.settings), reports_testing::ReadBytes(path));
-  // Human-readable: lengths as a tape shows them.
+  // Human-readable: lengths as a tape shows them; hardware prices by name, unset as null.
   EXPECT_NE(reports_testing::ReadBytes(path).find("\"kerf\": \"1/8\""), std::string::npos);
+  EXPECT_NE(reports_testing::ReadBytes(path).find("\"drawer_slide_pair\": 18.75"),
+            std::string::npos);
+  EXPECT_NE(reports_testing::ReadBytes(path).find("\"pull\": null"), std::string::npos);
 }
 
 TEST_F(MaterialsFileTest, ProjectFileOverridesTheFolders) {
@@ -90,6 +95,9 @@ TEST_F(MaterialsFileTest, DamagedFileGivesAMessageAndTheDefaults) {
       {R"({"materials": [{"name": "Ply", "price": "cheap"}]})", "materials[0].price"},
       {R"({"may_turn": {"C-Back": "yes"}})", "may_turn.C-Back"},
       {R"({"format": 9})", "newer format"},
+      {R"({"hardware": {"hinge": -1}})", "hardware.hinge: must be a number of 0 or more"},
+      {R"({"hardware": {"pull": "4.25"}})", "hardware.pull"},
+      {R"({"hardware": [2.5]})", "hardware: not an object"},
   };
   const std::string path = (folder_ / kMaterialsFileName).string();
   for (const Case& k : cases) {

@@ -2,6 +2,8 @@
 // with the same sizes, now as exact 1/64 counts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -129,6 +131,67 @@ TEST(PartListTest, ImpossibleSizesAreKeptButNotSized) {
     EXPECT_LT(p.width, 0);
   }
   EXPECT_TRUE(sawBack);
+}
+
+TEST(PartListTest, AWidthBetweenTwoSixtyFourthsPlans) {
+  // 24 1/64 wide with two built doors: each door is 10 7/16 and a 128th. It used to read "0",
+  // and the rails -3, so nothing of the doors could be planned.
+  PRJ738 odd = reports_testing::FactoryBase("Odd");
+  odd.OVWIDE = 24.015625f;
+  odd.DOBUY = 1;
+  for (const SheetPart& p : DerivePartList({odd}, FactoryDefaults("Kitchen"))) {
+    EXPECT_TRUE(p.sized) << p.name;
+    if (p.name == "D-Top Rail") {
+      EXPECT_EQ(p.length, 7 * 64 + 28);  // 7 7/16
+    }
+  }
+}
+
+TEST(PartListTest, DrawerAndTallUnitPartsTakeTheirStockKinds) {
+  PRJ738 drawers = reports_testing::FactoryBase("Drawers");  // framed, two bought doors
+  drawers.DWQTY = 2;
+  drawers.DWALLHIGH = 12.125f;
+  PRJ738 pantry = reports_testing::FactoryBase("Pantry");
+  pantry.OVHIGH = 84;
+  pantry.DOBUY = 1;
+  ProjectExtras extras;
+  extras.cabinets["Drawers"].drawers = DrawerExtras{};
+  extras.cabinets["Pantry"].tall = TallExtras{};
+  const std::vector<SheetPart> parts =
+      DerivePartList({drawers, pantry}, FactoryDefaults("Kitchen"), extras);
+  struct Case {
+    const char* cabinet;
+    const char* name;
+    StockKind kind;
+    bool mayTurn;
+    Length64 thickness;
+  };
+  const std::vector<Case> cases = {
+      {"Drawers", "DR-Front", StockKind::SheetGoods, false, 48},  // fronts show
+      {"Drawers", "DR-Box Sides", StockKind::SheetGoods, true, 32},
+      {"Drawers", "DR-Box Front/Back", StockKind::SheetGoods, true, 32},
+      {"Drawers", "DR-Box Bottom", StockKind::SheetGoods, true, 16},
+      {"Drawers", "F-Drawer Rail", StockKind::Board, false, 48},
+      {"Drawers", "D-Door Assy", StockKind::Bought, false, 0},
+      {"Pantry", "C-Fixed Shelf", StockKind::SheetGoods, true, 48},
+      {"Pantry", "F-Mid Rail", StockKind::Board, false, 48},
+      {"Pantry", "D-Upper Door Assy", StockKind::NotCut, false, 48},
+      {"Pantry", "D-Upper L Stile", StockKind::Board, false, 48},
+      {"Pantry", "D-Upper Panel", StockKind::SheetGoods, false, 16},
+  };
+  for (const Case& k : cases) {
+    const auto part = std::find_if(parts.begin(), parts.end(), [&k](const SheetPart& p) {
+      return p.cabinet == k.cabinet && p.name == k.name;
+    });
+    ASSERT_NE(part, parts.end()) << k.cabinet << " / " << k.name;
+    EXPECT_EQ(part->kind, k.kind) << k.name;
+    EXPECT_EQ(DefaultMayTurn(part->ruleName), k.mayTurn) << k.name;
+    EXPECT_EQ(part->thickness.value_or(0), k.thickness) << k.name;
+    EXPECT_TRUE(part->sized) << k.name;
+  }
+  // The one-piece drawer face is not a part any more.
+  EXPECT_TRUE(std::none_of(parts.begin(), parts.end(),
+                           [](const SheetPart& p) { return p.ruleName == "C-Drawer Face"; }));
 }
 
 }  // namespace

@@ -94,6 +94,33 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_NE(csv.find("Plywood 3/4,1,Base 1,C-Sides,34 1/2,23 1/4,3/4,"), std::string::npos) << csv;
 }
 
+TEST(SheetPlanTest, HardwareIsListedAndPricedInTheShoppingList) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  settings.materials[0].price = 50;
+  settings.hardwarePrices.hinge = 2.5;
+  settings.hardwarePrices.slidePair = 18;
+  const HardwareCounts hardware = {{HardwareKind::Hinge, 0, 10},
+                                   {HardwareKind::SlidePair, 22 * 64, 3},
+                                   {HardwareKind::ShelfPin, 0, 16},
+                                   {HardwareKind::Pull, 0, 7}};
+  const SheetPlan plan = MakeSheetPlan({Part(1, "C-Sides", StockKind::SheetGoods, 2, 23.25, 34.5)},
+                                       settings, {}, hardware);
+  ASSERT_EQ(plan.hardware.size(), 4u);
+  EXPECT_EQ(plan.hardware[1].cost, 54);
+  EXPECT_EQ(plan.totalCost, 50 + 25 + 54);
+  const std::string text = SheetPlanText("Kitchen", plan);
+  EXPECT_NE(text.find("  Hinges: 10, cost 25.00\r\n"
+                      "  Drawer slides 22 in: 3 pairs, cost 54.00\r\n"
+                      "  Shelf pins: 16\r\n"
+                      "  Pulls: 7\r\n"
+                      "  Total cost: 129.00\r\n"),
+            std::string::npos)
+      << text;
+  // No hardware, no lines; unpriced hardware adds nothing to the cost.
+  EXPECT_TRUE(MakeSheetPlan({}, settings).hardware.empty());
+  EXPECT_FALSE(MakeSheetPlan({}, DefaultMaterialSettings(), {}, hardware).totalCost.has_value());
+}
+
 TEST(SheetPlanTest, GrainLockedPartsStayAlongTheSheetAndLayoutsAreSound) {
   // Shelves (grain locked) and backs (may turn) of a dozen cabinets.
   std::vector<SheetPart> parts;

@@ -1,0 +1,232 @@
+// Page 6 "Drawers & More" of the cabinet window: settings edited, applied and discarded like the
+// other fields, the cabinets' settings file kept in step with the records, a damaged file never
+// overwritten, and the grids that grow and shrink with the cut list.
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include "cabinet_edit_test_support.h"
+#include "cabinet_extras.h"
+
+namespace bw::test {
+namespace {
+
+class ExtrasWindowTest : public CabinetEditTest {
+ protected:
+  QString SettingsPath() const { return dir.filePath("Kitchen.cabinets.json"); }
+  QByteArray SettingsBytes() const {
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void WriteSettings(const QByteArray& bytes) const {
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  ProjectExtras Settings() const { return ExtrasFromJson(SettingsBytes().toStdString()); }
+
+  // The worked example: frameless 18 wide, no doors, three drawers in 28 3/4.
+  PRJ738 DrawerBase(const std::string& name) const {
+    PRJ738 c = Frameless(name);
+    c.OVWIDE = 18;
+    c.PTBACK = 0.25f;
+    c.RCBACK = 0.25f;
+    c.DOQTY = 0;
+    c.DOOVL = 0.5f;
+    c.DOGAP = 0.125f;
+    c.SHQTY = 0;
+    c.DWQTY = 3;
+    c.DWALLHIGH = 28.75f;
+    return c;
+  }
+
+  void Tick(const char* box) {
+    if (Find<QTabWidget>("CabDesign")->currentIndex() != Tfm_Input::kExtrasPage)
+      ClickTab(Tfm_Input::kExtrasPage);
+    QCheckBox* check = Find<QCheckBox>(box);
+    // On the box itself: the widget may be wider than its caption.
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->height() / 2, check->height() / 2));
+  }
+
+  QStringList GridRow(const char* grid, int row) const {
+    QStringList cells;
+    for (int column = 0; column < 5; ++column) cells << Cell(Find<QTableWidget>(grid), row, column);
+    return cells;
+  }
+};
+
+TEST_F(ExtrasWindowTest, DrawerFrontsAppliedToTheSettingsFileAndShownInTheGrids) {
+  OpenWith(DrawerBase("Drawers"));
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->tabText(Tfm_Input::kExtrasPage), "6 Drawers && More");
+  EXPECT_EQ(Find<QTableWidget>("sgCarcass")->rowCount(), kCarcassRows);
+  Tick("cbDrawerFronts");
+  EXPECT_TRUE(window->ChangesPending());
+  EXPECT_TRUE(Find<QCheckBox>("cbDrawerBoxes")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("edFrontHeights")->isEnabled());  // equal fronts
+  EXPECT_FALSE(Find<QLineEdit>("edRailWidth")->isEnabled());     // frameless: no mid rails
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+
+  ASSERT_NE(Settings().Find("Drawers"), nullptr);
+  EXPECT_EQ(Settings().Find("Drawers")->drawers, DrawerExtras{});
+  EXPECT_EQ(Stored(), DrawerBase("Drawers"));  // the record is as it was
+  EXPECT_EQ(GridRow("sgCarcass", 11), (QStringList{"C-Drawer Face (3)", "", "N/A", "N/A", "N/A"}));
+  EXPECT_EQ(GridRow("sgCarcass", 15), (QStringList{"DR-Front", "3", "9 1/2", "17 1/2", " 3/4"}));
+  EXPECT_EQ(GridRow("sgCarcass", 18), (QStringList{"DR-Box Bottom", "3", "15", "21 1/2", " 1/4"}));
+  EXPECT_EQ(Find<QLabel>("lbHardware")->text(), "3 pairs of 22 in slides, 3 pulls");
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), Tfm_Input::kExtrasPage);
+
+  // Typed heights, then Discard: the page and the file are as stored.
+  const QByteArray stored = SettingsBytes();
+  ClickOption(Find<QButtonGroup>("rgFrontSizesGroup"), 1);
+  EXPECT_TRUE(Find<QLineEdit>("edFrontHeights")->isEnabled());
+  Enter(Find<QLineEdit>("edFrontHeights"), "6;9-1/2");
+  EXPECT_EQ(Text("edFrontHeights"), "6, 9 1/2");
+  ClickButton(Find<QPushButton>("btnIgnoreChanges"));
+  EXPECT_EQ(Find<QButtonGroup>("rgFrontSizesGroup")->checkedId(), 0);
+  EXPECT_EQ(Text("edFrontHeights"), "");
+  EXPECT_EQ(SettingsBytes(), stored);
+
+  // A height that is not a length is refused as a measurement is.
+  ClickOption(Find<QButtonGroup>("rgFrontSizesGroup"), 1);
+  Enter(Find<QLineEdit>("edFrontHeights"), "6, nine");
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_TRUE(dialogs.shown.back().text.startsWith("Invalid Measurement nine"));
+  EXPECT_TRUE(window->EDITERROR);
+  Type(Find<QLineEdit>("edFrontHeights"), "6, 9, 12");  // three for three drawers: said
+  Leave();
+  EXPECT_EQ(dialogs.warningTitles().last(), "Front Heights");
+  EXPECT_FALSE(window->EDITERROR);
+}
+
+TEST_F(ExtrasWindowTest, TallUnitTakesAFullTopWithoutTheCounterQuestion) {
+  PRJ738 pantry = Cabinet("Pantry");
+  pantry.OVHIGH = 84;
+  OpenWith(pantry);
+  EXPECT_EQ(Find<QButtonGroup>("rgCabTopGroup")->checkedId(), 1);  // frame only, as a base
+  Tick("cbTall");
+  EXPECT_EQ(Find<QButtonGroup>("rgCabTopGroup")->checkedId(), 0);
+  EXPECT_TRUE(Find<QLineEdit>("edTallSplit")->isEnabled());
+  EXPECT_EQ(Text("edTallSplit"), "36");
+  Enter(Find<QLineEdit>("edTallSplit"), "");  // a split is never left out
+  EXPECT_EQ(Text("edTallSplit"), "36");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));  // the scripted boxes refuse any question
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Stored().CABTOPFRAME, 0);
+  EXPECT_EQ(Settings().Find("Pantry")->tall, TallExtras{});
+  EXPECT_EQ(GridRow("sgDoors", 1), (QStringList{"D-Door Assy", "2", "10 7/16", "30 7/16", "N/A"}));
+  EXPECT_EQ(GridRow("sgDoors", 7),
+            (QStringList{"D-Upper Door Assy", "2", "10 7/16", "46 7/16", "N/A"}));
+  EXPECT_EQ(GridRow("sgFaceFrame", 5), (QStringList{"F-Mid Rail", "1", "1 1/8", "20", " 3/4"}));
+
+  // A wall unit cannot be tall; the setting stays and the page says it is not used.
+  ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 0);
+  EXPECT_FALSE(Find<QCheckBox>("cbTall")->isEnabled());
+}
+
+TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {
+  WriteProject({DrawerBase("A"), Cabinet("B")});
+  WriteSettings(R"({"version": 1, "note": "kept",
+                    "cabinets": {"A": {"drawers": {"fronts": "equal"}, "colour": "red"},
+                                 "Orphan": {"tall": {}}}})");
+  Open();
+  ASSERT_EQ(window->Cabinets().front().name, "A");
+
+  AnswerName("C");
+  ClickButton(Find<QPushButton>("btnCabRename"));
+  ASSERT_EQ(SelectorNames(), (QStringList{"B", "C"}));
+  ProjectExtras now = Settings();
+  EXPECT_EQ(now.Find("A"), nullptr);
+  ASSERT_NE(now.Find("C"), nullptr);
+  EXPECT_EQ(now.Find("C")->otherKeys.at("colour"), R"("red")");
+  EXPECT_EQ(now.otherKeys.at("note"), R"("kept")");
+  EXPECT_TRUE(Find<QCheckBox>("cbDrawerFronts")->isChecked());  // C shown with its settings
+
+  dialogs.questionAnswers = {0};  // "Yes, Delete it"
+  ClickButton(Find<QPushButton>("btnCabDelete"));
+  EXPECT_EQ(SelectorNames(), QStringList{"B"});
+  EXPECT_EQ(Settings().Find("C"), nullptr);
+
+  // A new cabinet named like an old entry starts without it.
+  AnswerName("Orphan");
+  ClickButton(Find<QPushButton>("btnCabNew"));
+  EXPECT_EQ(SelectorNames(), (QStringList{"B", "Orphan"}));
+  EXPECT_EQ(Settings().Find("Orphan"), nullptr);
+  EXPECT_FALSE(Find<QCheckBox>("cbTall")->isChecked());
+  EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+}
+
+TEST_F(ExtrasWindowTest, DamagedFileIsSaidUnusedNeverOverwrittenAndCanBeSetAside) {
+  WriteProject({DrawerBase("A"), Cabinet("B")});
+  const QByteArray damaged = R"({"cabinets": {"A": {"drawers": {"slideClearance": "1/3"}}}})";
+  WriteSettings(damaged);
+  Open();
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More Unavailable"});
+  EXPECT_TRUE(dialogs.shown.front().text.contains(QDir::toNativeSeparators(SettingsPath())) ||
+              dialogs.shown.front().text.contains(SettingsPath()));
+  EXPECT_TRUE(dialogs.shown.front().text.contains("slideClearance"));
+  ClickTab(Tfm_Input::kExtrasPage);
+  EXPECT_FALSE(Find<QCheckBox>("cbDrawerFronts")->isEnabled());
+  EXPECT_FALSE(Find<QCheckBox>("cbTall")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("btnExtrasAside")->isVisible());
+  EXPECT_TRUE(Find<QLabel>("lbExtrasNotes")->text().contains("is damaged"));
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(),
+            "Drawer and tall-unit settings unavailable: see page 6");
+  dialogs.shown.clear();
+
+  // Records still apply; rename, delete and printing wait for the file.
+  Enter(Find<QLineEdit>("edOdWide"), "20");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(ReadProject()[0].OVWIDE, 20);
+  AnswerName("Z");
+  ClickButton(Find<QPushButton>("btnCabRename"));
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More Unavailable"});
+  EXPECT_EQ(SelectorNames(), (QStringList{"A", "B"}));
+  dialogs.questionAnswers = {0};  // the notes question
+  ClickButton(Find<QPushButton>("btnCutAll"));
+  EXPECT_EQ(dialogs.warningTitles().last(), "Print Project Cut List");
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("CutListByCabinet.txt")));
+  EXPECT_EQ(SettingsBytes(), damaged);
+
+  // Set aside on the user's word: kept beside, and the page works again.
+  dialogs.shown.clear();
+  dialogs.questionAnswers = {0};
+  ClickButton(Find<QPushButton>("btnExtrasAside"));
+  EXPECT_FALSE(QFileInfo::exists(SettingsPath()));
+  QFile aside(SettingsPath() + ".damaged");
+  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+  EXPECT_EQ(aside.readAll(), damaged);
+  EXPECT_TRUE(Find<QCheckBox>("cbDrawerFronts")->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>("btnExtrasAside")->isVisible());
+  EXPECT_EQ(dialogs.shown.back().kind, ShownBox::Kind::Message);
+}
+
+TEST_F(ExtrasWindowTest, GridsShrinkBackAndFlagsBeyondSixteenRowsAreKept) {
+  WriteProject({DrawerBase("A"), Cabinet("B")});
+  WriteSettings(R"({"cabinets": {"A": {"drawers": {}}}})");
+  Open();
+  QTableWidget* carcass = Find<QTableWidget>("sgCarcass");
+  ASSERT_EQ(carcass->rowCount(), kCarcassRows + 4);
+  ClickTab(Tfm_Input::kCutListPage);
+  carcass->scrollToItem(carcass->item(18, 0));
+  ClickRow(carcass, 18);  // DR-Box Bottom: beyond what the record's flags hold
+  ClickRow(carcass, 15);
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(Settings().Find("A")->rowFlags[0], std::vector<int>{18});
+  EXPECT_EQ(ReadProject()[0].NOTEFLAGS[0], FlagBit(15));
+
+  // Another cabinet: its own rows only, nothing left of the longer list.
+  ChooseCabinet("B");
+  ASSERT_EQ(carcass->rowCount(), kCarcassRows);
+  EXPECT_EQ(Find<QTableWidget>("sgDoors")->rowCount(), kDoorRows);
+  EXPECT_EQ(RowColour(carcass, 14), QColor(Qt::white));
+  ChooseCabinet("A");
+  EXPECT_TRUE(window->RowFlagged(CAR, 18));
+  EXPECT_EQ(RowColour(carcass, 18), QColor(Qt::yellow));
+}
+
+}  // namespace
+}  // namespace bw::test
