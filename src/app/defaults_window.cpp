@@ -27,6 +27,7 @@
 #include "dialogs.h"
 #include "disclaimer_window.h"
 #include "field_rules.h"
+#include "file_changed_prompt.h"
 #include "project_files.h"
 #include "records.h"
 #include "shell.h"
@@ -722,8 +723,19 @@ bool Tfm_Default::FormCloseQuery() {
   target->setFocus(Qt::OtherFocusReason);
   if (editing && exitChecksRun_ == checksBefore) TapeExit(*editing);
 
-  DefSRS(ctx_.state, ctx_.state.COM_DEFPTR);
-  return DefUpdate();
+  const DEF738 shown = ctx_.state.DEFDATA;
+  try {
+    DefSRS(ctx_.state, ctx_.state.COM_DEFPTR);
+    return DefUpdate();
+  } catch (const FileChangedError& error) {
+    // Not saved: the window stays open, with the user's entries unless a reload replaces them.
+    ctx_.state.DEFDATA = shown;
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) {
+      GetDefault(ctx_.state);
+      ShowDefault();
+    }
+    return false;
+  }
 }
 
 void Tfm_Default::AskFacingTape() {

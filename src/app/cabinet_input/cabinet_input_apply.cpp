@@ -80,10 +80,13 @@ void Tfm_Input::btnSaveChangesClick() {
 
   const PRJ738 shown = st_.PRJDATA;
   try {
-    // Positioned at the cabinet's own record again, whatever read the file since.
-    PrjSRS(st_, st_.COM_CABPTR);
-    st_.PRJDATA = rebuilt;
-    PrjWrite(st_);
+    const bool written = ChangeProjectFile([this, &rebuilt] {
+      // Positioned at the cabinet's own record again, whatever read the file since.
+      PrjSRS(st_, st_.COM_CABPTR);
+      st_.PRJDATA = rebuilt;
+      PrjWrite(st_);
+    });
+    if (!written) return;
   } catch (const std::exception& error) {
     // Nothing was stored: the edits stay in the fields, still pending, and the rules keep
     // comparing with the cabinet as it was shown.

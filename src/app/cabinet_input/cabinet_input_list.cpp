@@ -15,6 +15,7 @@
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "dialogs.h"
+#include "file_changed_prompt.h"
 #include "part_checks.h"
 #include "project_files.h"
 #include "record_checks.h"
@@ -58,6 +59,21 @@ void Tfm_Input::CreateCabinet() {
   LoadCabinets();
   SelectRecord(record);
   ShowCabinet();
+}
+
+bool Tfm_Input::ChangeProjectFile(const std::function<void()>& change) {
+  const PRJ738 shown = st_.PRJDATA;
+  const std::int16_t shownRecord = st_.COM_CABPTR;
+  try {
+    change();
+    return true;
+  } catch (const FileChangedError& error) {
+    // Nothing was written; the window goes on showing what it showed.
+    st_.PRJDATA = shown;
+    st_.COM_CABPTR = shownRecord;
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) ReloadKeepingCabinet();
+    return false;
+  }
 }
 
 bool Tfm_Input::SettlePendingEdits(const QString& doing) {
@@ -115,7 +131,7 @@ void Tfm_Input::btnCabNewClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
-  CreateCabinet();
+  if (!ChangeProjectFile([this] { CreateCabinet(); })) return;
   SetNotesText({});
   stNotes->hide();
 }
@@ -143,9 +159,12 @@ void Tfm_Input::btnCabRenameClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
-  PrjSRS(st_, record);
-  st_.PRJDATA.CABINET = name;
-  PrjWrite(st_);
+  const bool renamed = ChangeProjectFile([this, record, &name] {
+    PrjSRS(st_, record);
+    st_.PRJDATA.CABINET = name;
+    PrjWrite(st_);
+  });
+  if (!renamed) return;
   LoadCabinets();
   SelectRecord(record);
   st_.COM_NEWCABNAME.clear();
@@ -168,7 +187,7 @@ void Tfm_Input::btnCabDeleteClick() {
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   // The project file is replaced in one step by a copy without the cabinet; it is never
   // emptied first.
-  PrjRewriteWithout(st_, record);
+  if (!ChangeProjectFile([this, record] { PrjRewriteWithout(st_, record); })) return;
   const QString temporary = QString::fromStdString(st_.COM_TEMPLOCN);
   if (QFile::exists(temporary) && !QFile::remove(temporary)) {
     CusErr(ctx_.dialogs, this, 9300);

@@ -12,12 +12,12 @@ void Tfm_Input::SheetPlanClick() {
   LeaveField(btnSheetPlan);
   if (!SettlePendingEdits("planning the sheets")) return;
   OpenOther(&Windows::OpenSheetPlan);
-  AfterModalWindow();
+  AfterModalWindow(AfterClose::KeepCabinet);
 }
 
 void Tfm_Input::MaterialsClick() {
   OpenOther(&Windows::OpenMaterials);
-  AfterModalWindow();
+  AfterModalWindow(AfterClose::KeepCabinet);
 }
 
 }  // namespace bw

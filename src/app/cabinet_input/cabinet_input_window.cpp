@@ -788,11 +788,32 @@ void Tfm_Input::FormActivate() {
   if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
 
-void Tfm_Input::AfterModalWindow() {
+void Tfm_Input::AfterModalWindow(AfterClose after) {
   SetHints(Show1, Hide1, HintsShown());
   // The reload would throw away edits that are not applied yet; they are kept, and the list
   // is read again with the next activation.
-  if (!pending_) FormActivate();
+  if (pending_) return;
+  if (after == AfterClose::KeepCabinet)
+    ReloadKeepingCabinet();
+  else
+    FormActivate();
+}
+
+void Tfm_Input::ReloadKeepingCabinet() {
+  const std::int32_t record = SelectedRecord();
+  const int index = ddCabinets->currentIndex();
+  const QString name = record >= 0 ? cabinets_[static_cast<std::size_t>(index)].name : QString();
+  const int page = CabDesign->currentIndex();
+  FormActivate();
+  int found = -1;
+  for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
+    if (cabinets_[i].name == name && cabinets_[i].record == record) found = static_cast<int>(i);
+  for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
+    if (cabinets_[i].name == name) found = static_cast<int>(i);
+  if (found <= 0) return;  // gone (or the first already): the first is shown
+  ddCabinets->setCurrentIndex(found);
+  ShowCabinet();
+  ShowPage(static_cast<Page>(page));
 }
 
 void Tfm_Input::LoadCabinets() {
