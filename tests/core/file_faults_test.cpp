@@ -161,6 +161,16 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
          WriteProjectReports(s.COM_DATAPATH, reports);
        },
        2},
+      {"the files of a command run",  // two reports in place already, three files new
+       [](AppState& s) {
+         const ProjectReports reports =
+             MakeProjectReports("Kitchen", {Cabinet("A")}, FactoryDefaults("Kitchen"), false);
+         std::vector<FileToWrite> files = ReportFiles(s.COM_DATAPATH, reports);
+         for (const char* name : {"SheetPlan.txt", "SheetPlan.csv", "ShopPacket.pdf"})
+           files.push_back({s.COM_DATAPATH + "/" + name, std::string(5000, 'n')});
+         WriteTogether(files);
+       },
+       5},
   };
   const std::set<std::string> filesBefore = FilesIn(folder.Path());
   const std::vector<std::string> watched = {state.COM_PRJLOCN, state.COM_DEFLOCN,
@@ -187,9 +197,8 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
             ADD_FAILURE() << "the change succeeded although a step failed";
           } catch (const FileError& e) {
             EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
-            EXPECT_TRUE(std::find(watched.begin(), watched.end(), e.path()) != watched.end() ||
-                        e.path() == s.COM_TEMPLOCN)
-                << e.path();
+            // A file of the change, in the folder.
+            EXPECT_EQ(fs::path(e.path()).parent_path(), folder.Path()) << e.path();
           }
         }
         EXPECT_TRUE(layer.Fired());

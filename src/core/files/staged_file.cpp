@@ -312,13 +312,15 @@ void CommitTogether(const std::vector<StagedReplacement*>& staged) {
   dropBackups();
 }
 
-void WriteTogether(const std::vector<FileToWrite>& files, Durability durability) {
+void WriteTogether(const std::vector<FileToWrite>& files,
+                   const std::function<void()>& beforeRenames, Durability durability) {
   std::vector<std::unique_ptr<StagedReplacement>> staged;
   staged.reserve(files.size());
   for (const FileToWrite& file : files)
     staged.push_back(std::make_unique<StagedReplacement>(file.path, file.content, durability));
   std::vector<StagedReplacement*> all;
   for (const auto& one : staged) all.push_back(one.get());
+  if (beforeRenames) beforeRenames();
   CommitTogether(all);
 }
 

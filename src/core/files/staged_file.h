@@ -5,6 +5,7 @@
 // long as it exists, so a clearing never takes one that is still being written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,8 +85,9 @@ struct FileToWrite {
 // Writes a set of files that belong together (the files of one run): every one is staged and
 // synced first, then all are renamed in place; on any failure every target keeps its old content
 // (a target that did not exist stays missing) and no temporary is left. Throws FileError naming
-// the file that failed.
+// the file that failed. `beforeRenames` runs once all are staged, just before the renames.
 void WriteTogether(const std::vector<FileToWrite>& files,
+                   const std::function<void()>& beforeRenames = {},
                    Durability durability = Durability::Synced);
 
 }  // namespace bw
