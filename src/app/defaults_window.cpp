@@ -173,12 +173,16 @@ QLabel* NewProjectLabel(const char* name, QWidget* parent) {
 }
 
 // The one-pixel edit that only holds the focus for its tab.
-QLineEdit* NewFocusEdit(const char* name, const QString& spoken, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+// Where the focus rests on a tab while no field is edited: the tab's page itself, read out by
+// its name. The named placeholder only hands the focus on; hidden, it is nothing a screen
+// reader presents.
+QWidget* NewFocusEdit(const char* name, const QString& spoken, QWidget* page) {
+  auto* edit = new QWidget(page);
   edit->setObjectName(name);
-  edit->setFixedSize(1, 1);
-  edit->setFrame(false);
-  edit->setAccessibleName(spoken);
+  edit->setFocusPolicy(Qt::NoFocus);
+  edit->setFocusProxy(page);
+  edit->hide();
+  if (page->accessibleName().isEmpty()) page->setAccessibleName(spoken);
   return edit;
 }
 

@@ -421,12 +421,20 @@ TEST_F(DefaultsWindowTest, FrontStyle_Click_SetsTheFacingBox) {
   EXPECT_FALSE(FaceTape()->isChecked());
 }
 
-TEST_F(DefaultsWindowTest, TabChange_MovesFocusToTheTabsFocusEdit) {
+// The focus rests on the tab's page itself, which a screen reader reads out by its name; the
+// resting edits only hand it on and are nothing a screen reader presents.
+TEST_F(DefaultsWindowTest, TabChange_RestsTheFocusOnThePageShown) {
   Open("Kitchen");
   ShowTab(1);
-  EXPECT_EQ(QApplication::focusWidget(), Edit("edDim"));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("Dimensions"));
   ShowTab(0);
-  EXPECT_EQ(QApplication::focusWidget(), Edit("edApp"));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("Appearance"));
+  QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text(QAccessible::Name), "Appearance");
+  for (const char* name : {"edApp", "edDim"})
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Find<QWidget>(name))->state().invisible)
+        << name;
 }
 
 // The close-time questions: which are asked, their texts, and what each answer stores.

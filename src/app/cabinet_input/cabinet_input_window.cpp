@@ -132,12 +132,14 @@ void Tfm_Input::FormCreate() {
     Fill(line, QColor(Qt::darkGreen));
     line->setGeometry(0, 0, 0, 2);
     lbLines[index] = line;
-    auto* park = new QLineEdit(page);
+    // Where the focus rests while no field of the page is edited: on the page itself, which a
+    // screen reader reads out by the page's name. The named placeholder only hands the focus
+    // on; hidden, it is nothing a screen reader presents.
+    auto* park = new QWidget(page);
     park->setObjectName(QString("T%1").arg(index + 1));
-    park->setGeometry(0, 0, 0, 0);
-    park->setFocusPolicy(Qt::ClickFocus);
-    park->setAccessibleName("Page parking field");
-    park->setReadOnly(true);
+    park->setFocusPolicy(Qt::NoFocus);
+    park->setFocusProxy(page);
+    park->hide();
     parking[index] = park;
     return page;
   };
@@ -185,17 +187,18 @@ void Tfm_Input::FormCreate() {
   middle->addLayout(notes);
   clientLayout->addLayout(middle, 1);
 
-  Focus1 = new QLineEdit(client);
+  // Taking the focus away from the field being edited puts it on the window's client area,
+  // in the same way as the pages' resting places above.
+  Focus1 = new QWidget(client);
   Focus1->setObjectName("Focus1");
-  Focus1->setGeometry(0, 0, 0, 0);
-  Focus1->setFocusPolicy(Qt::ClickFocus);
-  Focus1->setReadOnly(true);
-  Focus1->setAccessibleName("Focus parking field");
+  Focus1->setFocusPolicy(Qt::NoFocus);
+  Focus1->setFocusProxy(client);
+  Focus1->hide();
   lsParts = new QListWidget(client);
   lsParts->setObjectName("lsParts");
-  lsParts->setGeometry(0, 0, 0, 0);
   lsParts->setFocusPolicy(Qt::NoFocus);
   lsParts->setAccessibleName("Report parts");
+  lsParts->hide();
 
   SetHintTexts();
   SetAccessibleNames();

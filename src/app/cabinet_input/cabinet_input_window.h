@@ -155,8 +155,8 @@ class Tfm_Input : public QDialog {
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
   std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine5
-  std::array<QLineEdit*, kPageCount> parking{};  // T1..T5
-  QLineEdit* Focus1 = nullptr;
+  std::array<QWidget*, kPageCount> parking{};  // T1..T5: hand the focus to their page
+  QWidget* Focus1 = nullptr;                    // hands the focus to the client area
   QListWidget* lsParts = nullptr;
 
   // Page 1
