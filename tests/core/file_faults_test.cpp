@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::Concat;
+using testing::FilesIn;
 using testing::ReadAll;
 using testing::WriteAll;
 
@@ -82,12 +83,6 @@ PRJ738 Cabinet(const std::string& name) {
   c.OVHIGH = 34.5f;
   c.DOQTY = 2;
   return c;
-}
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
 }
 
 class FileFaultsTest : public ::testing::Test {

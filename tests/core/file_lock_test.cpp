@@ -29,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::Concat;
+using testing::FilesIn;
 using testing::ReadAll;
 using testing::WriteAll;
 
@@ -39,12 +40,6 @@ PRJ738 Cabinet(const std::string& name, float width = 24) {
   c.OVDEEP = 24;
   c.OVHIGH = 34.5f;
   return c;
-}
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
 }
 
 TEST(FileLockTest, HeldLock_KeepsOthersOutUntilReleased) {
