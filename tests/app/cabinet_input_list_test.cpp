@@ -279,6 +279,12 @@ TEST_F(CabinetInputTest, ClosingTheSheetPlan_KeepsTheCabinetAndPageShown) {
   EXPECT_EQ(Text("edOdWide"), "33");
   EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), Tfm_Input::kDimensionsPage);
   EXPECT_EQ(state.COM_CABPTR, 1);
+
+  ChooseCabinet("Alpha");  // the first of the list keeps its page as well
+  ClickTab(Tfm_Input::kDoorsPage);
+  ClickButton(Find<QPushButton>("btnSheetPlan"));
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), Tfm_Input::kDoorsPage);
 }
 
 // Enter on the focused button does what a click does, though no button of this window is a

@@ -813,9 +813,11 @@ void Tfm_Input::ReloadKeepingCabinet() {
     if (cabinets_[i].name == name && cabinets_[i].record == record) found = static_cast<int>(i);
   for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
     if (cabinets_[i].name == name) found = static_cast<int>(i);
-  if (found <= 0) return;  // gone (or the first already): the first is shown
-  ddCabinets->setCurrentIndex(found);
-  ShowCabinet();
+  if (found < 0) return;  // gone: the first is shown
+  if (found > 0) {
+    ddCabinets->setCurrentIndex(found);
+    ShowCabinet();
+  }
   ShowPage(static_cast<Page>(page));
 }
 
