@@ -48,16 +48,19 @@ HANDLE OpenForLock(const std::string& path, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+bool IsBusy(DWORD error) {
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+}
+
+// False only when someone else holds the lock; a share that keeps no locks counts as locked,
+// as on the other systems below.
 bool LockHandle(HANDLE handle) {
   OVERLAPPED where{};
   where.Offset = kLockOffsetLow;
   where.OffsetHigh = kLockOffsetHigh;
-  return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &where) != 0;
-}
-
-bool IsBusy(DWORD error) {
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
+    return true;
+  return !IsBusy(GetLastError());
 }
 
 // Whether path still names the file the handle has open.
@@ -81,23 +84,26 @@ void CloseHandleOf(HANDLE handle) {
 
 #else
 
+bool IsBusy(int error) {
+  return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+}
+
 // One exclusive lock per open file description: record locks of that kind where the system
 // has them (they also reach the server of a network folder), else flock. Neither depends on
 // the other descriptors the process opens on the same file, so closing those never drops it.
+// A file system that keeps no locks at all counts as locked: there the re-reading of a file
+// before each change is the only guard, as it is against programs that ignore locks.
 bool LockHandle(int fd) {
 #ifdef F_OFD_SETLK
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
-  if (errno != EINVAL) return false;
+  if (IsBusy(errno)) return false;
   // A file system without them: flock below.
 #endif
-  return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
-
-bool IsBusy(int error) {
-  return error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  return !IsBusy(errno);
 }
 
 bool StillNamed(int fd, const std::string& path) {
@@ -144,10 +150,8 @@ std::optional<FileLock> FileLock::TryLock(const std::string& path, Create create
     HANDLE handle = OpenForLock(path, create == Create::IfMissing ? OPEN_ALWAYS : OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) throw FileError(path, WindowsReason(GetLastError()));
     if (!LockHandle(handle)) {
-      const DWORD error = GetLastError();
       CloseHandle(handle);
-      if (IsBusy(error)) return std::nullopt;
-      throw FileError(path, WindowsReason(error));
+      return std::nullopt;  // someone else holds it
     }
 #else
     errno = 0;
@@ -161,10 +165,8 @@ std::optional<FileLock> FileLock::TryLock(const std::string& path, Create create
       throw FileError(path, "is not a regular file");
     }
     if (!LockHandle(handle)) {
-      const int error = errno;
       ::close(handle);
-      if (IsBusy(error)) return std::nullopt;
-      throw FileError(path, SystemReason(error));
+      return std::nullopt;  // someone else holds it
     }
 #endif
     FileLock lock(handle);
