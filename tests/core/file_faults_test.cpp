@@ -210,6 +210,27 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
   }
 }
 
+// Every file of a run reaches the disk before it is put in place: the reports as much as the
+// record files, and the sheet plan's files with them.
+TEST_F(FileFaultsTest, ReportsAndTheFilesOfARun_AreSyncedBeforeTheyAreRenamed) {
+  class SyncRecorder : public FileLayer {
+   public:
+    bool Flush(std::FILE* file, bool sync) override {
+      syncs.push_back(sync);
+      return FileLayer::Flush(file, sync);
+    }
+    std::vector<bool> syncs;
+  } layer;
+  ScopedFileLayer recording(layer);
+  const ProjectReports reports =
+      MakeProjectReports("Kitchen", {Cabinet("A")}, FactoryDefaults("Kitchen"), false);
+  WriteProjectReports(state.COM_DATAPATH, reports);
+  std::vector<FileToWrite> files = ReportFiles(state.COM_DATAPATH, reports);
+  files.push_back({folder.File("SheetPlan.txt"), "plan"});
+  WriteTogether(files);
+  EXPECT_EQ(layer.syncs, std::vector<bool>(5, true));
+}
+
 TEST_F(FileFaultsTest, ChangesThatSucceed_ReplaceTheFileWhole) {
   PrjOpen(state);
   state.PRJFILE.Seek(2);
