@@ -1,6 +1,10 @@
 #include "application.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QWidget>
 #include <csignal>
 #include <cstdio>
@@ -30,8 +34,34 @@ void Application::SetErrorTrap(Dialogs* dialogs, ErrorLog* log, QWidget* parent)
   parent_ = parent;
 }
 
+namespace {
+
+// Enter or Return on a focused push or tool button presses it, in every window. Qt does so by
+// itself only for the buttons of a dialog that may become its default button; our windows turn
+// that off where Enter in a field must not press a button, and the project manager is no
+// dialog at all.
+bool PressFocusedButton(QObject* receiver, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (button == nullptr || !button->hasFocus() || !button->isEnabled()) return false;
+  if (auto* push = qobject_cast<QPushButton*>(button)) {
+    if (push->autoDefault() || push->isDefault()) return false;  // Qt presses those itself
+  } else if (qobject_cast<QToolButton*>(button) == nullptr) {
+    return false;  // a check box or an option is not pressed by Enter
+  }
+  button->click();
+  return true;
+}
+
+}  // namespace
+
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
+    if (PressFocusedButton(receiver, event)) return true;
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
     CatchError(QString::fromUtf8(error.what()));

@@ -27,6 +27,7 @@
 #include "dialogs.h"
 #include "disclaimer_window.h"
 #include "field_rules.h"
+#include "file_changed_prompt.h"
 #include "project_files.h"
 #include "records.h"
 #include "shell.h"
@@ -172,12 +173,16 @@ QLabel* NewProjectLabel(const char* name, QWidget* parent) {
 }
 
 // The one-pixel edit that only holds the focus for its tab.
-QLineEdit* NewFocusEdit(const char* name, const QString& spoken, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+// Where the focus rests on a tab while no field is edited: the tab's page itself, read out by
+// its name. The named placeholder only hands the focus on; hidden, it is nothing a screen
+// reader presents.
+QWidget* NewFocusEdit(const char* name, const QString& spoken, QWidget* page) {
+  auto* edit = new QWidget(page);
   edit->setObjectName(name);
-  edit->setFixedSize(1, 1);
-  edit->setFrame(false);
-  edit->setAccessibleName(spoken);
+  edit->setFocusPolicy(Qt::NoFocus);
+  edit->setFocusProxy(page);
+  edit->hide();
+  if (page->accessibleName().isEmpty()) page->setAccessibleName(spoken);
   return edit;
 }
 
@@ -722,8 +727,19 @@ bool Tfm_Default::FormCloseQuery() {
   target->setFocus(Qt::OtherFocusReason);
   if (editing && exitChecksRun_ == checksBefore) TapeExit(*editing);
 
-  DefSRS(ctx_.state, ctx_.state.COM_DEFPTR);
-  return DefUpdate();
+  const DEF738 shown = ctx_.state.DEFDATA;
+  try {
+    DefSRS(ctx_.state, ctx_.state.COM_DEFPTR);
+    return DefUpdate();
+  } catch (const FileChangedError& error) {
+    // Not saved: the window stays open, with the user's entries unless a reload replaces them.
+    ctx_.state.DEFDATA = shown;
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) {
+      GetDefault(ctx_.state);
+      ShowDefault();
+    }
+    return false;
+  }
 }
 
 void Tfm_Default::AskFacingTape() {

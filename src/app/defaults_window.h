@@ -92,8 +92,8 @@ class Tfm_Default : public QDialog {
   QWidget* Dimensions_ = nullptr;
   QLabel* A_Proj_ = nullptr;
   QLabel* D_Proj_ = nullptr;
-  QLineEdit* edApp_ = nullptr;
-  QLineEdit* edDim_ = nullptr;
+  QWidget* edApp_ = nullptr;  // hands the focus to its page
+  QWidget* edDim_ = nullptr;
   QGroupBox* rgFrontStyle_ = nullptr;
   QGroupBox* rgDoorSrc_ = nullptr;
   QGroupBox* rgJoinery_ = nullptr;

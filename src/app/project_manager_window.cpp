@@ -161,7 +161,9 @@ void TfmMain::BuildControls() {
 
   btnOpen = new QPushButton(pnReady);
   btnOpen->setObjectName(QStringLiteral("btnOpen"));
-  btnOpen->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  // Never narrower than its caption, the chosen project's name included: a long name widens
+  // the window rather than cutting the caption.
+  btnOpen->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   SetOpenCaption(QString());
 
   btnRefresh =

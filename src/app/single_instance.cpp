@@ -4,16 +4,24 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include "files/file_error.h"
 
 namespace bw {
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
+// How long a later start waits for the running copy to answer, and how often it asks.
+constexpr int kPatienceMs = 5000;
+constexpr int kRetryMs = 20;
 
 }  // namespace
 
@@ -53,19 +61,48 @@ static bool HandOver(const QString& key, const QStringList& arguments) {
   return true;
 }
 
+QString SingleInstance::LockPath() const {
+  if (key_.contains(QLatin1Char('/')) || key_.contains(QLatin1Char('\\')))
+    return key_ + QStringLiteral(".lock");
+  return QDir::temp().filePath(key_ + QStringLiteral(".lock"));
+}
+
 bool SingleInstance::Start(const QStringList& arguments) {
-  if (HandOver(key_, arguments)) return false;
-  // Nobody answered: whatever is left under the name is from a copy that ended without
-  // cleaning up.
+  std::optional<FileLock> lock;
+  try {
+    lock = FileLock::TryLock(LockPath().toStdString(), FileLock::Create::IfMissing);
+  } catch (const FileError& error) {
+    // No lock to be had (a folder nobody may write): the socket alone decides, as well as it can.
+    qWarning("Single-instance lock unavailable: %s", error.what());
+    if (HandOver(key_, arguments)) return false;
+    Listen();
+    return true;
+  }
+  if (lock) {
+    lock_ = std::move(*lock);
+    Listen();
+    return true;
+  }
+  // Another copy holds the lock, so it runs; it may be a moment from listening yet.
+  QElapsedTimer waited;
+  waited.start();
+  do {
+    if (HandOver(key_, arguments)) return false;
+    QThread::msleep(kRetryMs);
+  } while (waited.elapsed() < kPatienceMs);
+  qWarning("Another copy of the program is running but does not answer");
+  return false;
+}
+
+void SingleInstance::Listen() {
+  // Only the holder of the lock listens: whatever is left under the name is from a copy that
+  // ended without cleaning up.
   QLocalServer::removeServer(key_);
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
-  if (server_->listen(key_)) return true;
-  // Another copy started in the same moment and won.
-  if (HandOver(key_, arguments)) return false;
-  qWarning("Single-instance guard unavailable: %s", qPrintable(server_->errorString()));
-  return true;
+  if (!server_->listen(key_))
+    qWarning("Single-instance guard cannot listen: %s", qPrintable(server_->errorString()));
 }
 
 void SingleInstance::AcceptConnections() {

@@ -1,11 +1,15 @@
-// Only one copy of the program runs per user. The first start listens on a local socket named
-// for the program and the user; a later start hands its command line to it and must end at
-// once, without a window. A socket left behind by a crashed copy does not block the start.
+// Only one copy of the program runs per user. Which copy runs is decided by a lock file the
+// running copy holds for its whole life: the system grants it to one process at a time, so two
+// copies started at the same moment cannot both win, and it is released when the copy ends in
+// any way. The running copy then listens on a local socket named for the program and the user;
+// a later start hands its command line over that socket and must end at once, without a window.
+// A socket left behind by a crashed copy does not block the start.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include "files/file_lock.h"
 
 class QLocalServer;
 
@@ -22,8 +26,13 @@ class SingleInstance : public QObject {
   static QString DefaultKey();
 
   // Tries to become the running copy. True: this is it, and otherInstance() reports later
-  // starts. False: another copy runs and has been handed `arguments`; end the program now.
+  // starts. False: another copy runs and has been handed `arguments` (or does not answer in a
+  // few seconds); end the program now.
   bool Start(const QStringList& arguments);
+
+  // The lock file beside the socket: the socket's path + ".lock", or a file of that name in
+  // the temporary folder where the socket has no path (Windows pipes).
+  QString LockPath() const;
 
  signals:
   // A later start handed over its command line (the project manager shows
@@ -32,8 +41,10 @@ class SingleInstance : public QObject {
 
  private:
   void AcceptConnections();
+  void Listen();
 
   QString key_;
+  FileLock lock_;
   QLocalServer* server_ = nullptr;
 };
 

@@ -14,12 +14,14 @@
 
 #include "app_state.h"
 #include "cabinet_extras.h"
+#include "files/staged_file.h"
+#include "interrupts.h"
 #include "part_checks.h"
+#include "paths.h"
 #include "project_loader.h"
 #include "record_checks.h"
 #include "record_file.h"
 #include "reports.h"
-#include "safe_write.h"
 #include "sheets/materials.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
@@ -61,7 +63,11 @@ constexpr std::string_view kUsage =
     "     or fit no stock (listed on standard error)\n"
     "  4  a record of the project or defaults file is damaged, or the cabinets' settings\n"
     "     file PROJECT.cabinets.json is (named on standard error); nothing written\n"
-    "  5  out of memory or an internal error\n";
+    "  5  out of memory or an internal error\n"
+    "\n"
+    "The files of one run are written together: after a failure, or when the run is\n"
+    "interrupted (Ctrl+C, SIGTERM: exit status 130, 143), the folder holds no new file\n"
+    "beside the old ones.\n";
 
 // Exit codes, the same for every release.
 constexpr int kExitFileError = 1;
@@ -116,42 +122,50 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
   return std::nullopt;
 }
 
-// The sheet plan beside the reports. Parts that cannot be cut are listed in the plan and on
-// stderr, and make the exit code 3.
-int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
-                   const bw::DEF738& defaults, const bw::ProjectExtras& extras) {
+// The sheet plan's files, added to the run's files. Parts that cannot be cut are listed in
+// the plan and (after the files are written) on stderr, and make the exit code 3. An exit code
+// other than 0 here means nothing may be written.
+int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
+                 const bw::DEF738& defaults, const bw::ProjectExtras& extras,
+                 std::vector<bw::FileToWrite>& files, bw::sheets::SheetPlan& plan) {
   const bw::sheets::LoadedMaterials materials =
       bw::sheets::LoadMaterials(options.dataFolder, options.project);
   if (!materials.message.empty()) std::cerr << kProgram << ": warning: " << materials.message << '\n';
-  bw::sheets::SheetPlan plan;
   try {
     plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults, extras),
                                      materials.settings, {},
                                      bw::ProjectHardware(cabinets, defaults, extras));
   } catch (const std::bad_alloc&) {
-    std::cerr << kProgram << ": out of memory while planning the sheets\n";
+    std::cerr << kProgram << ": out of memory while planning the sheets; no file was changed\n";
     return kExitInternal;
   } catch (const std::exception& e) {
-    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what() << '\n';
+    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what()
+              << "; no file was changed\n";
     return kExitInternal;
   }
-  const std::string textPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanTextName).string();
-  const std::string csvPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanCsvName).string();
-  try {
-    bw::WriteFileAtomically(textPath, bw::sheets::SheetPlanText(options.project, plan),
-                            bw::Durability::Unsynced);
-    bw::WriteFileAtomically(csvPath, bw::sheets::SheetPlanCsv(plan), bw::Durability::Unsynced);
-  } catch (const bw::FileError& e) {
-    return Fail("cannot write " + e.path() + ": " + e.reason());
-  }
-  std::cout << textPath << '\n' << csvPath << '\n';
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanTextName),
+                   bw::sheets::SheetPlanText(options.project, plan)});
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName),
+                   bw::sheets::SheetPlanCsv(plan)});
   if (options.pdf) {
-    const std::string pdfPath = (fs::path(options.outFolder) / bw::sheets::kShopPacketName).string();
-    const std::string error = bw::sheets::WriteShopPacketWithoutDisplay(
-        pdfPath, options.project, plan, materials.settings);
-    if (!error.empty()) return Fail(error);
-    std::cout << pdfPath << '\n';
+    QByteArray pdf;
+    try {
+      pdf = bw::sheets::ShopPacketWithoutDisplay(options.project, plan, materials.settings);
+    } catch (const std::bad_alloc&) {
+      std::cerr << kProgram << ": out of memory while making the shop packet; no file was changed\n";
+      return kExitInternal;
+    }
+    if (pdf.isEmpty()) {
+      std::cerr << kProgram << ": the shop packet could not be made; no file was changed\n";
+      return kExitInternal;
+    }
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName),
+                     std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
   }
+  return 0;
+}
+
+int ReportUnplacedParts(const bw::sheets::SheetPlan& plan) {
   if (plan.UnplacedCount() == 0) return 0;
   for (const bw::sheets::MaterialPlan& m : plan.materials) {
     for (const bw::sheets::UnplacedPart& u : m.unplaced) {
@@ -207,6 +221,9 @@ int Run(int argc, char* argv[]) {
     return Fail("not a project name: '" + options.project + "'");
   }
   if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
+  // Temporaries an earlier run left when it was killed; a run still writing keeps its own.
+  bw::RemoveStaleTemporaries(options.outFolder);
+  bw::cli::EndCleanlyOnInterrupt();
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
 
@@ -266,12 +283,21 @@ int Run(int argc, char* argv[]) {
       return Fail("project not found: " + e.path() + ": " + e.reason());
     return Fail("cannot read " + e.path() + ": " + e.reason());
   }
+  // Every file of the run, in the order they are listed on stdout. Another file of the run is
+  // one more entry here; all of them are staged, synced and put in place together.
+  std::vector<bw::FileToWrite> files = bw::ReportFiles(options.outFolder, reports);
+  bw::sheets::SheetPlan plan;
+  if (options.sheets) {
+    const int planStatus = AddSheetPlan(options, loaded.cabinets, defaults, extras.extras, files, plan);
+    if (planStatus != 0) return planStatus;
+  }
   try {
-    const auto [byCabinet, byPart] = bw::WriteProjectReports(options.outFolder, reports);
-    std::cout << byCabinet << '\n' << byPart << '\n';
+    // Once all are staged, putting them in place takes moments and is not interrupted.
+    bw::WriteTogether(files, bw::cli::FinishDespiteInterrupts);
   } catch (const bw::FileError& e) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
+  for (const bw::FileToWrite& file : files) std::cout << file.path << '\n';
   int status = 0;
   if (!impossible.empty()) {
     std::cerr << kProgram << ": these parts have impossible sizes; do not cut them:\n";
@@ -279,8 +305,7 @@ int Run(int argc, char* argv[]) {
       std::cerr << "  " << line << '\n';
     status = kImpossibleParts;
   }
-  if (!options.sheets) return status;
-  const int sheetStatus = WriteSheetPlan(options, loaded.cabinets, defaults, extras.extras);
+  const int sheetStatus = options.sheets ? ReportUnplacedParts(plan) : 0;
   return sheetStatus != 0 ? sheetStatus : status;
 }
 

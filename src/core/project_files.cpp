@@ -107,28 +107,47 @@ void FillDefault(AppState& state) {
   state.DEFDATA = FactoryDefaults(state.COM_PRJNAME);
 }
 
-void GetDefault(AppState& state) {
-  // A name longer than the field is stored cut, so it is looked up cut as well; comparing
-  // with the full name would never match and would add a fresh record on every open.
-  const std::string key = StoredProjectName(state.COM_PRJNAME);
-  state.COM_DEFPTR = -1;
+namespace {
+
+// The defaults record of the project named `key`: its number, or -1. The whole file is
+// scanned: when a name occurs twice, the later record wins. Leaves the position at the end.
+std::int32_t FindDefault(AppState& state, const std::string& key, std::int32_t& count) {
   state.DEFFILE.Rewind();
   std::int32_t i = -1;
   std::int32_t found = -1;
-  // The whole file is scanned: when a name occurs twice, the later record wins.
   while (!DefEof(state)) {
     ++i;
     DefSR(state, i);
     if (TrimBlanksAndControls(state.DEFDATA.PROJNAME) == key) found = i;
   }
+  count = i + 1;
+  return found;
+}
+
+}  // namespace
+
+void GetDefault(AppState& state) {
+  // A name longer than the field is stored cut, so it is looked up cut as well; comparing
+  // with the full name would never match and would add a fresh record on every open.
+  const std::string key = StoredProjectName(state.COM_PRJNAME);
+  state.COM_DEFPTR = -1;
+  std::int32_t count = 0;
+  std::int32_t found = FindDefault(state, key, count);
   if (found < 0) {
-    found = i + 1;
-    if (found > kMaxRecordNumber) {
-      throw FileError(state.DEFFILE.Path(), "too many records (at most 32767)");
+    // Looked for again under the lock, so a copy adding the same record meanwhile does not
+    // make it twice, and the append never undoes another copy's change.
+    const RecordFile::ChangeScope locked = state.DEFFILE.HoldChangeLock();
+    found = FindDefault(state, key, count);
+    if (found < 0) {
+      found = count;
+      if (found > kMaxRecordNumber) {
+        throw FileError(state.DEFFILE.Path(), "too many records (at most 32767)");
+      }
+      FillDefault(state);
+      DefWrite(state);
     }
-    FillDefault(state);
-    DefWrite(state);
-  } else if (found > kMaxRecordNumber) {
+  }
+  if (found > kMaxRecordNumber) {
     throw FileError(state.DEFFILE.Path(), "too many records (at most 32767)");
   }
   state.COM_DEFPTR = static_cast<std::int16_t>(found);
@@ -178,6 +197,10 @@ void PrjRewriteWithout(AppState& state, std::int32_t recordToDrop) {
 
 void DefRewriteKeeping(AppState& state, const std::function<bool(const DEF738&)>& keep) {
   state.COM_TEMPLOCN = BesidePath(state.DEFFILE.Path(), kDefaultsRewriteFileName);
+  // Which records go is decided on the file as it is now, read under the lock: records other
+  // copies added meanwhile are judged like the rest, never lost.
+  const RecordFile::ChangeScope locked = state.DEFFILE.HoldChangeLock();
+  state.DEFFILE.Rewind();
   RewriteKeeping(
       state.DEFFILE, state.COM_TEMPLOCN,
       [&keep](std::int32_t, const RecordBytes& bytes) { return keep(DecodeDef(bytes)); });

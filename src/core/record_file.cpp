@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "files/bounded_read.h"
@@ -52,11 +54,13 @@ void RecordFile::Open(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "w+bx");
     if (file != nullptr) {
       file_ = file;
+      seen_ = Fingerprint::Of(std::string());
       return;
     }
     if (errno != EEXIST) throw FileError(path, SystemReason(errno));
   }
   OpenExisting();
+  NoteSeen();
 }
 
 void RecordFile::Close() {
@@ -72,6 +76,7 @@ void RecordFile::Rewind() {
   // Reopening never creates: a file that vanished meanwhile is an error worth reporting.
   OpenExisting();
   position_ = 0;
+  NoteSeen();
 }
 
 bool RecordFile::IsOpen() const {
@@ -141,7 +146,36 @@ std::string RecordFile::Content() const {
   return content;
 }
 
-void RecordFile::PutInPlace(StagedReplacement& staged) {
+RecordFile::Fingerprint RecordFile::Fingerprint::Of(const std::string& content) {
+  return {content.size(), std::hash<std::string_view>{}(content)};
+}
+
+void RecordFile::NoteSeen() {
+  seen_ = Fingerprint::Of(Content());
+}
+
+RecordFile::ChangeScope RecordFile::HoldChangeLock() {
+  if (changeScopes_ == 0) changeLock_ = FileLock::Lock(path_, kChangeLockPatience);
+  ++changeScopes_;
+  return ChangeScope(this);
+}
+
+RecordFile::ChangeScope::ChangeScope(ChangeScope&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)) {}
+
+RecordFile::ChangeScope::~ChangeScope() {
+  if (file_ != nullptr && --file_->changeScopes_ == 0) file_->changeLock_.Release();
+}
+
+std::string RecordFile::ContentForChange() const {
+  // By name, not through the open handle: a file another program renamed over ours is only
+  // seen that way.
+  std::string current = ReadWholeFile(path_);
+  if (!(Fingerprint::Of(current) == seen_)) throw FileChangedError(path_);
+  return current;
+}
+
+void RecordFile::PutInPlace(StagedReplacement& staged, const std::string& content) {
   // Closed first: Windows cannot rename over a file that is still open.
   std::fclose(std::exchange(file_, nullptr));
   try {
@@ -150,7 +184,12 @@ void RecordFile::PutInPlace(StagedReplacement& staged) {
     OpenExisting();  // the old file, still whole
     throw;
   }
+  // The new file is locked already (its writer locked it), so the lock goes on with it.
+  changeLock_ = staged.TakeLock();
   OpenExisting();
+  // What was written, not what the handle reads: a change slipped in after the rename is
+  // caught by the next change.
+  seen_ = Fingerprint::Of(content);
 }
 
 void RecordFile::Write(const RecordBytes& record) {
@@ -160,27 +199,30 @@ void RecordFile::Write(const RecordBytes& record) {
                                "-byte records");
   }
   if (file_ == nullptr) throw FileError(path_, "file is not open");
+  const ChangeScope locked = HoldChangeLock();
+  std::string content = ContentForChange();
   // Writing beyond the end would leave a hole of undefined records.
-  if (position_ > Count()) {
+  if (position_ > static_cast<std::int64_t>(content.size() / recordSize_)) {
     throw FileError(path_, "write past end of file (record " + std::to_string(position_) + ")");
   }
-  std::string content = Content();
   const std::size_t offset = static_cast<std::size_t>(position_) * recordSize_;
   // An append overwrites a trailing partial record, as a write in place would.
   if (content.size() < offset + recordSize_) content.resize(offset + recordSize_);
   std::memcpy(content.data() + offset, record.data(), recordSize_);
   StagedReplacement staged(path_, content, Durability::Synced);
-  PutInPlace(staged);
+  PutInPlace(staged, content);
   ++position_;
 }
 
 void RecordFile::ReplaceAll(const std::vector<RecordBytes>& records, const std::string& temporary) {
   if (file_ == nullptr) throw FileError(path_, "file is not open");
+  const ChangeScope locked = HoldChangeLock();
+  ContentForChange();
   std::string content;
   content.reserve(records.size() * recordSize_);
   for (const RecordBytes& record : records) content.append(record.begin(), record.end());
   StagedReplacement staged(path_, temporary, content, Durability::Synced);
-  PutInPlace(staged);
+  PutInPlace(staged, content);
   position_ = 0;
 }
 

@@ -1,4 +1,10 @@
 // A file of fixed-size records with one current position, counted in records.
+//
+// Other programs may change the file while it is open here: a second copy of this program on
+// a shared data folder, a sync tool. So every change (Write, ReplaceAll) takes the file's
+// change lock, which the other copies respect, reads the file again under it and, when it is no
+// longer what this object last read or wrote, throws FileChangedError and writes nothing: a
+// change made from what was shown never undoes a change made elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +13,7 @@
 #include <vector>
 
 #include "files/file_error.h"
+#include "files/file_lock.h"
 #include "records.h"
 
 namespace bw {
@@ -38,18 +45,50 @@ class RecordFile {
   // there is removed first); the file is open at record 0 afterwards.
   void ReplaceAll(const std::vector<RecordBytes>& records, const std::string& temporary);
   void Flush();  // pushes written records to the disk
+
+  // Holds the change lock from now until the scope goes: for a read and a change that no other
+  // copy may come between (read the file again first, with Rewind). Changes made meanwhile
+  // keep it. Throws FileError when another copy holds it for more than a few seconds.
+  class ChangeScope {
+   public:
+    ~ChangeScope();
+    ChangeScope(ChangeScope&& other) noexcept;
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
+    ChangeScope& operator=(ChangeScope&&) = delete;
+
+   private:
+    friend class RecordFile;
+    explicit ChangeScope(RecordFile* file) : file_(file) {}
+    RecordFile* file_;
+  };
+  [[nodiscard]] ChangeScope HoldChangeLock();
   const std::string& Path() const { return path_; }
   std::size_t RecordSize() const { return recordSize_; }
 
  private:
+  // What a content was, to tell whether the file still holds it.
+  struct Fingerprint {
+    std::size_t size = 0;
+    std::size_t hash = 0;
+    static Fingerprint Of(const std::string& content);
+    bool operator==(const Fingerprint&) const = default;
+  };
+
   void OpenExisting();          // (re)opens path_ for reading and writing, checking what it is
   std::string Content() const;  // every byte of the open file
-  void PutInPlace(StagedReplacement& staged);
+  void NoteSeen();              // what the open file holds is what this object has read
+  // Under the change lock: the file as it is on disk now, which must be what was read.
+  std::string ContentForChange() const;
+  void PutInPlace(StagedReplacement& staged, const std::string& content);
 
   std::size_t recordSize_;
   std::string path_;
   std::FILE* file_ = nullptr;
   std::int32_t position_ = 0;
+  Fingerprint seen_;
+  FileLock changeLock_;
+  int changeScopes_ = 0;
 };
 
 }  // namespace bw

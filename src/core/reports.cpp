@@ -273,16 +273,17 @@ ProjectReports MakeProjectReports(const std::string& projectName,
   return reports;
 }
 
+std::vector<FileToWrite> ReportFiles(const std::string& folder, const ProjectReports& reports) {
+  return {{JoinPath(folder, kReportByCabinetName), reports.byCabinet},
+          {JoinPath(folder, kReportByPartName), reports.byPart}};
+}
+
 std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
                                                         const ProjectReports& reports) {
-  std::pair<std::string, std::string> paths{JoinPath(folder, kReportByCabinetName),
-                                            JoinPath(folder, kReportByPartName)};
-  // Reports are made again by the next print, so a rename without a disk sync is enough.
+  std::vector<FileToWrite> files = ReportFiles(folder, reports);
   // Both are written before either is put in place: the two always belong to one print.
-  StagedReplacement byCabinet(paths.first, reports.byCabinet, Durability::Unsynced);
-  StagedReplacement byPart(paths.second, reports.byPart, Durability::Unsynced);
-  CommitTogether(byCabinet, byPart);
-  return paths;
+  WriteTogether(files);
+  return {files[0].path, files[1].path};
 }
 
 }  // namespace bw

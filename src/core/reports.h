@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cut_list.h"
+#include "files/staged_file.h"
 #include "records.h"
 
 namespace bw {
@@ -67,9 +68,12 @@ ProjectReports MakeProjectReports(const std::string& projectName,
                                   const std::vector<PRJ738>& cabinets, const DEF738& defaults,
                                   bool includeNotes, const ProjectExtras& extras = {});
 
-// Writes both files into folder: both temporaries first, then both renamed in place, so a
-// failure leaves both old reports (or both new ones). Returns the two
-// full paths (by cabinet, by part). Throws FileError naming the file and the reason.
+// The two report files of folder (by cabinet, by part) with their content, as one set.
+std::vector<FileToWrite> ReportFiles(const std::string& folder, const ProjectReports& reports);
+
+// Writes both files into folder: both synced temporaries first, then both renamed in place,
+// so a failure leaves both old reports (or both new ones). Returns the two full paths (by
+// cabinet, by part). Throws FileError naming the file and the reason.
 std::pair<std::string, std::string> WriteProjectReports(const std::string& folder,
                                                         const ProjectReports& reports);
 

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "application.h"
@@ -19,9 +21,17 @@ namespace {
 
 // Run as a separate process by the single-instance tests: claims the guard under the given
 // key and prints what happened. The first copy stays until it is ended; a later copy hands
-// over its command line and ends at once (exit code 0), never creating a window.
+// over its command line and ends at once (exit code 0), never creating a window. With
+// "--go FILE [MICROSECONDS]" it says "ready" and starts only when FILE appears (and that much
+// later), so copies start together or a chosen moment apart.
 int SingleInstanceProbe(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  if (argc >= 5 && std::strcmp(argv[3], "--go") == 0) {
+    std::puts("ready");
+    std::fflush(stdout);
+    while (!QFile::exists(QString::fromLocal8Bit(argv[4]))) QThread::usleep(100);
+    if (argc >= 6) QThread::usleep(std::strtoul(argv[5], nullptr, 10));
+  }
   bw::SingleInstance guard(QString::fromLocal8Bit(argv[2]));
   if (guard.Start(app.arguments())) {
     std::puts("first");

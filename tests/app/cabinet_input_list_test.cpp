@@ -266,6 +266,53 @@ TEST_F(CabinetInputTest, DefaultsButton_OpensDefaultsWindowThenReloads) {
   EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
 }
 
+// The sheet plan changes no record: closing it leaves the window on the cabinet and page it
+// showed (the defaults window, which may change what a cabinet shows, reloads as above).
+TEST_F(CabinetInputTest, ClosingTheSheetPlan_KeepsTheCabinetAndPageShown) {
+  WriteProject({Cabinet("Alpha", 20), Cabinet("Beta", 33), Cabinet("Gamma", 40)});
+  Open();
+  ChooseCabinet("Beta");
+  ClickTab(Tfm_Input::kDimensionsPage);
+  ClickButton(Find<QPushButton>("btnSheetPlan"));
+  EXPECT_EQ(windows.count("sheet plan"), 1);
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Beta");
+  EXPECT_EQ(Text("edOdWide"), "33");
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), Tfm_Input::kDimensionsPage);
+  EXPECT_EQ(state.COM_CABPTR, 1);
+
+  ChooseCabinet("Alpha");  // the first of the list keeps its page as well
+  ClickTab(Tfm_Input::kDoorsPage);
+  ClickButton(Find<QPushButton>("btnSheetPlan"));
+  EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Alpha");
+  EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), Tfm_Input::kDoorsPage);
+}
+
+// Enter on the focused button does what a click does, though no button of this window is a
+// default button (Enter in a field must not press one).
+TEST_F(CabinetInputTest, EnterOnAFocusedButton_PressesIt) {
+  WriteProject({Cabinet("Alpha"), Cabinet("Beta")});
+  Open();
+  struct Case {
+    const char* button;
+    std::function<bool()> pressed;
+  } cases[] = {
+      {"btnCabDefaults", [this] { return windows.count("defaults") == 1; }},
+      {"btnSheetPlan", [this] { return windows.count("sheet plan") == 1; }},
+      {"btnCabDelete",
+       [this] { return !dialogs.shown.empty() && dialogs.shown.back().title == "Confirm Delete Request"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    dialogs.questionAnswers = {1};  // a question is answered "No"
+    QPushButton* button = Find<QPushButton>(c.button);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_TRUE(c.pressed());
+  }
+  EXPECT_EQ(ReadProject().size(), 2u);
+}
+
 class NameDialogTest : public CabinetInputTest {
  protected:
   void SetUp() override {

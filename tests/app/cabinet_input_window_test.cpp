@@ -599,5 +599,31 @@ TEST_F(CabinetInputTest, Tabs_FailedCheckKeepsThePage) {
   EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 3);
 }
 
+// Nothing a screen reader presents is a control of no size: the places the focus rests while no
+// field is edited are the pages themselves, read out by their names.
+TEST_F(CabinetInputTest, FocusRestingPlaces_AreThePagesNotHiddenFields) {
+  WriteProject({Cabinet("Sink")});
+  Open();
+  QStringList sizeless;
+  std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(window.get())};
+  while (!pending.empty()) {
+    QAccessibleInterface* node = pending.back();
+    pending.pop_back();
+    if (node->state().invisible) continue;
+    if (node->object() != window.get() && node->rect().isEmpty())
+      sizeless << node->object()->objectName() + " \"" + node->text(QAccessible::Name) + "\"";
+    for (int i = 0; i < node->childCount(); ++i) pending.push_back(node->child(i));
+  }
+  EXPECT_EQ(sizeless, QStringList{});
+  for (int page = 0; page < Tfm_Input::kPageCount; ++page) {
+    ClickTab(page);
+    QWidget* shown = Find<QTabWidget>("CabDesign")->currentWidget();
+    EXPECT_EQ(QApplication::focusWidget(), shown) << page;
+    // The tab's caption as read out: "&&" shows one ampersand.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name),
+              Find<QTabWidget>("CabDesign")->tabText(page).replace("&&", "&"));
+  }
+}
+
 }  // namespace
 }  // namespace bw::test

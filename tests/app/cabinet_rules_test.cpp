@@ -412,8 +412,9 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
       {1, "2.5", {"Error 9404"}, {}, "2 1/2", nullptr, false},
       // Stored height 34 1/2 less than the distance plus the stored gap of 1/8.
       {1, "34 1/2", {"Error 9403"}, {}, "34 1/2", "edDrawerH", true},
-      {1, "2", {"Error 9404", "Error 9403"}, {}, "2", "edDrawerH", true},
-      {1, "1/128", {"Error 9100"}, {InvalidMeasurement("1/128")}, "1/128", "edDrawerH", true},
+      // A refused distance: one box, not a warning and a refusal in a row.
+      {1, "2", {"Error 9403"}, {}, "2", "edDrawerH", true},
+      {1, "1/128", {}, {InvalidMeasurement("1/128")}, "1/128", "edDrawerH", true},
       {1, "20", {}, {}, "20", nullptr, false},
   };
   for (const auto& c : cases) {
@@ -421,7 +422,7 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
     PRJ738 cabinet = Cabinet("One");
     cabinet.DWQTY = c.drawers;
     cabinet.DWALLHIGH = 10;
-    if (c.warnings == QStringList{"Error 9404", "Error 9403"}) cabinet.OVHIGH = 2;
+    if (QString(c.typed) == "2") cabinet.OVHIGH = 2;
     OpenWith(cabinet);
     Type(Find<QLineEdit>("edDrawerH"), c.typed);
     QTest::mouseClick(Find<QLineEdit>("edToeHigh"), Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -420,12 +421,20 @@ TEST_F(DefaultsWindowTest, FrontStyle_Click_SetsTheFacingBox) {
   EXPECT_FALSE(FaceTape()->isChecked());
 }
 
-TEST_F(DefaultsWindowTest, TabChange_MovesFocusToTheTabsFocusEdit) {
+// The focus rests on the tab's page itself, which a screen reader reads out by its name; the
+// resting edits only hand it on and are nothing a screen reader presents.
+TEST_F(DefaultsWindowTest, TabChange_RestsTheFocusOnThePageShown) {
   Open("Kitchen");
   ShowTab(1);
-  EXPECT_EQ(QApplication::focusWidget(), Edit("edDim"));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("Dimensions"));
   ShowTab(0);
-  EXPECT_EQ(QApplication::focusWidget(), Edit("edApp"));
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>("Appearance"));
+  QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->text(QAccessible::Name), "Appearance");
+  for (const char* name : {"edApp", "edDim"})
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Find<QWidget>(name))->state().invisible)
+        << name;
 }
 
 // The close-time questions: which are asked, their texts, and what each answer stores.
@@ -771,6 +780,52 @@ TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
   Find<QAction>("Exit1")->trigger();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(Stored(0), Factory("Kitchen"));
+}
+
+// Another program changes Proj738.def while the window is open (another project's defaults,
+// saved by a second copy): closing does not write over it, says so once and offers a reload.
+TEST_F(DefaultsWindowTest, FileChangedWhileOpen_CloseRefusedWithAReloadOffer) {
+  enum Answer { kReload, kNotNow };
+  for (const Answer answer : {kNotNow, kReload}) {
+    SCOPED_TRACE(answer == kReload ? "reload" : "not now");
+    Seed({Factory("Kitchen"), Factory("Bath")});
+    Open("Kitchen");
+    Type("edDoorGap", "1/4");
+    Leave();
+    DEF738 bath = Factory("Bath");
+    bath.GAP = 0.0625f;
+    QFile::remove(DefPath() + ".other");
+    {
+      QFile other(DefPath() + ".other");
+      ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+      for (const DEF738& record : {Factory("Kitchen"), bath}) {
+        const RecordBytes bytes = EncodeDef(record);
+        other.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+      }
+    }
+    ASSERT_TRUE(QFile::rename(DefPath() + ".other", DefPath()) ||
+                (QFile::remove(DefPath()) && QFile::rename(DefPath() + ".other", DefPath())));
+    const QByteArray theirs = FileBytes();
+    dialogs_.questionAnswers.push_back(answer);
+
+    EXPECT_FALSE(window_->close());
+
+    EXPECT_EQ(FileBytes(), theirs);
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].title, "File Changed by Another Program");
+    EXPECT_TRUE(dialogs_.shown[0].text.startsWith(QDir::toNativeSeparators(DefPath()) +
+                                                  "\nwas changed by another program"));
+    // Reload shows the stored gap again; otherwise the typed one stays for another try.
+    EXPECT_EQ(Edit("edDoorGap")->text(), answer == kReload ? " 1/8" : " 1/4");
+    dialogs_.shown.clear();
+    if (answer == kReload) {
+      ASSERT_TRUE(window_->close());
+      EXPECT_EQ(Stored(1).GAP, 0.0625f) << "the other copy's change is kept";
+    }
+    window_.reset();
+    DefClose(state_);
+    QFile::remove(DefPath());
+  }
 }
 
 }  // namespace

@@ -780,5 +780,56 @@ TEST_F(ProjectManagerTest, OpensTheOtherWindowsThroughTheContext) {
   }
 }
 
+// Enter on the focused button does what a click does, as Space always did.
+TEST_F(ProjectManagerTest, EnterOnAFocusedButton_PressesIt) {
+  StartWithProjects({QStringLiteral("Smith Kitchen")});
+  struct Case {
+    const char* button;
+    Qt::Key key;
+    std::function<bool()> pressed;
+  } cases[] = {
+      {"btnOpen", Qt::Key_Return, [this] { return windows_.cabinetWindows.size() == 1; }},
+      {"btnNewProject", Qt::Key_Enter,  // keypad Enter, nothing typed: the name is refused
+       [this] { return dialogs_.warningTitles() == QStringList{"Error 9102"}; }},
+      {"btnDelete", Qt::Key_Return,
+       [this] { return !dialogs_.shown.empty() && dialogs_.shown.back().title == "Delete Project"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    dialogs_.shown.clear();
+    dialogs_.questionAnswers = {1};  // a question is answered "No"
+    QPushButton* button = Button(c.button);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    QTest::keyClick(button, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_TRUE(c.pressed());
+  }
+  EXPECT_TRUE(QFile::exists(QDir(data_).filePath("Smith Kitchen.738")));
+}
+
+// The Open button's caption shows whole whatever the project's name and the window's size:
+// a long name widens the window instead of cutting the caption.
+TEST_F(ProjectManagerTest, OpenButton_ShowsItsWholeCaptionAtAnyWindowSize) {
+  const QString longName = QStringLiteral("Smith Kitchen and Pantry with the Mudroom Benches");
+  StartWithProjects({QStringLiteral("Smith Kitchen"), longName});
+  for (const QString& name : {QStringLiteral("Smith Kitchen"), longName}) {
+    List()->setCurrentIndex(List()->findText(name));
+    List()->activated(List()->currentIndex());
+    ASSERT_EQ(OpenCaption(), "Open Project (" + name + ")");
+    // The nested layouts take a few turns of the event loop to pass the new size up.
+    QTRY_VERIFY(window_->minimumWidth() >= window_->minimumSizeHint().width() &&
+                Button("btnOpen")->width() >= Button("btnOpen")->sizeHint().width());
+    for (const int width : {300, 500, 900}) {
+      SCOPED_TRACE(name.toStdString() + " at " + std::to_string(width));
+      window_->resize(width, window_->height());
+      QApplication::processEvents();
+      const QPushButton* open = Button("btnOpen");
+      EXPECT_GE(open->width(), open->sizeHint().width());
+      EXPECT_TRUE(window_->rect().contains(open->geometry().translated(
+          open->parentWidget()->mapTo(window_.get(), QPoint(0, 0)))));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bw

@@ -110,6 +110,11 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
     EXPECT_EQ(window->tbSheetParts->item(row, 2)->text().toStdString(),
               sheets::SizeText(part.width, part.length));
   }
+  // Enter on the focused button steps as a click does.
+  window->btnNextSheet->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window->btnNextSheet, Qt::Key_Return);
+  EXPECT_EQ(window->CurrentSheet(), 1);
+  QTest::mouseClick(window->btnPrevSheet, Qt::LeftButton);
   // Page Down is the next sheet too.
   window->activateWindow();
   QTest::keyClick(window.get(), Qt::Key_PageDown);

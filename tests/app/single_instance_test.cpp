@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -47,6 +48,47 @@ TEST(SingleInstanceTest, SecondStart_HandsOverItsCommandLineAndEndsAtOnce) {
   const QStringList handed = other.at(0).at(0).toStringList();
   ASSERT_FALSE(handed.isEmpty());
   EXPECT_EQ(handed.last(), "job 7.738");
+}
+
+// Two copies started at the same moment (both wait for one signal, the second then up to
+// 180 microseconds more, about what the first needs to claim the guard): exactly one runs,
+// the other hands over and ends, every time.
+TEST(SingleInstanceTest, CopiesStartedAtTheSameMoment_ExactlyOneRuns) {
+  constexpr int kTries = 40;
+  int bothRan = 0;
+  int noneRan = 0;
+  for (int i = 0; i < kTries; ++i) {
+    const QString key = FreshKey();
+    const QString go = key + ".go";
+    const QString lag = QString::number(i % 4 * 60);  // microseconds
+    std::unique_ptr<QProcess> copies[] = {StartProbe(key, {"--go", go}),
+                                          StartProbe(key, {"--go", go, lag})};
+    for (auto& copy : copies) {
+      while (!copy->canReadLine()) ASSERT_TRUE(copy->waitForReadyRead(10000));
+      ASSERT_EQ(copy->readLine().trimmed(), "ready");
+    }
+    QFile signal(go);
+    ASSERT_TRUE(signal.open(QIODevice::WriteOnly));
+    signal.close();
+    int running = 0;
+    int handedOver = 0;
+    for (auto& copy : copies) {
+      QByteArray said;
+      while (!said.contains('\n') && (copy->waitForReadyRead(5000) || copy->bytesAvailable() > 0))
+        said += copy->readAllStandardOutput();
+      running += said.trimmed() == "first";
+      handedOver += said.trimmed() == "handed over";
+    }
+    bothRan += running > 1;
+    noneRan += running == 0;
+    EXPECT_EQ(running + handedOver, 2) << "try " << i;
+    for (auto& copy : copies) {
+      copy->kill();
+      copy->waitForFinished(5000);
+    }
+  }
+  EXPECT_EQ(bothRan, 0) << "both copies kept running in " << bothRan << " of " << kTries;
+  EXPECT_EQ(noneRan, 0) << "neither copy ran in " << noneRan << " of " << kTries;
 }
 
 TEST(SingleInstanceTest, SocketLeftByACrashedCopy_DoesNotBlockTheNextStart) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -34,9 +35,10 @@ class CutlistPdfTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Runs a shell command line with no display and no Qt platform chosen; returns the exit code.
-  int Run(const std::string& arguments) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
+  // Runs a shell command line with no display and no Qt platform chosen, after `prefix` (a
+  // ulimit); returns the exit code.
+  int Run(const std::string& arguments, const std::string& prefix = "") {
+    const std::string command = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HOME='" +
                                 root_.string() + "' '" + BOXWRIGHT_CUTLIST_EXE + "' " + arguments +
                                 " >'" + (root_ / "out.txt").string() + "' 2>'" +
                                 (root_ / "err.txt").string() + "'";
@@ -79,6 +81,33 @@ TEST_F(CutlistPdfTest, WithoutPdfNoPacketIsWritten) {
   ASSERT_EQ(Run(Data() + " Kitchen --sheets"), 0) << ReadBytes(root_ / "err.txt");
   EXPECT_FALSE(fs::exists(root_ / "data" / "ShopPacket.pdf"));
   EXPECT_EQ(ReadBytes(root_ / "err.txt"), "");
+}
+
+// Out of memory while the packet is made: exit 5 with a message and no file written, never an
+// abort. Tried under several address-space limits, since where memory runs out depends on the
+// system's fonts and libraries; a limit too small to even load the program is no case.
+TEST_F(CutlistPdfTest, OutOfMemoryWhileMakingThePacket_Exits5AndWritesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any limit here";
+#endif
+#endif
+  int outOfMemory = 0;
+  for (const int mebibytes : {80, 90, 100, 110}) {
+    SCOPED_TRACE(std::to_string(mebibytes) + " MiB");
+    const int status = Run("--pdf " + Data() + " Kitchen", "ulimit -v " + std::to_string(mebibytes * 1024) + "; ");
+    const std::string err = ReadBytes(root_ / "err.txt");
+    if (status == 127) continue;  // the loader could not map the libraries
+    ASSERT_TRUE(status == 5 || status == 0) << status << ": " << err;
+    if (status == 0) continue;
+    ++outOfMemory;
+    EXPECT_NE(err.find("boxwright-cutlist: out of memory"), std::string::npos) << err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1)
+        << "a file was written";
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit ran out of memory";
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cabinet_extras.h"
@@ -517,6 +522,124 @@ TEST_F(CutlistCommandTest, ReadErrorsGiveTheSystemsReason) {
     EXPECT_NE(denied.err.find(std::strerror(EACCES)), std::string::npos) << denied.err;
   }
 }
+
+// The files of one run change together: whatever fails, the folder holds the old files of the
+// run and nothing new beside them, and no temporary is left.
+TEST_F(CutlistCommandTest, FailureOfAnyFileOfTheRun_LeavesEveryOldFileAndNoNewOne) {
+  WriteKitchen();
+  const std::vector<std::string> names = {"CutListByCabinet.txt", "CutListByPart.txt",
+                                          "SheetPlan.txt", "SheetPlan.csv"};
+  // Room for either report, not for the plan text.
+  const std::size_t reportBytes = std::max(ReadBytes(FixturePath("kitchen_by_cabinet.txt")).size(),
+                                           ReadBytes(FixturePath("kitchen_by_part.txt")).size());
+  const std::string fileSizeLimit = "ulimit -f " + std::to_string(reportBytes / 512 + 2) + "; ";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& out)> make;
+    std::string failing;  // the file the message names
+    std::string reason;
+  } cases[] = {
+      {"file-size limit", [&](const fs::path&) { shellPrefix_ = fileSizeLimit; }, "SheetPlan.txt",
+       std::strerror(EFBIG)},
+      {"the last file cannot be put in place",
+       [](const fs::path& out) {
+         fs::remove(out / "SheetPlan.csv");
+         fs::create_directory(out / "SheetPlan.csv");
+         WriteBytes(out / "SheetPlan.csv" / "keep", "x");
+       },
+       "SheetPlan.csv", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = root_ / c.name;
+    fs::create_directories(out);
+    for (const std::string& name : names) WriteBytes(out / name, "old " + name);
+    c.make(out);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(out))
+      before[entry.path().filename()] = fs::is_regular_file(entry) ? ReadBytes(entry.path()) : "";
+
+    const CommandResult run =
+        Execute({data_.string(), "Kitchen", "--sheets", "--out", out.string()});
+    shellPrefix_.clear();
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string message =
+        "boxwright-cutlist: cannot write " + (out / c.failing).string() + ": " + c.reason;
+    EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(out))
+      after[entry.path().filename()] = fs::is_regular_file(entry) ? ReadBytes(entry.path()) : "";
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) {
+  WriteKitchen();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const std::vector<std::string> left = {"SheetPlan.csv.~bwQ3xZ9a.tmp",
+                                         "CutListByPart.txt.~bw000000.tmp",
+                                         "ShopPacket.pdf.~bwAbCdEf.tmp"};
+  for (const std::string& name : left) WriteBytes(out / name, "half");
+  WriteBytes(out / "notes.tmp", "the user's");
+  ASSERT_EQ(Execute({data_.string(), "Kitchen", "--sheets", "--out", out.string()}).exitCode, 0);
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(out / name)) << name;
+  EXPECT_EQ(ReadBytes(out / "notes.tmp"), "the user's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 5);
+}
+
+#ifdef __linux__
+// Whether the process has a handler for the signal yet (its caught-signals mask).
+bool CatchesSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+// Interrupted in the middle of a long run (a project of 200 cabinets): the command says so,
+// ends with 128 + the signal, and neither the reports nor the plan appear.
+TEST_F(CutlistCommandTest, InterruptedRun_EndsWithAMessageAndWritesNothing) {
+  std::vector<PRJ738> many;
+  for (int i = 0; many.size() < 200; ++i) {
+    for (PRJ738 cabinet : KitchenCabinets()) {
+      cabinet.CABINET = "Cabinet " + std::to_string(many.size());
+      if (many.size() < 200) many.push_back(cabinet);
+    }
+  }
+  WriteBytes(data_ / "Kitchen.738", Encoded(many, EncodePrj));
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const std::string err = (root_ / "err.txt").string();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen(err.c_str(), "w", stderr);
+      std::freopen("/dev/null", "w", stdout);
+      execl(BOXWRIGHT_CUTLIST_EXE, BOXWRIGHT_CUTLIST_EXE, data_.c_str(), "Kitchen", "--pdf",
+            static_cast<char*>(nullptr));
+      _exit(126);
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!CatchesSignal(pid, signal) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(CatchesSignal(pid, signal)) << "the command never took the signal";
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(ReadBytes(err), signal == SIGINT
+                                  ? "boxwright-cutlist: interrupted; no file was changed\n"
+                                  : "boxwright-cutlist: stopped by a signal; no file was changed\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_), fs::directory_iterator()), 1);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace bw

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Bytes;
 using testing::Concat;
+using testing::FilesIn;
 using testing::ReadAll;
 using testing::WriteAll;
 
@@ -82,12 +83,6 @@ PRJ738 Cabinet(const std::string& name) {
   c.OVHIGH = 34.5f;
   c.DOQTY = 2;
   return c;
-}
-
-std::set<std::string> FilesIn(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
 }
 
 class FileFaultsTest : public ::testing::Test {
@@ -161,6 +156,16 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
          WriteProjectReports(s.COM_DATAPATH, reports);
        },
        2},
+      {"the files of a command run",  // two reports in place already, three files new
+       [](AppState& s) {
+         const ProjectReports reports =
+             MakeProjectReports("Kitchen", {Cabinet("A")}, FactoryDefaults("Kitchen"), false);
+         std::vector<FileToWrite> files = ReportFiles(s.COM_DATAPATH, reports);
+         for (const char* name : {"SheetPlan.txt", "SheetPlan.csv", "ShopPacket.pdf"})
+           files.push_back({s.COM_DATAPATH + "/" + name, std::string(5000, 'n')});
+         WriteTogether(files);
+       },
+       5},
   };
   const std::set<std::string> filesBefore = FilesIn(folder.Path());
   const std::vector<std::string> watched = {state.COM_PRJLOCN, state.COM_DEFLOCN,
@@ -187,9 +192,8 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
             ADD_FAILURE() << "the change succeeded although a step failed";
           } catch (const FileError& e) {
             EXPECT_EQ(e.reason(), std::strerror(ENOSPC));
-            EXPECT_TRUE(std::find(watched.begin(), watched.end(), e.path()) != watched.end() ||
-                        e.path() == s.COM_TEMPLOCN)
-                << e.path();
+            // A file of the change, in the folder.
+            EXPECT_EQ(fs::path(e.path()).parent_path(), folder.Path()) << e.path();
           }
         }
         EXPECT_TRUE(layer.Fired());
@@ -204,6 +208,27 @@ TEST_F(FileFaultsTest, FailureAtAnyStepOfAnyChange_LeavesTheOldBytesAndNoTempora
       }
     }
   }
+}
+
+// Every file of a run reaches the disk before it is put in place: the reports as much as the
+// record files, and the sheet plan's files with them.
+TEST_F(FileFaultsTest, ReportsAndTheFilesOfARun_AreSyncedBeforeTheyAreRenamed) {
+  class SyncRecorder : public FileLayer {
+   public:
+    bool Flush(std::FILE* file, bool sync) override {
+      syncs.push_back(sync);
+      return FileLayer::Flush(file, sync);
+    }
+    std::vector<bool> syncs;
+  } layer;
+  ScopedFileLayer recording(layer);
+  const ProjectReports reports =
+      MakeProjectReports("Kitchen", {Cabinet("A")}, FactoryDefaults("Kitchen"), false);
+  WriteProjectReports(state.COM_DATAPATH, reports);
+  std::vector<FileToWrite> files = ReportFiles(state.COM_DATAPATH, reports);
+  files.push_back({folder.File("SheetPlan.txt"), "plan"});
+  WriteTogether(files);
+  EXPECT_EQ(layer.syncs, std::vector<bool>(5, true));
 }
 
 TEST_F(FileFaultsTest, ChangesThatSucceed_ReplaceTheFileWhole) {

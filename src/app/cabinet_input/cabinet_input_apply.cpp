@@ -85,22 +85,30 @@ void Tfm_Input::btnSaveChangesClick() {
   const CabinetExtras shownExtras = shownExtras_;
   if (!WriteExtras(rebuiltExtras)) return;
   const PRJ738 shown = st_.PRJDATA;
+  // When the record is not stored, the settings go back as they were.
+  const auto restoreExtras = [&] {
+    if (rebuiltExtras == shownExtras) return;
+    try {
+      extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras);
+    } catch (const std::exception&) {
+      // The record's failure is the one reported; the settings then hold the edits.
+    }
+  };
   try {
-    // Positioned at the cabinet's own record again, whatever read the file since.
-    PrjSRS(st_, st_.COM_CABPTR);
-    st_.PRJDATA = rebuilt;
-    PrjWrite(st_);
+    const bool written = ChangeProjectFile(
+        [this, &rebuilt] {
+          // Positioned at the cabinet's own record again, whatever read the file since.
+          PrjSRS(st_, st_.COM_CABPTR);
+          st_.PRJDATA = rebuilt;
+          PrjWrite(st_);
+        },
+        restoreExtras);
+    if (!written) return;
   } catch (const std::exception& error) {
     // Nothing was stored: the edits stay in the fields, still pending, and the rules keep
-    // comparing with the cabinet as it was shown. The settings go back as they were.
+    // comparing with the cabinet as it was shown.
     st_.PRJDATA = shown;
-    if (rebuiltExtras != shownExtras) {
-      try {
-        extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras);
-      } catch (const std::exception&) {
-        // The record's failure is the one reported; the settings then hold the edits.
-      }
-    }
+    restoreExtras();
     if (!ToErrorTrap(error)) throw;
     return;
   }

@@ -16,6 +16,7 @@
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "dialogs.h"
+#include "file_changed_prompt.h"
 #include "files/file_error.h"
 #include "part_checks.h"
 #include "project_files.h"
@@ -66,6 +67,23 @@ void Tfm_Input::CreateCabinet() {
   LoadCabinets();
   SelectRecord(record);
   ShowCabinet();
+}
+
+bool Tfm_Input::ChangeProjectFile(const std::function<void()>& change,
+                                  const std::function<void()>& whenRefused) {
+  const PRJ738 shown = st_.PRJDATA;
+  const std::int16_t shownRecord = st_.COM_CABPTR;
+  try {
+    change();
+    return true;
+  } catch (const FileChangedError& error) {
+    // Nothing was written; the window goes on showing what it showed.
+    st_.PRJDATA = shown;
+    st_.COM_CABPTR = shownRecord;
+    if (whenRefused) whenRefused();
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) ReloadKeepingCabinet();
+    return false;
+  }
 }
 
 bool Tfm_Input::SettlePendingEdits(const QString& doing) {
@@ -123,7 +141,7 @@ void Tfm_Input::btnCabNewClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
-  CreateCabinet();
+  if (!ChangeProjectFile([this] { CreateCabinet(); })) return;
   SetNotesText({});
   stNotes->hide();
 }
@@ -169,8 +187,20 @@ void Tfm_Input::btnCabRenameClick() {
                                               : QString::fromUtf8(error.what())));
     return;
   }
-  st_.PRJDATA.CABINET = name;
-  PrjWrite(st_);
+  // Refused, the record keeps its old name, so the copy made for the new one goes again.
+  const auto dropCopy = [this, &name] {
+    ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
+                 "The cabinet was not renamed, and a copy of its settings under the new name \"" +
+                     QString::fromStdString(name) + "\" could not be removed.");
+  };
+  const bool renamed = ChangeProjectFile(
+      [this, record, &name] {
+        PrjSRS(st_, record);
+        st_.PRJDATA.CABINET = name;
+        PrjWrite(st_);
+      },
+      dropCopy);
+  if (!renamed) return;
   ExtrasFollow([this, &oldName] { return RemoveCabinetExtras(extras_.path, oldName); },
                "The cabinet was renamed, but its settings under the old name \"" +
                    QString::fromStdString(oldName) + "\" could not be removed.");
@@ -199,7 +229,7 @@ void Tfm_Input::btnCabDeleteClick() {
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   // The project file is replaced in one step by a copy without the cabinet; it is never
   // emptied first.
-  PrjRewriteWithout(st_, record);
+  if (!ChangeProjectFile([this, record] { PrjRewriteWithout(st_, record); })) return;
   // Another cabinet of the same name (stored before names were checked) keeps its settings.
   bool nameStays = false;
   PrjBof(st_);

@@ -376,19 +376,20 @@ void Tfm_Input::edDrawerHExit() {
     }
     return;
   }
+  // One box for one fault: the refusal of an unreadable text says all (it names the text and
+  // the forms a measurement takes).
   if (!NormaliseTape(edDrawerH, edDrawerH->text())) {
-    CusErr(ctx_.dialogs, this, 9100);
     EDITERROR = true;
-    edDrawerH->setFocus(Qt::OtherFocusReason);
     return;
   }
   const float distance = Measure(edDrawerH);
-  if (distance < 3) CusErr(ctx_.dialogs, this, 9404);  // a warning; the distance stays
-  // Against the stored height and gap, as the cut list will use them.
+  // Against the stored height and gap, as the cut list will use them. A distance refused
+  // for that is not warned about as small as well.
   if (st_.PRJDATA.OVHIGH < distance + st_.PRJDATA.DOGAP) {
     RangeFailed(edDrawerH, 9403);
     return;
   }
+  if (distance < 3) CusErr(ctx_.dialogs, this, 9404);  // a warning; the distance stays
   MarkIfDiffers(edDrawerH, st_.PRJDATA.DWALLHIGH);
 }
 

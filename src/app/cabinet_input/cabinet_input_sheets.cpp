@@ -23,12 +23,12 @@ void Tfm_Input::SheetPlanClick() {
     return;
   }
   OpenOther(&Windows::OpenSheetPlan);
-  AfterModalWindow();
+  AfterModalWindow(AfterClose::KeepCabinet);
 }
 
 void Tfm_Input::MaterialsClick() {
   OpenOther(&Windows::OpenMaterials);
-  AfterModalWindow();
+  AfterModalWindow(AfterClose::KeepCabinet);
 }
 
 }  // namespace bw

@@ -133,12 +133,14 @@ void Tfm_Input::FormCreate() {
     Fill(line, QColor(Qt::darkGreen));
     line->setGeometry(0, 0, 0, 2);
     lbLines[index] = line;
-    auto* park = new QLineEdit(page);
+    // Where the focus rests while no field of the page is edited: on the page itself, which a
+    // screen reader reads out by the page's name. The named placeholder only hands the focus
+    // on; hidden, it is nothing a screen reader presents.
+    auto* park = new QWidget(page);
     park->setObjectName(QString("T%1").arg(index + 1));
-    park->setGeometry(0, 0, 0, 0);
-    park->setFocusPolicy(Qt::ClickFocus);
-    park->setAccessibleName("Page parking field");
-    park->setReadOnly(true);
+    park->setFocusPolicy(Qt::NoFocus);
+    park->setFocusProxy(page);
+    park->hide();
     parking[index] = park;
     return page;
   };
@@ -188,17 +190,18 @@ void Tfm_Input::FormCreate() {
   middle->addLayout(notes);
   clientLayout->addLayout(middle, 1);
 
-  Focus1 = new QLineEdit(client);
+  // Taking the focus away from the field being edited puts it on the window's client area,
+  // in the same way as the pages' resting places above.
+  Focus1 = new QWidget(client);
   Focus1->setObjectName("Focus1");
-  Focus1->setGeometry(0, 0, 0, 0);
-  Focus1->setFocusPolicy(Qt::ClickFocus);
-  Focus1->setReadOnly(true);
-  Focus1->setAccessibleName("Focus parking field");
+  Focus1->setFocusPolicy(Qt::NoFocus);
+  Focus1->setFocusProxy(client);
+  Focus1->hide();
   lsParts = new QListWidget(client);
   lsParts->setObjectName("lsParts");
-  lsParts->setGeometry(0, 0, 0, 0);
   lsParts->setFocusPolicy(Qt::NoFocus);
   lsParts->setAccessibleName("Report parts");
+  lsParts->hide();
 
   SetHintTexts();
   SetAccessibleNames();
@@ -814,11 +817,34 @@ void Tfm_Input::FormActivate() {
   if (!cabinets_.empty()) ShowPage(kDesignPage);
 }
 
-void Tfm_Input::AfterModalWindow() {
+void Tfm_Input::AfterModalWindow(AfterClose after) {
   SetHints(Show1, Hide1, HintsShown());
   // The reload would throw away edits that are not applied yet; they are kept, and the list
   // is read again with the next activation.
-  if (!pending_) FormActivate();
+  if (pending_) return;
+  if (after == AfterClose::KeepCabinet)
+    ReloadKeepingCabinet();
+  else
+    FormActivate();
+}
+
+void Tfm_Input::ReloadKeepingCabinet() {
+  const std::int32_t record = SelectedRecord();
+  const int index = ddCabinets->currentIndex();
+  const QString name = record >= 0 ? cabinets_[static_cast<std::size_t>(index)].name : QString();
+  const int page = CabDesign->currentIndex();
+  FormActivate();
+  int found = -1;
+  for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
+    if (cabinets_[i].name == name && cabinets_[i].record == record) found = static_cast<int>(i);
+  for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
+    if (cabinets_[i].name == name) found = static_cast<int>(i);
+  if (found < 0) return;  // gone: the first is shown
+  if (found > 0) {
+    ddCabinets->setCurrentIndex(found);
+    ShowCabinet();
+  }
+  ShowPage(static_cast<Page>(page));
 }
 
 void Tfm_Input::LoadCabinets() {

@@ -160,9 +160,9 @@ class Tfm_Input : public QDialog {
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
   QWidget* tExtras = nullptr;
-  std::array<QLabel*, kPageCount> lbLines{};     // lbLine1..lbLine6
-  std::array<QLineEdit*, kPageCount> parking{};  // T1..T6
-  QLineEdit* Focus1 = nullptr;
+  std::array<QLabel*, kPageCount> lbLines{};  // lbLine1..lbLine6
+  std::array<QWidget*, kPageCount> parking{};  // T1..T6: hand the focus to their page
+  QWidget* Focus1 = nullptr;                    // hands the focus to the client area
   QListWidget* lsParts = nullptr;
 
   // Page 1
@@ -348,7 +348,14 @@ class Tfm_Input : public QDialog {
   void SetNotesText(const QString& text);
   int NotesBytes() const;
   void UpdateMemoCounter();
-  void AfterModalWindow();
+  // After a window of ours closed: the hints again, and the project file read again unless
+  // edits are pending. A window that changes no record (the sheet plan, the materials) keeps
+  // the cabinet shown; the others show the first, as on activation.
+  enum class AfterClose { ShowFirst, KeepCabinet };
+  void AfterModalWindow(AfterClose after = AfterClose::ShowFirst);
+  // Reads the project file again and shows the cabinet and page shown before (found by its
+  // name and record number), or the first cabinet when it is gone.
+  void ReloadKeepingCabinet();
 
   // Handlers (cabinet_input_window.cpp)
   void FormCloseQuery(bool& canClose);
@@ -386,6 +393,11 @@ class Tfm_Input : public QDialog {
   void btnCutAllClick();
   bool NameInList(const std::string& name) const;
   void CreateCabinet();  // from COM_NEWCABNAME, written after the last record
+  // Runs a change of the project file. When another program changed the file since it was
+  // shown, nothing is written: the user is told and may reload. False then.
+  // `whenRefused` undoes what went with the change before the user is asked to reload.
+  bool ChangeProjectFile(const std::function<void()>& change,
+                         const std::function<void()>& whenRefused = {});
   void SelectRecord(std::int32_t record);
   // Before something shows another cabinet (or this one again from the file): with edits
   // pending, asks "Apply the changes to <cabinet> before <doing>?" with Apply, Discard and

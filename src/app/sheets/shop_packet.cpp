@@ -319,17 +319,8 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.EndColumns();
 }
 
-}  // namespace
-
-QPageSize DefaultShopPacketPageSize() {
-  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-             ? QPageSize(QPageSize::Letter)
-             : QPageSize(QPageSize::A4);
-}
-
-int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content) {
+int PaintPages(QPainter& painter, QPagedPaintDevice& device, const ShopPacketContent& content) {
   const SheetPlan& plan = *content.plan;
-  QPainter painter;
   if (!painter.begin(&device)) return 0;
   const QRectF page(0, 0, device.width(), device.height());
   const qreal footerHeight = QFontMetricsF(FontFor(Style::Row), &device).lineSpacing() * 2;
@@ -368,8 +359,30 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Page %1 of %2").arg(i + 1).arg(count));
   }
-  painter.end();
   return count;
+}
+
+}  // namespace
+
+QPageSize DefaultShopPacketPageSize() {
+  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+             ? QPageSize(QPageSize::Letter)
+             : QPageSize(QPageSize::A4);
+}
+
+int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content) {
+  // On the heap, so that a failure half-way (out of memory inside the PDF engine) can leave it
+  // undestroyed: its destructor would end the page and write the file's tail, need memory
+  // again and throw a second time while the first unwinds, which ends the program at once.
+  auto painter = std::make_unique<QPainter>();
+  try {
+    const int pages = PaintPages(*painter, device, content);
+    if (painter->isActive()) painter->end();
+    return pages;
+  } catch (...) {
+    (void)painter.release();  // deliberately never destroyed; see above
+    throw;
+  }
 }
 
 QByteArray ShopPacketPdf(const ShopPacketContent& content, const QPageSize& pageSize) {
@@ -396,9 +409,8 @@ void SaveShopPacket(const std::string& path, const ShopPacketContent& content,
   WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-std::string WriteShopPacketWithoutDisplay(const std::string& path, const std::string& project,
-                                          const SheetPlan& plan,
-                                          const MaterialSettings& settings) {
+QByteArray ShopPacketWithoutDisplay(const std::string& project, const SheetPlan& plan,
+                                    const MaterialSettings& settings) {
   std::unique_ptr<QGuiApplication> app;
   if (QGuiApplication::instance() == nullptr) {
     // Qt's own notes (a missing runtime folder and the like) are no concern of the command's
@@ -418,12 +430,7 @@ std::string WriteShopPacketWithoutDisplay(const std::string& path, const std::st
   const ShopPacketContent content{QString::fromStdString(project),
                                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
                                   &plan, &settings};
-  try {
-    SaveShopPacket(path, content, DefaultShopPacketPageSize());
-  } catch (const FileError& error) {
-    return "cannot write " + error.path() + ": " + error.reason();
-  }
-  return {};
+  return ShopPacketPdf(content, DefaultShopPacketPageSize());
 }
 
 }  // namespace bw::sheets

@@ -40,10 +40,10 @@ void SaveShopPacket(const std::string& path, const ShopPacketContent& content,
 
 inline constexpr const char* kShopPacketName = "ShopPacket.pdf";
 
-// For the command: writes the packet with Qt's offscreen platform when no application object
-// exists yet. Returns an empty text, or what went wrong (path and reason).
-std::string WriteShopPacketWithoutDisplay(const std::string& path, const std::string& project,
-                                          const SheetPlan& plan,
-                                          const MaterialSettings& settings);
+// For the command: the packet's bytes (empty when the PDF could not be made), made with Qt's
+// offscreen platform when no application object exists yet. Out of memory on the way throws
+// std::bad_alloc, leaving nothing behind that would fail again.
+QByteArray ShopPacketWithoutDisplay(const std::string& project, const SheetPlan& plan,
+                                    const MaterialSettings& settings);
 
 }  // namespace bw::sheets

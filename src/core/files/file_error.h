@@ -17,6 +17,13 @@ class FileError : public std::runtime_error {
   std::string reason_;
 };
 
+// A change refused because the file is no longer what this program read: another program (a
+// second copy, a sync tool) changed it meanwhile. Writing anyway would undo that change.
+class FileChangedError : public FileError {
+ public:
+  explicit FileChangedError(std::string path);
+};
+
 // The system's text for an errno value ("unknown error" for 0).
 std::string SystemReason(int error);
 

@@ -1,8 +1,12 @@
 #include "staged_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -11,7 +15,9 @@
 #include "file_layer.h"
 #include "paths.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +67,36 @@ bool RemoveFile(const std::string& path) {
   return std::remove(path.c_str()) == 0;
 }
 
+// The temporaries being written right now, for RemoveTemporariesInProgress: fixed slots of
+// plain characters, so a signal handler can read them without allocating or locking.
+constexpr int kProgressSlots = 32;
+constexpr std::size_t kProgressPathBytes = 4096;
+enum SlotState : int { kFree, kFilling, kInUse };
+struct ProgressSlot {
+  std::atomic<int> state{kFree};
+  char path[kProgressPathBytes];
+};
+ProgressSlot progress[kProgressSlots];
+
+// Registered before the file exists and forgotten after it is gone or renamed, so a handler
+// never misses one (removing a name that is not there does no harm). -1 when there is no room;
+// that file then only misses the clearing at an interrupt.
+int RememberInProgress(const std::string& path) {
+  if (path.size() >= kProgressPathBytes) return -1;
+  for (int i = 0; i < kProgressSlots; ++i) {
+    int expected = kFree;
+    if (!progress[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(progress[i].path, path.c_str(), path.size() + 1);
+    progress[i].state.store(kInUse);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetInProgress(int slot) {
+  if (slot >= 0) progress[slot].state.store(kFree);
+}
+
 }  // namespace
 
 std::string TemporaryPathFor(const std::string& target) {
@@ -104,9 +140,27 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder) {
     if (!entry.is_regular_file(entryError) || entry.is_symlink(entryError)) continue;
     if (!IsOwnTemporary(folder, Utf8(entry.path().filename()))) continue;
     const std::string path = Utf8(entry.path());
-    if (RemoveFile(path)) removed.push_back(path);
+    // A writer holds its temporary locked until it is renamed or removed.
+    std::optional<FileLock> unused;
+    try {
+      unused = FileLock::TryLock(path);
+    } catch (const FileError&) {
+      continue;  // gone meanwhile, or not ours to open
+    }
+    if (unused && RemoveFile(path)) removed.push_back(path);
   }
   return removed;
+}
+
+void RemoveTemporariesInProgress() noexcept {
+  for (ProgressSlot& slot : progress) {
+    if (slot.state.load() != kInUse) continue;
+#ifdef _WIN32
+    _unlink(slot.path);
+#else
+    ::unlink(slot.path);
+#endif
+  }
 }
 
 StagedReplacement::StagedReplacement(std::string target, std::string_view content,
@@ -118,6 +172,7 @@ StagedReplacement::StagedReplacement(std::string target, std::string_view conten
 StagedReplacement::StagedReplacement(std::string target, std::string temporary,
                                      std::string_view content, Durability durability)
     : target_(std::move(target)), temporary_(std::move(temporary)), durability_(durability) {
+  // Left by an interrupted change; the caller holds the lock of the change it belongs to.
   errno = 0;
   if (!RemoveFile(temporary_) && errno != ENOENT) {
     const int error = errno;
@@ -131,24 +186,33 @@ void StagedReplacement::Write(std::string_view content, Durability durability,
                               const std::string& errorPathRef) {
   const std::string errorPath = errorPathRef;  // may be temporary_, which is cleared below
   const bool fixedName = !temporary_.empty();
-  std::FILE* file = nullptr;
-  int error = 0;
-  // Exclusive create, so nothing of anyone else's is ever overwritten.
-  if (fixedName) {
-    errno = 0;
-    file = std::fopen(temporary_.c_str(), "wbx");
-    error = errno;
-  } else {
-    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-      temporary_ = TemporaryPathFor(target_);
-      errno = 0;
-      file = std::fopen(temporary_.c_str(), "wbx");
-      error = errno;
-      if (file == nullptr && error != EEXIST) break;
+  // Made and locked in one step, never over anything that exists: nothing of anyone else's is
+  // overwritten, and no clearing of left-over temporaries takes it while it is written.
+  std::optional<FileLock> lock;
+  for (int attempt = 0; attempt < 16 && !lock; ++attempt) {
+    if (!fixedName) temporary_ = TemporaryPathFor(target_);
+    slot_ = RememberInProgress(temporary_);
+    try {
+      lock = FileLock::CreateLocked(temporary_);
+    } catch (const FileError& error) {
+      Discard();
+      throw FileError(errorPath, error.reason());
+    }
+    if (!lock) {
+      ForgetInProgress(std::exchange(slot_, -1));
+      if (fixedName) break;
     }
   }
-  if (file == nullptr) {
+  if (!lock) {
     temporary_.clear();
+    throw FileError(errorPath, SystemReason(EEXIST));
+  }
+  lock_ = std::move(*lock);
+  errno = 0;
+  std::FILE* file = std::fopen(temporary_.c_str(), "r+b");
+  int error = errno;
+  if (file == nullptr) {
+    Discard();
     throw FileError(errorPath, SystemReason(error));
   }
   CopyPermissions(target_, file);
@@ -160,62 +224,104 @@ void StagedReplacement::Write(std::string_view content, Durability durability,
   const bool closed = std::fclose(file) == 0;
   if (written && !closed) error = errno;
   if (!written || !closed) {
-    RemoveFile(temporary_);
-    temporary_.clear();
+    Discard();
     throw FileError(errorPath, SystemReason(error));
   }
 }
 
+void StagedReplacement::Discard() noexcept {
+  if (!temporary_.empty()) RemoveFile(temporary_);
+  temporary_.clear();
+  lock_.Release();
+  ForgetInProgress(std::exchange(slot_, -1));
+}
+
 StagedReplacement::~StagedReplacement() {
-  if (!committed_ && !temporary_.empty()) RemoveFile(temporary_);
+  if (!committed_) Discard();
 }
 
 void StagedReplacement::Commit() {
   if (committed_ || temporary_.empty()) throw FileError(target_, "nothing to put in place");
   if (!ActiveFileLayer().Rename(temporary_, target_)) {
     const int error = errno;
-    RemoveFile(temporary_);
-    temporary_.clear();
+    Discard();
     throw FileError(target_, SystemReason(error));
   }
   committed_ = true;
+  ForgetInProgress(std::exchange(slot_, -1));
   if (durability_ == Durability::Synced) SyncFolderOf(target_);
 }
 
-void CommitTogether(StagedReplacement& first, StagedReplacement& second) {
-  // The first target's old content is kept under a second name (a hard link costs nothing)
-  // until the second target is in place.
-  const std::string backup = TemporaryPathFor(first.Target());
-  std::error_code ec;
-  const bool hadOld = fs::exists(FsPath(first.Target()), ec);
-  bool backedUp = false;
-  if (hadOld) {
-    fs::create_hard_link(FsPath(first.Target()), FsPath(backup), ec);
-    backedUp = !ec;
-    if (!backedUp) {
+FileLock StagedReplacement::TakeLock() {
+  return committed_ ? std::move(lock_) : FileLock();
+}
+
+void CommitTogether(const std::vector<StagedReplacement*>& staged) {
+  // Each target's old content is kept under a second name (a hard link costs nothing) until
+  // every target is in place.
+  struct Old {
+    bool existed = false;
+    std::string backup;  // empty: none kept
+    FileLock lock;       // so no clearing of left-overs takes the backup meanwhile
+  };
+  std::vector<Old> olds(staged.size());
+  const auto dropBackups = [&olds] {
+    for (Old& old : olds)
+      if (!old.backup.empty()) RemoveFile(std::exchange(old.backup, std::string()));
+  };
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    const std::string& target = staged[i]->Target();
+    std::error_code ec;
+    olds[i].existed = fs::exists(FsPath(target), ec);
+    if (!olds[i].existed) continue;
+    const std::string backup = TemporaryPathFor(target);
+    fs::create_hard_link(FsPath(target), FsPath(backup), ec);
+    if (ec) {
       // A file system without hard links: a copy serves as well.
-      fs::copy_file(FsPath(first.Target()), FsPath(backup), ec);
-      backedUp = !ec;
-      if (!backedUp) throw FileError(first.Target(), ec.message());
+      ec.clear();
+      fs::copy_file(FsPath(target), FsPath(backup), ec);
+    }
+    if (ec) {
+      dropBackups();
+      throw FileError(target, ec.message());
+    }
+    olds[i].backup = backup;
+    try {
+      if (std::optional<FileLock> lock = FileLock::TryLock(backup)) olds[i].lock = std::move(*lock);
+    } catch (const FileError&) {
+      // Unlocked, the backup still serves unless something clears it in this instant.
     }
   }
-  try {
-    first.Commit();
-  } catch (...) {
-    if (backedUp) RemoveFile(backup);
-    throw;
-  }
-  try {
-    second.Commit();
-  } catch (...) {
-    if (backedUp) {
-      if (!ActiveFileLayer().Rename(backup, first.Target())) RemoveFile(backup);
-    } else if (!hadOld) {
-      RemoveFile(first.Target());
+  for (std::size_t i = 0; i < staged.size(); ++i) {
+    try {
+      staged[i]->Commit();
+    } catch (...) {
+      for (std::size_t done = 0; done < i; ++done) {
+        const std::string& target = staged[done]->Target();
+        Old& old = olds[done];
+        if (!old.existed) {
+          RemoveFile(target);
+        } else if (ActiveFileLayer().Rename(old.backup, target)) {
+          old.backup.clear();
+        }
+      }
+      dropBackups();
+      throw;
     }
-    throw;
   }
-  if (backedUp) RemoveFile(backup);
+  dropBackups();
+}
+
+void WriteTogether(const std::vector<FileToWrite>& files,
+                   const std::function<void()>& beforeRenames, Durability durability) {
+  std::vector<std::unique_ptr<StagedReplacement>> staged;
+  staged.reserve(files.size());
+  for (const FileToWrite& file : files)
+    staged.push_back(std::make_unique<StagedReplacement>(file.path, file.content, durability));
+  std::vector<StagedReplacement*> all;
+  for (const auto& one : staged) all.push_back(one.get());
+  if (beforeRenames) beforeRenames();
+  CommitTogether(all);
 }
 
 }  // namespace bw

@@ -1,12 +1,16 @@
 // Replacing a file so that it is always either the old file or the new one, whole: the new
 // content goes to a temporary file beside the target, is flushed (and synced), and is then
 // renamed over the target in one step. Temporaries carry a name of their own, so that ones
-// left behind by a crash can be recognised and cleared.
+// left behind by a crash can be recognised and cleared. Each is locked by its writer for as
+// long as it exists, so a clearing never takes one that is still being written.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "file_lock.h"
 
 namespace bw {
 
@@ -22,8 +26,13 @@ std::string TemporaryPathFor(const std::string& target);
 // project's ".738" file is beside it.
 bool IsOwnTemporary(const std::string& folder, std::string_view fileName);
 // Removes every regular file of ours left in folder by an interrupted write; returns the
-// paths it removed. Files it cannot remove, and anything not ours, are left alone.
+// paths it removed. Files a live writer holds, files it cannot remove, and anything not ours
+// are left alone.
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder);
+
+// Removes the temporaries this process is writing at this moment. Only calls a signal handler
+// may make, so a handler for an interrupt can run it before the process ends.
+void RemoveTemporariesInProgress() noexcept;
 
 // New content for `target`, written and flushed to a temporary file, not yet in place.
 class StagedReplacement {
@@ -43,21 +52,42 @@ class StagedReplacement {
   // Renames the temporary over the target. Throws FileError naming the target; the
   // temporary is removed and the target left as it was.
   void Commit();
+  // After Commit: the writer's lock, which now locks the target (the same file under its new
+  // name), so a change can go on holding the target's lock.
+  FileLock TakeLock();
 
   const std::string& Target() const { return target_; }
   const std::string& Temporary() const { return temporary_; }
 
  private:
   void Write(std::string_view content, Durability durability, const std::string& errorPath);
+  void Discard() noexcept;
 
   std::string target_;
   std::string temporary_;
   Durability durability_;
+  FileLock lock_;
+  int slot_ = -1;  // in the list of temporaries in progress
   bool committed_ = false;
 };
 
-// Commits both, so that they change as one: when the second cannot be put in place, the first
-// target is brought back to what it was before. Throws FileError naming the failed target.
-void CommitTogether(StagedReplacement& first, StagedReplacement& second);
+// Commits them all, so that they change as one: when one cannot be put in place, every target
+// already replaced is brought back to what it was before (or removed when it is new). Throws
+// FileError naming the failed target.
+void CommitTogether(const std::vector<StagedReplacement*>& staged);
+
+// One file of a set written together.
+struct FileToWrite {
+  std::string path;
+  std::string content;
+};
+
+// Writes a set of files that belong together (the files of one run): every one is staged and
+// synced first, then all are renamed in place; on any failure every target keeps its old content
+// (a target that did not exist stays missing) and no temporary is left. Throws FileError naming
+// the file that failed. `beforeRenames` runs once all are staged, just before the renames.
+void WriteTogether(const std::vector<FileToWrite>& files,
+                   const std::function<void()>& beforeRenames = {},
+                   Durability durability = Durability::Synced);
 
 }  // namespace bw
