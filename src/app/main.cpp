@@ -5,6 +5,7 @@
 #include "app_state.h"
 #include "application.h"
 #include "error_log.h"
+#include "font_preload.h"
 #include "project_manager_window.h"
 #include "qt_dialogs.h"
 #include "qt_shell.h"
@@ -14,6 +15,7 @@
 #include "startup_probe.h"
 
 int main(int argc, char* argv[]) {
+  bw::FontConfigurationPreload fonts;
   bw::Application app(argc, argv);
   // The settings, the error log's file name and the licence page are named after the title.
   QApplication::setApplicationName(QStringLiteral("Boxwright"));
@@ -32,6 +34,7 @@ int main(int argc, char* argv[]) {
   bw::AppContext context{state, dialogs, shell, &log, &settings};
   bw::QtWindows windows(context);
 
+  fonts.Finish();
   bw::TfmMain window(context);
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });

@@ -28,7 +28,12 @@ constexpr int kRetryMs = 20;
 SingleInstance::SingleInstance(QString key, QObject* parent)
     : QObject(parent), key_(std::move(key)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+  // The socket goes before the lock: once the lock is free a new copy may listen under the
+  // same name, and closing ours afterwards would remove the new copy's socket.
+  delete server_;
+  server_ = nullptr;
+}
 
 QString SingleInstance::DefaultKey() {
   QString user = qEnvironmentVariable("USER");
