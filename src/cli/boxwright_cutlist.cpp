@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_state.h"
+#include "files/bounded_read.h"
 #include "part_checks.h"
 #include "project_loader.h"
 #include "record_checks.h"
@@ -20,8 +21,10 @@
 #include "reports.h"
 #include "safe_write.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
+#include "sheets/plan_texts.h"
 #include "shop_packet.h"
 
 namespace {
@@ -32,7 +35,8 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
-    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--previous DIR] [--notes]\n"
+    "                         [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -41,9 +45,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
-    "  --sheets   also write the sheet plan, SheetPlan.txt and SheetPlan.csv: what to buy\n"
-    "             and how to cut each sheet (materials from PROJECT.materials.json or\n"
-    "             Materials.json in DATA_FOLDER, else the built-in ones)\n"
+    "  --sheets   also write the sheet plan, SheetPlan.txt, SheetPlan.csv and SheetCuts.csv:\n"
+    "             what to buy and how to cut each sheet, each cut with its fence setting\n"
+    "             (materials and the saw from PROJECT.materials.json over Materials.json\n"
+    "             in DATA_FOLDER, else the built-in ones; offcuts on hand from Offcuts.json)\n"
+    "  --previous DIR  with the sheet plan, start from the earlier plan in DIR/SheetPlan.csv:\n"
+    "             sheets whose parts did not change keep their layout\n"
     "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
     "             display; the paper is Letter or A4 by the system's locale)\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
@@ -59,7 +66,8 @@ constexpr std::string_view kUsage =
     "     or fit no stock (listed on standard error)\n"
     "  4  a record of the project or defaults file is damaged (named on standard error);\n"
     "     nothing written\n"
-    "  5  out of memory or an internal error\n";
+    "  5  out of memory or an internal error (a sheet layout that fails its check is\n"
+    "     one; nothing of the sheet plan is written then)\n";
 
 // Exit codes, the same for every release.
 constexpr int kExitFileError = 1;
@@ -68,6 +76,9 @@ constexpr int kImpossibleParts = 3;
 constexpr int kDamagedRecord = 4;
 constexpr int kExitInternal = 5;
 
+// An earlier SheetPlan.csv: a plan of thousands of sheets is a few MB.
+constexpr std::uintmax_t kMaxPreviousPlanBytes = 32u * 1024u * 1024u;
+
 struct Options {
   std::string dataFolder;
   std::string project;
@@ -75,6 +86,7 @@ struct Options {
   bool notes = false;
   bool sheets = false;
   bool pdf = false;
+  std::optional<std::string> previous;  // a folder with an earlier SheetPlan.csv
 };
 
 int Fail(const std::string& message) {
@@ -114,34 +126,69 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
   return std::nullopt;
 }
 
+// The earlier plan the new one starts from; throws FileError or std::runtime_error.
+std::vector<bw::sheets::PreviousPlacement> ReadPreviousPlan(const std::string& folder) {
+  const std::string path = (fs::path(folder) / bw::sheets::kSheetPlanCsvName).string();
+  try {
+    return bw::sheets::ReadSheetPlanCsv(bw::ReadWholeFile(path, kMaxPreviousPlanBytes));
+  } catch (const bw::FileError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
 // The sheet plan beside the reports. Parts that cannot be cut are listed in the plan and on
 // stderr, and make the exit code 3.
 int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
                    const bw::DEF738& defaults) {
   const bw::sheets::LoadedMaterials materials =
       bw::sheets::LoadMaterials(options.dataFolder, options.project);
-  if (!materials.message.empty()) std::cerr << kProgram << ": warning: " << materials.message << '\n';
+  if (!materials.message.empty()) {
+    std::cerr << kProgram << ": warning: " << materials.message
+              << (materials.paths.empty() ? " The built-in materials are used." : "") << '\n';
+  }
+  for (const std::string& warning : materials.warnings)
+    std::cerr << kProgram << ": warning: " << warning << '\n';
+  bw::sheets::PlanOptions planOptions;
+  const bw::sheets::LoadedOffcuts offcuts = bw::sheets::LoadOffcuts(options.dataFolder);
+  if (!offcuts.message.empty())
+    std::cerr << kProgram << ": warning: " << offcuts.message << " No offcuts are used.\n";
+  planOptions.offcuts = offcuts.offcuts;
+  if (options.previous) {
+    try {
+      planOptions.previous = ReadPreviousPlan(*options.previous);
+    } catch (const bw::FileError& e) {
+      return Fail("cannot read the previous plan " + e.path() + ": " + e.reason());
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot use the previous plan ") + e.what());
+    }
+  }
   bw::sheets::SheetPlan plan;
   try {
     plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults),
-                                     materials.settings);
+                                     materials.settings, planOptions);
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory while planning the sheets\n";
     return kExitInternal;
   } catch (const std::exception& e) {
-    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what() << '\n';
+    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what()
+              << "\nNo sheet plan was written.\n";
     return kExitInternal;
   }
-  const std::string textPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanTextName).string();
-  const std::string csvPath = (fs::path(options.outFolder) / bw::sheets::kSheetPlanCsvName).string();
+  const auto target = [&](const char* name) { return (fs::path(options.outFolder) / name).string(); };
+  const std::string textPath = target(bw::sheets::kSheetPlanTextName);
+  const std::string csvPath = target(bw::sheets::kSheetPlanCsvName);
+  const std::string cutsPath = target(bw::sheets::kSheetCutsCsvName);
   try {
     bw::WriteFileAtomically(textPath, bw::sheets::SheetPlanText(options.project, plan),
                             bw::Durability::Unsynced);
     bw::WriteFileAtomically(csvPath, bw::sheets::SheetPlanCsv(plan), bw::Durability::Unsynced);
+    bw::WriteFileAtomically(cutsPath, bw::sheets::SheetCutsCsv(plan), bw::Durability::Unsynced);
   } catch (const bw::FileError& e) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
-  std::cout << textPath << '\n' << csvPath << '\n';
+  std::cout << textPath << '\n' << csvPath << '\n' << cutsPath << '\n';
   if (options.pdf) {
     const std::string pdfPath = (fs::path(options.outFolder) / bw::sheets::kShopPacketName).string();
     const std::string error = bw::sheets::WriteShopPacketWithoutDisplay(
@@ -150,15 +197,8 @@ int WriteSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabine
     std::cout << pdfPath << '\n';
   }
   if (plan.UnplacedCount() == 0) return 0;
-  for (const bw::sheets::MaterialPlan& m : plan.materials) {
-    for (const bw::sheets::UnplacedPart& u : m.unplaced) {
-      const bw::sheets::SheetPart& part = plan.parts[static_cast<std::size_t>(u.part)];
-      std::cerr << kProgram << ": cannot cut " << u.count << " x " << part.cabinet << " / "
-                << part.name << " " << bw::sheets::FormatLength64(part.length) << " x "
-                << bw::sheets::FormatLength64(part.width) << " (" << m.material.name << "): "
-                << u.reason << '\n';
-    }
-  }
+  for (const std::string& line : bw::sheets::UnplacedLines(plan))
+    std::cerr << kProgram << ": " << line << '\n';
   return kImpossibleParts;
 }
 
@@ -183,6 +223,9 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--pdf") {
       options.sheets = true;
       options.pdf = true;
+    } else if (arg == "--previous") {
+      if (i + 1 >= argc) return UsageError("--previous needs a folder");
+      options.previous = argv[++i];
     } else if (arg == "--out") {
       if (i + 1 >= argc) return UsageError("--out needs a folder");
       out = argv[++i];
@@ -204,6 +247,7 @@ int Run(int argc, char* argv[]) {
     return Fail("not a project name: '" + options.project + "'");
   }
   if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
+  if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
 

@@ -244,9 +244,9 @@ void LayOutCover(Paginator& flow, const ShopPacketContent& content) {
 
 void LayOutCutList(Paginator& flow, const ShopPacketContent& content,
                    const std::map<int, std::string>& materialOf) {
-  const std::vector<double> columns{0, 0.34, 0.41, 0.53, 0.67, 0.76};
+  const std::vector<double> columns{0, 0.2, 0.46, 0.52, 0.63, 0.75, 0.83};
   const Line header{Style::HeaderRow,
-                    {"Part", "Qty", "Width", "Length", "Thick", "Cut from"},
+                    {"Ids", "Part", "Qty", "Width", "Length", "Thick", "Cut from"},
                     columns};
   flow.NewPage();
   flow.continued = {{Style::Heading, {QStringLiteral("Cut list by cabinet (continued)")}, {}},
@@ -260,7 +260,7 @@ void LayOutCutList(Paginator& flow, const ShopPacketContent& content,
     for (; i < parts.size() && parts[i].cabinetRecord == record; ++i) {
       const SheetPart& part = parts[i];
       rows.push_back({Style::Row,
-                      {Q(part.name), QString::number(part.quantity), SizeCell(part, part.width),
+                      {Q(PartIds(part)), Q(part.name), QString::number(part.quantity), SizeCell(part, part.width),
                        SizeCell(part, part.length),
                        part.thickness ? Q(Tape(*part.thickness)) : QStringLiteral("N/A"),
                        KindText(part, materialOf, static_cast<int>(i))},
@@ -286,9 +286,9 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.Add({Style::Heading, {caption}, {}});
   flow.Add({Style::Text,
             {QStringLiteral("%1, yield %2 %, %3 cuts")
-                 .arg(Q(Tape(sheet.stock.length) + " x " + Tape(sheet.stock.width)))
+                 .arg(Q(SizeText(sheet.stock.width, sheet.stock.length)))
                  .arg(sheet.yieldPercent, 0, 'f', 1)
-                 .arg(sheet.layout.cuts.size())},
+                 .arg(sheet.steps.size())},
             {}});
   const qreal proportional = body.width() * static_cast<qreal>(sheet.stock.width) /
                              std::max<qreal>(1, static_cast<qreal>(sheet.stock.length));
@@ -298,8 +298,8 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.Space(flow.Height({Style::Text, {}, {}}) / 2);
 
   // The parts on the left, the cuts beside them on the right.
-  const std::vector<double> columns{0, 0.06, 0.3, 0.57, 0.87};
-  const Line header{Style::HeaderRow, {"#", "Cabinet", "Part", "W x L", "Turned"}, columns};
+  const std::vector<double> columns{0, 0.06, 0.2, 0.4, 0.62, 0.88};
+  const Line header{Style::HeaderRow, {"#", "Id", "Cabinet", "Part", "W x L", "Turned"}, columns};
   flow.Column(0, 0.6, true);
   flow.continued.push_back(header);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Parts on this sheet")}, {}}, header});
@@ -307,14 +307,14 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
     const PlacedPart& placed = sheet.parts[i];
     const PartLabel label = LabelOf(plan, placed);
     flow.Add({Style::Row,
-              {QString::number(i + 1), Q(label.cabinet), Q(label.part), Q(label.size),
+              {QString::number(i + 1), Q(label.id), Q(label.cabinet), Q(label.part), Q(label.size),
                placed.turned ? QStringLiteral("turned") : QString()},
               columns});
   }
   flow.continued.pop_back();
   flow.Column(0.63, 1, false);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Cuts, in order (tick each one)")}, {}}});
-  for (const std::string& cut : CutInstructions(material, sheet))
+  for (const std::string& cut : StepTexts(plan, material, ref.sheet))
     flow.Add({Style::Check, {Q(cut)}, {}});
   flow.EndColumns();
 }
