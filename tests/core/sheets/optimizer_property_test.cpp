@@ -97,10 +97,10 @@ TEST(OptimizerTest, FillsSheetsWhereTheAreaAllowsNoLess) {
     std::size_t sheets;
   };
   const std::vector<Case> cases = {
-      {"quarters of a sheet, kerf 0", {{{96, 48}}, 0, 0, {{1, 48, 24, 8, false}}}, 2},
-      {"halves with room for the kerf", {{{97, 48}}, 1, 0, {{1, 48, 48, 6, false}}}, 3},
-      {"turned parts fill it", {{{96, 48}}, 0, 0, {{1, 24, 96, 4, true}}}, 2},
-      {"mixed sizes", {{{100, 100}}, 0, 0, {{1, 50, 100, 1, false}, {2, 50, 50, 2, false}}}, 1},
+      {"quarters of a sheet, kerf 0", {{{96, 48}}, 0, 0, {}, {{1, 48, 24, 8, false}}}, 2},
+      {"halves with room for the kerf", {{{97, 48}}, 1, 0, {}, {{1, 48, 48, 6, false}}}, 3},
+      {"turned parts fill it", {{{96, 48}}, 0, 0, {}, {{1, 24, 96, 4, true}}}, 2},
+      {"mixed sizes", {{{100, 100}}, 0, 0, {}, {{1, 50, 100, 1, false}, {2, 50, 50, 2, false}}}, 1},
   };
   for (const Case& k : cases) {
     const PackResult result = Pack(k.job);
