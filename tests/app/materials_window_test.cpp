@@ -64,6 +64,7 @@ class MaterialsWindowTest : public ::testing::Test {
     QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the table commits what was typed from its event loop
   }
   QString Path(const char* name) const { return dir.filePath(name); }
 
@@ -196,7 +197,7 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
       {&MaterialsWindow::edKerf, "0.1", InvalidMeasurement("0.1"), ""},
       {&MaterialsWindow::edKerf, "2", "A saw kerf of 2 is more than any blade cuts.", ""},
       {&MaterialsWindow::edSawKerf, "1/3", InvalidMeasurement("1/3"), "1/8"},
-      {&MaterialsWindow::edLargestRip, "9000", "9000 is more than a saw allows.", "24"},
+      {&MaterialsWindow::edLargestRip, "9000", InvalidMeasurement("9000"), "24"},
       {&MaterialsWindow::edTrim, "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {&MaterialsWindow::edThicknesses, "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
   };

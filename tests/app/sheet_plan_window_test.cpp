@@ -114,7 +114,7 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
               sheets::SizeText(part.width, part.length));
   }
   // The saw steps of the shown sheet, in the words of the plan file and the packet.
-  const auto& ref = sheets::AllSheets(window->Plan()).front();
+  const sheets::SheetRef ref = sheets::AllSheets(window->Plan()).front();
   const std::vector<std::string> steps =
       sheets::StepTexts(window->Plan(), window->Plan().materials.at(ref.material), ref.sheet);
   ASSERT_EQ(window->lsCuts->count(), static_cast<int>(steps.size()));
@@ -341,9 +341,11 @@ TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) 
   window->ShowSheet(sheetIndex);
   EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kGrainColumn)->checkState(), Qt::Unchecked);
   // The sink base's bottom still follows the rule for bottoms.
-  for (const sheets::SheetPart& part : window->Plan().parts)
-    if (part.cabinet == "Sink Base" && part.ruleName == "C-Bottom")
+  for (const sheets::SheetPart& part : window->Plan().parts) {
+    if (part.cabinet == "Sink Base" && part.ruleName == "C-Bottom") {
       EXPECT_TRUE(sheets::MayTurn(window->Settings(), window->Plan().materials.front().material, part));
+    }
+  }
 }
 
 // Sheets labelled 49 x 97 hold parts 84 long; stored the right way round, nothing is left out.
@@ -358,8 +360,11 @@ TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});  // the size was turned: said so
   EXPECT_TRUE(dialogs.shown.front().text.contains("49 x 97 is read as 97 long and 49 wide"))
       << dialogs.shown.front().text.toStdString();
-  for (const sheets::MaterialPlan& m : window->Plan().materials)
-    if (m.material.name == "Ply") EXPECT_TRUE(m.unplaced.empty());
+  for (const sheets::MaterialPlan& m : window->Plan().materials) {
+    if (m.material.name == "Ply") {
+      EXPECT_TRUE(m.unplaced.empty());
+    }
+  }
   EXPECT_TRUE(window->lbUnplaced->isHidden()) << window->lbUnplaced->text().toStdString();
 }
 

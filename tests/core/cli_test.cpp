@@ -412,15 +412,15 @@ TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) 
       {"huge kerf", [&](const fs::path& f) { WriteBytes(f, materials(R"("kerf": "144115188075855871")")); },
        {"The materials file % is damaged: materials[0].kerf: not a length in whole 1/64 inch."}},
       {"1e13 stock", [&](const fs::path& f) { WriteBytes(f, materials(R"("stock": [{"length": 1e13, "width": 48}])")); },
-       {"materials[0].stock[0].length: must be below 9000 inches"}},
+       {"The materials file % is damaged: materials[0].stock[0].length: must be below 9000 inches."}},
       {"1e308 price",
        [&](const fs::path& f) { WriteBytes(f, materials(R"("stock": [{"length": 96, "width": 48, "price": 1e308}])")); },
-       {"materials[0].stock[0].price: must be from 0 to 1000000.00"}},
+       {"The materials file % is damaged: materials[0].stock[0].price: must be from 0 to 1000000.00."}},
       {"same name twice",
        [](const fs::path& f) {
          WriteBytes(f, R"({"materials": [{"name": "Ply", "thicknesses": ["3/4"]}, {"name": "Ply", "thicknesses": ["1/2"]}]})");
        },
-       {"materials[1].name: \"Ply\" is also the name of materials[0]"}},
+       {"The materials file % is damaged: materials[1].name: \"Ply\" is also the name of materials[0]"}},
       {"misspelt keys",
        [&](const fs::path& f) {
          WriteBytes(f, R"({"material": [], "materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],

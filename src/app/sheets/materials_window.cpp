@@ -506,7 +506,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
 void MaterialsWindow::AddStock() {
   Material* material = Current();
   if (material == nullptr || material->kind == StockKind::Banding) return;
-  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch} : material->stocks.back();
+  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1} : material->stocks.back();
   stock.onHand = -1;
   material->stocks.push_back(stock);
   FillStockTable();
@@ -582,7 +582,7 @@ void MaterialsWindow::KindChosen(int index) {
   material->kind = KindOf(index);
   if (material->kind != StockKind::Banding) {
     material->price.reset();
-    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch});
+    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch, std::nullopt, -1});
   }
   ShowMaterial(current_);
   UpdateTitle();
@@ -677,7 +677,7 @@ void MaterialsWindow::AddMaterial() {
     material.name = "New material " + std::to_string(n);
   }
   material.thicknesses = {48};
-  material.stocks = {{96 * kPerInch, 48 * kPerInch}};
+  material.stocks = {{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
   edited_.materials.push_back(material);
   current_ = static_cast<int>(edited_.materials.size()) - 1;
   FillList();

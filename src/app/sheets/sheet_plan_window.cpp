@@ -27,6 +27,7 @@
 #include <filesystem>
 
 #include "app_context.h"
+#include "app_state.h"
 #include "dialogs.h"
 #include "materials_window.h"
 #include "record_file.h"

@@ -30,7 +30,7 @@ Material SheetGoods(std::string name, Length64 thickness) {
   m.name = std::move(name);
   m.kind = StockKind::SheetGoods;
   m.thicknesses = {thickness};
-  m.stocks = {Stock{96 * kPerInch, 48 * kPerInch}};
+  m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
   return m;
 }
 
@@ -178,9 +178,9 @@ class Reader {
       for (std::size_t i = 0; i < list.size(); ++i)
         m.stocks.push_back(ReadStock(list[i], Indexed(Where(where, "stock"), i)));
     } else if (m.kind == StockKind::SheetGoods) {
-      m.stocks = {Stock{96 * kPerInch, 48 * kPerInch}};
+      m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
     } else if (m.kind == StockKind::Board) {
-      m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2}};
+      m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
     }
     if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(Where(where, "stock"), "needs a size");
     if (value.contains("kerf") && !value["kerf"].is_null())
@@ -449,7 +449,7 @@ MaterialSettings DefaultMaterialSettings() {
   boards.name = "Hardwood 3/4";
   boards.kind = StockKind::Board;
   boards.thicknesses = {48};
-  boards.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2}};
+  boards.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
   s.materials.push_back(boards);
   Material banding;
   banding.name = "Edge banding";

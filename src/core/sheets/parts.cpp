@@ -222,7 +222,9 @@ void NumberPartCopies(std::vector<SheetPart>& parts, const std::vector<std::int3
 }
 
 std::string PartCopyId(const SheetPart& part, int copy) {
-  return "B" + std::to_string(part.cabinetNumber) + "-" + std::to_string(part.firstCopy + copy);
+  std::string id = "B";  // appended piece by piece: GCC 12 misreads "B" + a temporary as an overlap
+  id.append(std::to_string(part.cabinetNumber)).append("-").append(std::to_string(part.firstCopy + copy));
+  return id;
 }
 
 std::string PartIds(const SheetPart& part) {

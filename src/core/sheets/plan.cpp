@@ -18,10 +18,10 @@ Material AddedMaterial(StockKind kind, Length64 thickness) {
   m.thicknesses = {thickness};
   if (kind == StockKind::Board) {
     m.name = "Boards " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2}};
+    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
   } else {
     m.name = "Sheet goods " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch}};
+    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
   }
   return m;
 }

@@ -156,7 +156,7 @@ TEST(SheetPlanTest, NearlyEmptySheetMovesToASmallerSizeOrIsSaidPlainly) {
             std::string::npos)
       << Shopping(plan);
 
-  settings.materials[0].stocks.push_back({24 * 64, 24 * 64});
+  settings.materials[0].stocks.push_back({24 * 64, 24 * 64, std::nullopt, -1});
   plan = MakeSheetPlan(parts, settings);
   EXPECT_TRUE(plan.materials[0].nearlyEmpty.empty());
   EXPECT_EQ(MaterialLine(plan, "Plywood 3/4").rfind("Plywood 3/4: 1 sheet of 48 x 96, 1 of 24 x 24, yield ", 0), 0u)
@@ -187,7 +187,7 @@ TEST(SheetPlanTest, OffcutsOnHandAreCutFirstAtNoCost) {
 TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
   // A 30 wide, 20 long bottom fits a 48 x 24 sheet only across the grain.
   MaterialSettings settings = DefaultMaterialSettings();
-  settings.materials[0].stocks = {{48 * 64, 24 * 64}};
+  settings.materials[0].stocks = {{48 * 64, 24 * 64, std::nullopt, -1}};
   const std::vector<SheetPart> parts = Numbered({Part(1, "C-Bottom", StockKind::SheetGoods, 1, 30, 20),
                                                  Part(2, "C-Bottom", StockKind::SheetGoods, 1, 30, 20)});
   settings.partMayTurn[{"Base 2", "C-Bottom"}] = false;  // this one shows from below
@@ -256,12 +256,16 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
   EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
-    EXPECT_NE(texts[i].find(" " + FormatLength64(step.fence) + " from " + StepPiece(1, step) + ": "), std::string::npos)
-        << texts[i];
-    EXPECT_NE(cuts.find("," + FormatLength64(step.fence) + "," + std::to_string(step.fence) + "," +
-                        std::to_string(step.rest) + ","),
-              std::string::npos);
-    if (step.direction == CutDirection::Rip) EXPECT_LE(step.fence, 24 * 64) << texts[i];
+    std::string fence = " ";
+    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step)).append(": ");
+    EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
+    std::string row = ",";
+    row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");
+    row.append(std::to_string(step.rest)).append(",");
+    EXPECT_NE(cuts.find(row), std::string::npos) << row;
+    if (step.direction == CutDirection::Rip) {
+      EXPECT_LE(step.fence, 24 * 64) << texts[i];
+    }
   }
 
   // A row that cannot be read names its line.
