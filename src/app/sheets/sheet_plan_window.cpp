@@ -84,7 +84,7 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   parts_ = DerivePartList(project_.cabinets, project_.defaults);
   BuildMenu();
   BuildLayout();
-  resize(1100, 760);
+  resize(1240, 800);
   ticker_ = new QTimer(this);
   ticker_->setInterval(200);
   connect(ticker_, &QTimer::timeout, this, [this] {
@@ -277,7 +277,7 @@ void SheetPlanWindow::BuildLayout() {
   tbSheetParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The row numbers are the numbers small parts carry in the drawing.
   tbSheetParts->horizontalHeader()->setStretchLastSection(true);
-  tbSheetParts->setMinimumWidth(340);
+  tbSheetParts->setMinimumWidth(420);
   connect(tbSheetParts, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!fillingParts_ && row >= 0) SelectPart(row);
   });
@@ -303,7 +303,7 @@ void SheetPlanWindow::BuildLayout() {
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 0);
-  splitter->setSizes({230, 600, 330});
+  splitter->setSizes({220, 560, 460});
   outer->addWidget(splitter, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -751,6 +751,22 @@ QString PieceList(const std::vector<Offcut>& pieces) {
   return lines.join('\n');
 }
 
+// Makes a change to a file; when it fails, says so under `title` with the path and the reason.
+template <typename Change>
+bool ChangeOrSay(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& failure,
+                 Change change) {
+  try {
+    change();
+    return true;
+  } catch (const FileError& error) {
+    dialogs.Warning(parent, title,
+                    failure + QStringLiteral("\n%1\n%2").arg(NativePath(error.path()), Q(error.reason())));
+  } catch (const std::exception& error) {
+    dialogs.Warning(parent, title, failure + '\n' + QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
 int PieceCount(const std::vector<Offcut>& pieces) {
   int count = 0;
   for (const Offcut& piece : pieces) count += piece.count;
@@ -773,19 +789,11 @@ void SheetPlanWindow::KeepOffcuts() {
           .arg(PieceCount(kept))
           .arg(path, PieceList(kept)),
       {QStringLiteral("Keep Them"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0) return;
-  try {
-    ChangeOffcuts(project_.dataFolder, {}, kept);
-  } catch (const FileError& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Keep These Offcuts"),
-                         QStringLiteral("The offcuts were not kept.\n%1\n%2")
-                             .arg(NativePath(error.path()), Q(error.reason())));
+  if (answer != 0 ||
+      !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Keep These Offcuts"),
+                   QStringLiteral("The offcuts were not kept."),
+                   [&] { ChangeOffcuts(project_.dataFolder, {}, kept); }))
     return;
-  } catch (const std::exception& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Keep These Offcuts"),
-                         QStringLiteral("The offcuts were not kept.\n") + QString::fromUtf8(error.what()));
-    return;
-  }
   SetValue(lbPlanStatus, QStringLiteral("%1 offcuts added to the offcuts on hand.").arg(PieceCount(kept)));
 }
 
@@ -809,20 +817,11 @@ void SheetPlanWindow::MarkPlanAsCut() {
     text += QStringLiteral("\nThese %1 offcuts it leaves are added:\n").arg(PieceCount(kept)) + PieceList(kept);
   const int answer = ctx_.dialogs.Question(this, QStringLiteral("Mark Plan as Cut"), text,
                                            {QStringLiteral("Mark as Cut"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0) return;
-  try {
-    ChangeOffcuts(project_.dataFolder, used, kept);
-  } catch (const FileError& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Mark Plan as Cut"),
-                         QStringLiteral("The offcuts on hand were not changed.\n%1\n%2")
-                             .arg(NativePath(error.path()), Q(error.reason())));
+  if (answer != 0 ||
+      !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Mark Plan as Cut"),
+                   QStringLiteral("The offcuts on hand were not changed."),
+                   [&] { ChangeOffcuts(project_.dataFolder, used, kept); }))
     return;
-  } catch (const std::exception& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Mark Plan as Cut"),
-                         QStringLiteral("The offcuts on hand were not changed.\n") +
-                             QString::fromUtf8(error.what()));
-    return;
-  }
   // The pieces used are gone: the next plan must not count on them.
   LoadOffcutStock();
   SetValue(lbPlanStatus, QStringLiteral("Marked as cut: %1 offcuts taken, %2 added.")
@@ -845,18 +844,10 @@ void SheetPlanWindow::SetPartMayTurn(int row, bool mayTurn) {
       MayTurn(without, material, part) == mayTurn ? std::nullopt : std::optional<bool>(mayTurn);
   const std::string path =
       (std::filesystem::path(project_.dataFolder) / ProjectMaterialsFileName(project_.project)).string();
-  try {
-    SavePartGrain(path, key, setting);
-  } catch (const FileError& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Grain"),
-                         QStringLiteral("The part's grain was not saved.\n%1\n%2")
-                             .arg(NativePath(error.path()), Q(error.reason())));
-    FillPartTable();
-    return;
-  } catch (const std::exception& error) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Grain"),
-                         QStringLiteral("The part's grain was not saved.\n") + QString::fromUtf8(error.what()));
-    FillPartTable();
+  if (!ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Grain"),
+                   QStringLiteral("The part's grain was not saved."),
+                   [&] { SavePartGrain(path, key, setting); })) {
+    FillPartTable();  // the box shows the grain as it is
     return;
   }
   LoadMaterialSettings();

@@ -158,8 +158,8 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
       const PlannedSheet& sheet = material.sheets.at(static_cast<std::size_t>(s));
       lines.push_back({"    " + std::string(board ? "Board " : "Sheet ") + std::to_string(s + 1) + " (" +
                            PieceSize(sheet.stock) + ") holds only " + PartsNamed(plan, sheet) + ", " +
-                           Fixed(sheet.yieldPercent, 1) +
-                           " % of it: cut that from an offcut or buy a smaller panel.",
+                           Fixed(sheet.yieldPercent, 1) + " % of it: cut that from an offcut or buy " +
+                           (board ? "a shorter board." : "a smaller panel."),
                        false});
     }
     if (!material.usableOffcuts.empty()) {
