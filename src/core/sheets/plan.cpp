@@ -97,6 +97,26 @@ bool InsideStock(const std::vector<Placement>& placements, const StockSize& stoc
   });
 }
 
+// Whether one sheet alone passes the layout checker: judged as the whole result of a job of
+// just its own copies.
+bool PassesCheck(const PackJob& job, const SheetLayout& sheet) {
+  PackJob alone = job;
+  alone.items.clear();
+  std::map<int, int> itemOf;  // job item -> item of `alone`
+  PackResult result;
+  result.sheets.push_back(sheet);
+  for (Placement& p : result.sheets.front().placements) {
+    const auto [at, fresh] = itemOf.emplace(p.item, static_cast<int>(alone.items.size()));
+    if (fresh) {
+      alone.items.push_back(job.items[static_cast<std::size_t>(p.item)]);
+      alone.items.back().quantity = 0;
+    }
+    ++alone.items[static_cast<std::size_t>(at->second)].quantity;
+    p.item = at->second;
+  }
+  return CheckLayout(alone, result).empty();
+}
+
 // The earlier plan's sheets of this material re-expressed for this job: rows matched to parts
 // by cabinet and part name (the id first), each copy at its part's size now, a part made
 // smaller kept at its corner; removed, grown and turned-against-the-grain copies left out. A
@@ -165,6 +185,11 @@ std::vector<SheetLayout> StartLayouts(const MaterialJob& mj, const std::vector<S
     try {
       BuildCutTree(job, sheet);
     } catch (const std::invalid_argument&) {
+      giveBack();
+      continue;
+    }
+    // A sheet of an earlier plan may break a rule of today's saw or kerf: it is planned afresh.
+    if (!PassesCheck(job, sheet)) {
       giveBack();
       continue;
     }

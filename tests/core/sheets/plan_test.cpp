@@ -232,6 +232,24 @@ TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShri
   }
 }
 
+TEST(SheetPlanTest, EarlierPlanForAnotherSawIsPlannedAfreshNotFailed) {
+  std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 30, 40),
+                                           Part(2, "C-Back", StockKind::SheetGoods, 3, 20, 30)});
+  MaterialSettings trackSaw = DefaultMaterialSettings();
+  trackSaw.saw = {SawKind::TrackSaw, 0, 8};
+  PlanOptions options;
+  options.previous = PreviousFromPlan(MakeSheetPlan(parts, trackSaw, options));
+  // The table saw rips at most 24: the 30 wide sides cannot lie where the track saw had them.
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  for (const PlannedSheet& sheet : plan.materials[0].sheets) {
+    for (const SawStep& step : sheet.steps) {
+      if (step.direction == CutDirection::Rip) {
+        EXPECT_LE(step.fence, 24 * 64);
+      }
+    }
+  }
+}
+
 TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
   const std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 23.25, 34.5),
                                                  Part(2, "C-Back", StockKind::SheetGoods, 1, 22.5, 30)});
