@@ -59,6 +59,66 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Watches a parse for keys an object repeats, with where they are, and for nesting deeper
+// than any materials file needs.
+class KeyWatcher : public nlohmann::json_sax<json> {
+ public:
+  std::vector<std::pair<std::string, std::string>> repeated;  // (where, key)
+  bool tooDeep = false;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(false); }
+  bool start_array(std::size_t) override { return Open(true); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    lastKey_ = name;
+    if (!stack_.empty() && !stack_.back().keys.insert(name).second) repeated.emplace_back(stack_.back().path, name);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  struct Level {
+    bool array = false;
+    std::size_t index = 0;
+    std::string path;
+    std::set<std::string> keys;
+  };
+  bool Value() {
+    if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
+    return true;
+  }
+  bool Open(bool array) {
+    if (stack_.size() >= static_cast<std::size_t>(kMaxNesting)) {
+      tooDeep = true;
+      return false;
+    }
+    std::string path;
+    if (!stack_.empty()) {
+      Level& parent = stack_.back();
+      path = parent.array ? Indexed(parent.path, parent.index++) : Where(parent.path, lastKey_);
+    }
+    stack_.push_back({array, 0, std::move(path), {}});
+    return true;
+  }
+  bool Close() {
+    if (!stack_.empty()) stack_.pop_back();
+    return true;
+  }
+
+  std::vector<Level> stack_;
+  std::string lastKey_;
+};
+
 // Reads one file: every value checked against its limits, unknown keys noted.
 class Reader {
  public:
@@ -320,43 +380,15 @@ class Reader {
  private:
   // Parses the text, noting each key an object repeats (the last value is the one kept).
   json Parse(std::string_view text) {
-    struct Level {
-      bool array = false;
-      std::size_t index = 0;
-      std::string path;
-      std::set<std::string> keys;
-    };
-    std::vector<Level> stack;
-    std::string lastKey;
-    const auto childPath = [&]() -> std::string {
-      if (stack.empty()) return {};
-      Level& parent = stack.back();
-      return parent.array ? Indexed(parent.path, parent.index++) : Where(parent.path, lastKey);
-    };
-    const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
-      switch (event) {
-        case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-          if (depth >= kMaxNesting) throw std::runtime_error("the file is nested too deeply");
-          stack.push_back({event == json::parse_event_t::array_start, 0, childPath(), {}});
-          break;
-        case json::parse_event_t::key:
-          lastKey = parsed.get<std::string>();
-          if (!stack.empty() && !stack.back().keys.insert(lastKey).second)
-            Warn(stack.back().path, "key \"" + lastKey + "\" is repeated; the last one is used");
-          break;
-        case json::parse_event_t::value:
-          if (!stack.empty() && stack.back().array) ++stack.back().index;
-          break;
-        case json::parse_event_t::object_end:
-        case json::parse_event_t::array_end:
-          if (!stack.empty()) stack.pop_back();
-          break;
-      }
-      return true;
-    };
+    // First a pass that only watches the keys and the depth (cheap on objects of any size),
+    // then the parse that builds the values.
+    KeyWatcher watcher;
+    const bool whole = json::sax_parse(text.begin(), text.end(), &watcher);
+    if (watcher.tooDeep) throw std::runtime_error("the file is nested too deeply");
+    if (whole)
+      for (const auto& [where, key] : watcher.repeated) Warn(where, "key \"" + key + "\" is repeated; the last one is used");
     try {
-      return json::parse(text.begin(), text.end(), watch);
+      return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
       throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
     }
