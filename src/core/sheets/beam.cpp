@@ -281,15 +281,13 @@ class Beam {
 }  // namespace
 
 BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
-                      std::int64_t work, int lowerBoundSheets, int toBeat) {
+                      std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent) {
   BeamResult best;
   if (copies.empty() || job.usable[static_cast<std::size_t>(stock)].Area() <= 0) return best;
   Beam beam(job, stock, copies, ripFirst);
   int bound = toBeat;
-  std::int64_t spent = 0;
   for (std::size_t width = 1; spent < work && bound > lowerBoundSheets; width *= 2) {
     const int sheets = beam.Run(width, bound, spent);
-    if (std::getenv("BW_DEBUG")) std::fprintf(stderr, "beam %d width %zu sheets %d spent %lld\n", ripFirst, width, sheets, (long long)spent);
     if (sheets < bound) {
       bound = sheets;
       best = beam.Layout(stock);

@@ -27,16 +27,19 @@ bool Separable(const std::vector<Rect>& parts, std::vector<int> members, Coord k
       return axis == 0 ? parts[static_cast<std::size_t>(i)].Right() : parts[static_cast<std::size_t>(i)].Top();
     };
     std::sort(members.begin(), members.end(), [&](int a, int b) { return start(a) < start(b); });
+    // Cut at every gap of a kerf or more; any cut that separates is as good as another.
+    std::vector<std::vector<int>> groups{{members[0]}};
     Coord reach = end(members[0]);
     for (std::size_t k = 1; k < members.size(); ++k) {
-      if (start(members[k]) >= reach + kerf) {
-        // Any cut that separates is as good as another: both sides stay separable or not.
-        const std::vector<int> low(members.begin(), members.begin() + static_cast<std::ptrdiff_t>(k));
-        const std::vector<int> high(members.begin() + static_cast<std::ptrdiff_t>(k), members.end());
-        return Separable(parts, low, kerf) && Separable(parts, high, kerf);
-      }
+      if (start(members[k]) >= reach + kerf) groups.emplace_back();
+      groups.back().push_back(members[k]);
       reach = std::max(reach, end(members[k]));
     }
+    if (groups.size() < 2) continue;
+    for (std::vector<int>& group : groups) {
+      if (!Separable(parts, std::move(group), kerf)) return false;
+    }
+    return true;
   }
   return false;
 }
@@ -138,6 +141,7 @@ class SawCheck {
       : job_(job), sheet_(sheet), steps_(steps), where_(where), problems_(problems),
         state_(sheet.tree.size()), made_(sheet.placements.size(), 0) {
     Bounds(0);
+    for (std::size_t k = 0; k < steps.size(); ++k) stripFirst_.emplace(steps[k].pieceStrip, k);
   }
 
   void Run() {
@@ -239,9 +243,10 @@ class SawCheck {
   int ChildAt(int n, Coord lo, Coord hi) const {
     const CutNode& node = Node(n);
     const bool rip = node.direction == CutDirection::Rip;
-    for (const int c : node.children) {
-      if (Lo(Node(c).region, rip) == lo && Hi(Node(c).region, rip) == hi) return c;
-    }
+    // Children lie in order along the axis.
+    const auto it = std::lower_bound(node.children.begin(), node.children.end(), lo,
+                                     [&](int c, Coord value) { return Lo(Node(c).region, rip) < value; });
+    if (it != node.children.end() && Lo(Node(*it).region, rip) == lo && Hi(Node(*it).region, rip) == hi) return *it;
     return -1;
   }
 
@@ -289,11 +294,11 @@ class SawCheck {
     }
   }
 
+  // The node the strip's first step cuts, if any step after `after` cuts it.
   int StripNode(int strip, std::size_t after) const {
-    for (std::size_t k = after; k < steps_.size(); ++k) {
-      if (steps_[k].pieceStrip == strip) return steps_[k].piece;
-    }
-    return -1;
+    const auto found = stripFirst_.find(strip);
+    if (found == stripFirst_.end() || found->second < after) return -1;
+    return steps_[found->second].piece;
   }
 
   void Step(const SawStep& step, bool first) {
@@ -392,6 +397,7 @@ class SawCheck {
   std::vector<std::string>& problems_;
   std::vector<NodeState> state_;
   std::vector<int> made_;
+  std::map<int, std::size_t> stripFirst_;  // strip number -> its first step
   int strips_ = 0;
 };
 
@@ -462,13 +468,16 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
       if (p.rect.w != w || p.rect.h != h) problems.push_back(part + " does not have the item's size");
       if (!Inside(p.rect, usable)) problems.push_back(part + " lies outside the trimmed sheet");
     }
-    for (std::size_t a = 0; a < rects.size(); ++a) {
-      for (std::size_t b = a + 1; b < rects.size(); ++b) {
-        const Rect& p = rects[a];
-        const Rect& q = rects[b];
-        const bool apartX = p.Right() + job.kerf <= q.x || q.Right() + job.kerf <= p.x;
+    // Every pair whose extents along X come within a kerf: they must be a kerf apart along Y.
+    std::vector<std::size_t> byX(rects.size());
+    std::iota(byX.begin(), byX.end(), std::size_t{0});
+    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; });
+    for (std::size_t i = 0; i < byX.size(); ++i) {
+      const Rect& p = rects[byX[i]];
+      for (std::size_t j = i + 1; j < byX.size() && rects[byX[j]].x < p.Right() + job.kerf; ++j) {
+        const Rect& q = rects[byX[j]];
         const bool apartY = p.Top() + job.kerf <= q.y || q.Top() + job.kerf <= p.y;
-        if (!apartX && !apartY) {
+        if (!apartY) {
           problems.push_back(where + ": parts " + Describe(p) + " and " + Describe(q) +
                              " overlap or lie closer than the kerf");
         }

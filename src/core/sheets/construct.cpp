@@ -71,10 +71,64 @@ bool Inserter::CanCutAny(int item) const {
   return false;
 }
 
+std::optional<Tree> Inserter::Pattern(int item, int copies) {
+  const PackItem& shape = job_.source->items[static_cast<std::size_t>(item)];
+  for (const int stock : stockOrder_) {
+    const auto s = static_cast<std::size_t>(stock);
+    if (job_.source->stocks[s].available >= 0 || !CanCut(item, stock)) continue;
+    // Rows of copies side by side, row after row: each way of turning the part and of cutting
+    // the sheet first, the one that holds most.
+    std::optional<Tree> best;
+    for (const bool ripFirst : {true, false}) {
+      if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
+      for (int turn = 0; turn < (shape.mayTurn ? 2 : 1); ++turn) {
+        Tree tree(stock, job_.usable[s], ripFirst);
+        int placed = 0;
+        while (placed < copies) {
+          const Node& root = tree.node(0);
+          const int space = root.last;
+          if (space < 0 || tree.node(space).kind != Kind::Leftover) break;
+          const Node& l = tree.node(space);
+          const Coord w = turn ? shape.width : shape.length, h = turn ? shape.length : shape.width;
+          if (w > l.w || h > l.h) break;
+          tree.Insert(job_, Insertion{space, item, turn == 1, false});
+          ++placed;
+          // The row just begun: the last piece of the sheet that is not leftover.
+          int row = tree.node(0).last;
+          if (tree.node(row).kind == Kind::Leftover) row = tree.node(row).prev;
+          while (placed < copies && tree.node(row).kind == Kind::Split) {
+            const int beside = tree.node(row).last;
+            const Node& b = tree.node(beside);
+            if (b.kind != Kind::Leftover || w > b.w || h > b.h) break;
+            tree.Insert(job_, Insertion{beside, item, turn == 1, false});
+            ++placed;
+          }
+        }
+        if (placed > 0 && SawFeasible(job_, tree) && (!best || tree.itemCount() > best->itemCount())) {
+          best = std::move(tree);
+        }
+      }
+    }
+    // Few copies to a sheet: placed one by one where each wastes least, which may also turn some.
+    if (best && best->itemCount() <= 128) {
+      Solution one;
+      one.used.assign(stocks_, 0);
+      one.AddSheet(job_, Tree(stock, job_.usable[s], job_.saw.firstCut != FirstCut::Crosscut));
+      Scope scope;
+      scope.newSheets = false;
+      Recreate(one, std::vector<int>(static_cast<std::size_t>(std::min(copies, 256)), item), scope);
+      if (one.sheets.front().itemCount() > best->itemCount()) best = std::move(one.sheets.front());
+    }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
 void Inserter::RebuildFrontier() {
   const PackJob& source = *job_.source;
   sizes_.clear();
-  for (std::size_t i = 0; i < pendingCount_.size(); ++i) {
+  for (const int pending : pendingTypes_) {
+    const auto i = static_cast<std::size_t>(pending);
     onFrontier_[i] = 0;
     if (pendingCount_[i] == 0) continue;
     const PackItem& item = source.items[i];
@@ -168,6 +222,13 @@ bool Inserter::Feasible(const Tree& tree, const Insertion& insertion) const {
   return SawFeasible(job_, trial);
 }
 
+void Inserter::Touch(Solution& solution, std::size_t sheet) {
+  // Sheets beyond `touched` are new to the move: undone by dropping them.
+  if (!backup || sheet >= touched.size() || touched[sheet]) return;
+  touched[sheet] = 1;
+  backup->emplace_back(sheet, solution.sheets[sheet]);
+}
+
 bool Inserter::PlaceInSheets(Solution& solution, int item, std::size_t firstSheet) {
   options_.clear();
   for (std::size_t k = firstSheet; k < solution.sheets.size(); ++k) {
@@ -181,6 +242,7 @@ bool Inserter::PlaceInSheets(Solution& solution, int item, std::size_t firstShee
     for (const Option& o : options_) {
       if (o < *best) best = &o;
     }
+    Touch(solution, static_cast<std::size_t>(best->sheet));
     solution.sheets[static_cast<std::size_t>(best->sheet)].Insert(job_, best->insertion);
     return true;
   }
@@ -193,7 +255,8 @@ bool Inserter::PlaceInSheets(Solution& solution, int item, std::size_t firstShee
   for (std::size_t k = 0; k < options_.size() && k < kTries; ++k) {
     Tree& tree = solution.sheets[static_cast<std::size_t>(options_[k].sheet)];
     if (Feasible(tree, options_[k].insertion)) {
-      tree.Insert(job_, options_[k].insertion);
+      Touch(solution, static_cast<std::size_t>(options_[k].sheet));
+      solution.sheets[static_cast<std::size_t>(options_[k].sheet)].Insert(job_, options_[k].insertion);
       return true;
     }
   }
@@ -224,19 +287,51 @@ bool Inserter::PlaceInNewSheet(Solution& solution, int item, const Price& bound)
 }
 
 void Inserter::Recreate(Solution& solution, const std::vector<int>& items, const Scope& scope) {
-  std::fill(pendingCount_.begin(), pendingCount_.end(), 0);
-  for (const int item : items) ++pendingCount_[static_cast<std::size_t>(item)];
+  for (const int pending : pendingTypes_) pendingCount_[static_cast<std::size_t>(pending)] = 0;
+  pendingTypes_.clear();
+  for (const int item : items) {
+    if (pendingCount_[static_cast<std::size_t>(item)]++ == 0) pendingTypes_.push_back(item);
+  }
   RebuildFrontier();
+  // With very many kinds of part, the frontier is renewed now and then, not at every change.
+  const std::size_t renewEvery = pendingTypes_.size() > 4096 ? 4096 : 0;
+  std::size_t placedSinceRenew = 0;
   for (const int item : items) {
     const auto i = static_cast<std::size_t>(item);
     // The sizes still to come after this copy decide which leftovers are worth keeping.
-    if (--pendingCount_[i] == 0 && onFrontier_[i]) RebuildFrontier();
-    const bool placed = PlaceInSheets(solution, item, scope.firstSheet) ||
+    const bool gone = --pendingCount_[i] == 0 && onFrontier_[i];
+    if (renewEvery ? ++placedSinceRenew >= renewEvery : gone) {
+      RebuildFrontier();
+      placedSinceRenew = 0;
+    }
+    // The sheets in scope, newest first, as far as the window and the scan limit allow.
+    std::size_t from = solution.sheets.size();
+    std::size_t nodes = 0;
+    while (from > scope.firstSheet && solution.sheets.size() - from < scope.window) {
+      nodes += solution.sheets[from - 1].nodes().size();
+      if (nodes > scanNodes && from < solution.sheets.size()) break;
+      --from;
+    }
+    const bool placed = PlaceInSheets(solution, item, from) ||
                         (scope.newSheets && solution.Pieces() < scope.maxSheets &&
                          PlaceInNewSheet(solution, item, scope.bound));
     if (!placed) {
       solution.unplaced.push_back(item);
       solution.unplacedArea += job_.itemArea[static_cast<std::size_t>(item)];
+    }
+  }
+  // A part the saw can cut only beside others may find them placed now: one more try.
+  if (scope.newSheets && !solution.unplaced.empty() && job_.SawRulesApply()) {
+    std::vector<int> again;
+    again.swap(solution.unplaced);
+    solution.unplacedArea = 0;
+    for (const int item : again) {
+      const bool placed = PlaceInSheets(solution, item, scope.firstSheet) ||
+                          (solution.Pieces() < scope.maxSheets && PlaceInNewSheet(solution, item, scope.bound));
+      if (!placed) {
+        solution.unplaced.push_back(item);
+        solution.unplacedArea += job_.itemArea[static_cast<std::size_t>(item)];
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -69,7 +70,8 @@ class Inserter {
 
   // Which sheets a part may go to.
   struct Scope {
-    std::size_t firstSheet = 0;  // sheets before this one are left alone
+    std::size_t firstSheet = 0;  // sheets before this one are left alone,
+    std::size_t window = SIZE_MAX;  // and all but this many of the last ones
     bool newSheets = true;       // may open a sheet when none of them takes the part,
     int maxSheets = INT_MAX;     // while there are fewer sheets than this
     Price bound{INT64_MAX, INT_MAX};  // and they cost less than this
@@ -84,7 +86,18 @@ class Inserter {
   }
   bool CanCutAny(int item) const;
 
+  // A sheet of the cheapest stock (per area) to be had in any number, filled with copies of
+  // the item alone, at most `copies` of them; nothing when no such stock takes it.
+  std::optional<Tree> Pattern(int item, int copies);
+
   std::int64_t evaluations = 0;  // leftover pieces examined: the measure of work
+  // A part is offered sheets (newest first) with at most about this many nodes in all.
+  std::size_t scanNodes = SIZE_MAX;
+
+  // While set, a sheet placed into is first copied here (once), so the caller can undo.
+  std::vector<std::pair<std::size_t, Tree>>* backup = nullptr;
+  std::vector<char> touched;  // per sheet, while backing up
+  void Touch(Solution& solution, std::size_t sheet);
 
  private:
   struct Option {
@@ -112,6 +125,7 @@ class Inserter {
   std::vector<int> stockOrder_;  // cheapest per area first, then the larger
   std::vector<std::pair<Coord, Coord>> frontier_;  // the least sizes still to place
   std::vector<int> pendingCount_;  // per item: copies still to place in this pass
+  std::vector<int> pendingTypes_;  // the items with copies in this pass
   std::vector<char> onFrontier_;
   std::vector<std::tuple<Coord, Coord, int>> sizes_;
   std::vector<Option> options_;

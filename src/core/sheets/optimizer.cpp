@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +25,26 @@ using engine::Solution;
 
 // Work per unit of effort: leftover pieces examined.
 constexpr std::int64_t kEvaluationsPerEffort = 1000;
+// Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
+// their size.
+constexpr std::int64_t kFullEffortCopies = 300;
+// A new part is offered at most this many of the latest sheets while the first layouts are
+// made (earlier sheets are full by then).
+constexpr std::size_t kWindow = 100000;
+// The beam search serves jobs up to this many copies; one of its steps costs about as much as
+// this many leftovers examined.
+constexpr std::size_t kBeamCopies = 400;
+constexpr std::int64_t kBeamChildCost = 5;
+// Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
+// alone, each laid out once with at most kPatternCopies copies.
+constexpr std::int64_t kBulkCopies = 20000;
+constexpr int kPatternCopies = 1024;
+// After that, at most about this many copies are packed together.
+constexpr std::int64_t kPackedCopies = 50000;
+// The first layouts of a job examine about this many leftovers per layout at most, and a part
+// is offered sheets with at least kMinScanNodes nodes.
+constexpr std::int64_t kConstructionWork = 200'000'000;
+constexpr std::int64_t kMinScanNodes = 256;
 
 void Refuse(const std::string& reason) { throw std::invalid_argument(reason); }
 
@@ -46,6 +68,9 @@ void Validate(const PackJob& job) {
   length(job.kerf, "the kerf");
   length(job.trim, "the trim");
   length(job.saw.maxRip, "the largest rip");
+  if (job.items.size() > kMaxItems) {
+    Refuse("the job has more than " + std::to_string(kMaxItems) + " kinds of part");
+  }
   std::int64_t copies = 0;
   for (const PackItem& item : job.items) {
     if (item.quantity < 0) Refuse("the quantity " + std::to_string(item.quantity) + " is negative");
@@ -106,6 +131,7 @@ bool Cancelled(const PackOptions& options) {
 // First the fewest parts left out (stock on hand ran out), then the price, then the parts
 // gathered on fewer sheets (a larger leftover).
 bool BetterStart(const Solution& a, const Solution& b) {
+  if (a.unplaced.size() != b.unplaced.size()) return a.unplaced.size() < b.unplaced.size();
   if (a.unplacedArea != b.unplacedArea) return a.unplacedArea < b.unplacedArea;
   const Price pa{a.cost, a.Pieces()}, pb{b.cost, b.Pieces()};
   if (pa < pb || pb < pa) return pa < pb;
@@ -123,57 +149,113 @@ PackResult Pack(const PackJob& job, const PackOptions& options) {
   Inserter inserter(prepared);
   PackResult result;
 
-  std::vector<int> items;
   std::map<int, int> unplaced;  // item -> copies
+  std::vector<int> quantity(job.items.size(), 0);
+  std::int64_t copies = 0;
   for (std::size_t i = 0; i < job.items.size(); ++i) {
-    const int quantity = job.items[i].quantity;
-    if (quantity == 0) continue;
+    if (job.items[i].quantity == 0) continue;
     if (!inserter.CanCutAny(static_cast<int>(i))) {
-      unplaced[static_cast<int>(i)] += quantity;
+      unplaced[static_cast<int>(i)] += job.items[i].quantity;
       continue;
     }
-    items.insert(items.end(), static_cast<std::size_t>(quantity), static_cast<int>(i));
+    quantity[i] = job.items[i].quantity;
+    copies += quantity[i];
   }
+  // A very large job: most copies of a much-repeated part go on whole sheets of it alone, laid
+  // out once; the rest are packed together.
+  std::vector<std::pair<engine::Tree, std::int64_t>> bulk;  // (layout, sheets of it)
+  if (copies > kBulkCopies) {
+    std::int64_t rest = 0;
+    for (std::size_t i = 0; i < quantity.size(); ++i) {
+      if (quantity[i] >= 4) {
+        std::optional<engine::Tree> pattern =
+            inserter.Pattern(static_cast<int>(i), std::min(quantity[i], kPatternCopies));
+        if (pattern && pattern->itemCount() > 0) {
+          const int perSheet = pattern->itemCount();
+          const int sheets = quantity[i] / perSheet - 1;
+          if (sheets >= 1) {
+            quantity[i] -= sheets * perSheet;
+            bulk.emplace_back(std::move(*pattern), sheets);
+          }
+        }
+      }
+      rest += quantity[i];
+    }
+    // Still too many to pack together (very many kinds of part): every part on sheets of
+    // its own kind.
+    for (std::size_t i = 0; i < quantity.size() && rest > kPackedCopies; ++i) {
+      while (quantity[i] > 0) {
+        std::optional<engine::Tree> pattern =
+            inserter.Pattern(static_cast<int>(i), std::min(quantity[i], kPatternCopies));
+        if (!pattern || pattern->itemCount() == 0) break;
+        const int perSheet = pattern->itemCount();
+        const int sheets = std::max(quantity[i] / perSheet, 1);
+        quantity[i] -= sheets * perSheet;
+        rest -= sheets * perSheet;
+        bulk.emplace_back(std::move(*pattern), sheets);
+      }
+    }
+  }
+  std::vector<int> items;
+  for (std::size_t i = 0; i < quantity.size(); ++i) {
+    items.insert(items.end(), static_cast<std::size_t>(quantity[i]), static_cast<int>(i));
+  }
+  inserter.scanNodes = static_cast<std::size_t>(std::max<std::int64_t>(
+      kMinScanNodes, kConstructionWork / std::max<std::int64_t>(static_cast<std::int64_t>(items.size()), 1)));
 
+  // All work (leftovers examined) comes from one budget, smaller per copy for large jobs, so
+  // any job finishes in seconds.
+  const double scale = items.empty() ? 1.0
+                                     : std::min(1.0, static_cast<double>(kFullEffortCopies) / static_cast<double>(items.size()));
+  const auto budget = static_cast<std::int64_t>(static_cast<double>(std::max(options.effort, 0)) *
+                                                static_cast<double>(kEvaluationsPerEffort) * scale);
+
+  // The first layouts: the parts in several orders, each way of choosing their places, while
+  // a share of the budget lasts.
   Solution best;
   bool have = false;
-  // The first layouts: every order of the parts with every way of choosing their places.
   const auto orders = engine::ConstructionOrders(job, items);
-  bool stop = false;
+  std::vector<engine::Rules> ways{engine::Rules{}};
   for (const bool firstFit : {false, true}) {
-    for (const engine::FitRule fit : engine::kFitRules) {
-      for (const engine::SplitRule split : engine::kSplitRules) {
-        for (const std::vector<int>& order : orders) {
-          inserter.rules = engine::Rules{fit, split, firstFit};
-          Solution s;
-          s.used.assign(job.stocks.size(), 0);
-          inserter.Recreate(s, order, Inserter::Scope{});
-          if (!have || BetterStart(s, best)) best = std::move(s);
-          have = true;
-          stop = Cancelled(options);
-          if (stop) break;
+    for (const engine::SplitRule split : engine::kSplitRules) {
+      for (const engine::FitRule fit : engine::kFitRules) {
+        if (fit != engine::FitRule::LeastWaste || split != engine::SplitRule::LeastWaste || firstFit) {
+          ways.push_back(engine::Rules{fit, split, firstFit});
         }
-        if (stop) break;
       }
-      if (stop) break;
     }
-    if (stop) break;
+  }
+  for (const engine::Rules& way : ways) {
+    for (const std::vector<int>& order : orders) {
+      inserter.rules = way;
+      Solution s;
+      s.used.assign(job.stocks.size(), 0);
+      Inserter::Scope scope;
+      scope.window = kWindow;
+      inserter.Recreate(s, order, scope);
+      if (!have || BetterStart(s, best)) best = std::move(s);
+      have = true;
+      if (Cancelled(options) || inserter.evaluations >= budget * 3 / 10) break;
+    }
+    if (Cancelled(options) || inserter.evaluations >= budget * 3 / 10) break;
   }
   inserter.rules = engine::Rules{};
+
   // On one stock size, three-stage layouts by beam search often beat the greedy ones.
   if (job.stocks.size() == 1 && job.stocks[0].available < 0 && job.saw.maxRip == 0 && best.unplaced.empty() &&
-      !items.empty() && options.effort > 0 && !Cancelled(options)) {
+      !items.empty() && items.size() <= kBeamCopies && budget > 0 && !Cancelled(options)) {
     const Coord sheetArea = prepared.usable[0].Area();
     Coord area = 0;
     for (const int i : items) area += prepared.itemArea[static_cast<std::size_t>(i)];
     const int lowerBound = static_cast<int>((area + sheetArea - 1) / sheetArea);
-    static const std::int64_t kBeamWork = std::getenv("BW_BEAM") ? std::atoll(std::getenv("BW_BEAM")) : 2000;
-    const std::int64_t work = static_cast<std::int64_t>(options.effort) * kBeamWork;
+    const std::int64_t work = budget * 3 / 10 / kBeamChildCost / 2;
     for (const bool ripFirst : {true, false}) {
       if (job.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
       if (best.Pieces() <= lowerBound) break;
+      std::int64_t spent = 0;
       const engine::BeamResult found =
-          engine::BeamSearch(prepared, 0, items, ripFirst, work / 2, lowerBound, best.Pieces());
+          engine::BeamSearch(prepared, 0, items, ripFirst, work, lowerBound, best.Pieces(), spent);
+      inserter.evaluations += spent * kBeamChildCost;
       if (found.sheets.empty()) continue;
       Solution s;
       s.used.assign(job.stocks.size(), 0);
@@ -193,15 +275,18 @@ PackResult Pack(const PackJob& job, const PackOptions& options) {
     }
   }
 
-  // Copies no stock on hand could take stay out while the search works on the rest.
+  // Copies no stock on hand could take stay out while the search works on the rest; should
+  // the search leave more of them out in the end, the first layouts stand.
+  std::optional<Solution> fallback;
+  if (!best.unplaced.empty()) fallback = best;
   std::vector<int> setAside = std::move(best.unplaced);
   best.unplaced.clear();
   best.unplacedArea = 0;
 
-  if (options.effort > 0 && !Cancelled(options) && !best.sheets.empty() && !std::getenv("BW_NORR")) {
+  if (budget > inserter.evaluations && !Cancelled(options) && !best.sheets.empty()) {
     engine::Effort effort;
     effort.iterations = options.effort;
-    effort.evaluations = static_cast<std::int64_t>(options.effort) * kEvaluationsPerEffort;
+    effort.evaluations = std::max<std::int64_t>(budget - inserter.evaluations, 0);
     std::vector<int> placed;
     for (const auto& tree : best.sheets) {
       for (const auto& n : tree.nodes()) {
@@ -221,6 +306,7 @@ PackResult Pack(const PackJob& job, const PackOptions& options) {
 
   // The search may have freed stock on hand for them: one more try, new sheets as needed.
   if (!setAside.empty()) inserter.Recreate(best, setAside, Inserter::Scope{});
+  if (fallback && BetterStart(*fallback, best)) best = std::move(*fallback);
   for (const int item : best.unplaced) ++unplaced[item];
 
   // Fullest sheets first; the last sheet carries the largest leftover.
@@ -229,9 +315,17 @@ PackResult Pack(const PackJob& job, const PackOptions& options) {
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return best.sheets[a].itemArea() > best.sheets[b].itemArea();
   });
+  std::size_t total = best.sheets.size();
+  for (const auto& [pattern, sheets] : bulk) total += static_cast<std::size_t>(sheets);
+  result.sheets.reserve(total);
+  for (const auto& [pattern, sheets] : bulk) {
+    const SheetLayout layout = engine::Export(prepared, pattern);
+    result.sheets.insert(result.sheets.end(), static_cast<std::size_t>(sheets), layout);
+  }
   for (const std::size_t k : order) result.sheets.push_back(engine::Export(prepared, best.sheets[k]));
   for (const auto& [item, count] : unplaced) result.unplaced.push_back(Unplaced{item, count});
   if (options.progress) options.progress(options.effort, options.effort);
+  if (std::getenv("BW_DEBUG")) std::fprintf(stderr, "pack: %zu copies, %zu sheets, %lld evaluations, %d iterations\n", items.size(), result.sheets.size(), (long long)inserter.evaluations, result.iterations);
   return result;
 }
 

@@ -59,6 +59,7 @@ struct PackItem {
 inline constexpr Coord kMaxLength = Coord{1} << 20;                // every length below this
 inline constexpr std::int64_t kMaxCost = std::int64_t{1} << 40;    // every stock cost below this
 inline constexpr std::int64_t kMaxCopies = (std::int64_t{1} << 23) - 1;  // parts in one job
+inline constexpr std::size_t kMaxItems = 65536;  // kinds of part in one job
 
 struct PackJob {
   std::vector<StockSize> stocks;  // at least one; the first is preferred on ties

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sheets/checker.h"
@@ -78,14 +79,22 @@ void CheckProperty(const char* name, int runs, Property property) {
   }
 }
 
-// What the stock of a result costs: each sheet's cost, or its area when the job sets none.
-Coord StockCost(const PackJob& job, const PackResult& result) {
+// How good a result is, lower first: the copies left out, their area, then what the stock
+// costs (each sheet's cost, or its area when the job sets none).
+std::tuple<int, Coord, Coord> Merit(const PackJob& job, const PackResult& result) {
+  int out = 0;
+  Coord outArea = 0;
+  for (const Unplaced& u : result.unplaced) {
+    const PackItem& item = job.items[static_cast<std::size_t>(u.item)];
+    out += u.count;
+    if (item.length > 0 && item.width > 0) outArea += item.length * item.width * u.count;
+  }
   Coord cost = 0;
   for (const SheetLayout& sheet : result.sheets) {
     const StockSize& s = job.stocks[static_cast<std::size_t>(sheet.stock)];
     cost += s.cost ? *s.cost : s.length * s.width;
   }
-  return cost;
+  return {out, outArea, cost};
 }
 
 std::string FirstProblem(const std::vector<std::string>& problems) {
@@ -118,7 +127,7 @@ TEST(OptimizerPropertyTest, SameJobSameLayoutAndCancelKeepsItWhole) {
     options.cancel = &stop;
     const PackResult stopped = Pack(job, options);
     RC_ASSERT(FirstProblem(CheckLayout(job, stopped)) == std::string());
-    RC_ASSERT(StockCost(job, stopped) >= StockCost(job, first));
+    RC_ASSERT(Merit(job, stopped) >= Merit(job, first));
   });
 }
 
