@@ -127,7 +127,7 @@ TEST(SheetPlanTest, PricesBuyTheCheapestMixAndWithoutThemTheLeastWood) {
       {4, 2200, "1 sheet of 48 x 96"},
       {2, 1000, "2 sheets of 24 x 48"},  // two small ones cost less than the square
       {2, -1, "1 sheet of 48 x 48"},     // the least wood, in the fewest pieces
-      {3, -1, "1 sheet of 48 x 96, 1 of 24 x 48"},
+      {3, -1, "1 sheet of 48 x 48, 1 of 24 x 48"},  // less wood than one 48 x 96 holding four
   };
   for (const auto& c : cases) {
     MaterialSettings settings = DefaultMaterialSettings();
