@@ -352,9 +352,9 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.Space(flow.Height({Style::Text, {}, {}}) / 2);
 
   // The parts on the left, the cuts beside them on the right.
-  const std::vector<double> columns{0, 0.05, 0.15, 0.38, 0.64, 0.9};
+  const std::vector<double> columns{0, 0.055, 0.16, 0.345, 0.6, 0.86};
   const Line header{Style::HeaderRow, {"#", "Id", "Cabinet", "Part", "W x L", "Turned"}, columns};
-  flow.Column(0, 0.6, true);
+  flow.Column(0, 0.62, true);
   flow.continued.push_back(header);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Parts on this sheet")}, {}}, header});
   for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
@@ -366,7 +366,7 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
               columns});
   }
   flow.continued.pop_back();
-  flow.Column(0.63, 1, false);
+  flow.Column(0.645, 1, false);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Cuts, in order (tick each one)")}, {}}});
   for (const std::string& cut : StepTexts(plan, material, ref.sheet))
     flow.Add({Style::Check, {Q(cut)}, {}});
