@@ -7,6 +7,7 @@
 #include "cabinet_factory.h"
 #include "project_files.h"
 #include "records.h"
+#include "sheets/materials.h"
 
 namespace {
 
@@ -50,6 +51,21 @@ int main(int argc, char** argv) {
   Write(seeds / "project_folder" / "no_defaults_file", LengthPrefix(cabinet.size()) + cabinet);
   Write(seeds / "project_folder" / "partial_record",
         LengthPrefix(cabinet.size() + 100) + cabinet + cabinet.substr(0, 100) + defaultsRecord);
+
+  bw::sheets::MaterialSettings materials = bw::sheets::DefaultMaterialSettings();
+  Write(seeds / "materials" / "built_in", bw::sheets::MaterialsToJson(materials));
+  materials.materials[0].stocks.push_back({48 * 64, 24 * 64, 2200, 3});
+  materials.materials[0].kerf = 6;
+  materials.materials[4].price = 35;
+  materials.saw = {bw::sheets::SawKind::TrackSaw, 0, 5};
+  materials.partMayTurn[{"Upper Left", "C-Bottom"}] = false;
+  materials.hardwarePrices.hinge = 350;
+  Write(seeds / "materials" / "priced", bw::sheets::MaterialsToJson(materials));
+  Write(seeds / "materials" / "hand_written",
+        R"({"material": [], "materials": [{"name": "Ply", "kind": "sheet", "kind": "sheet",
+            "stock": [{"length": "49", "width": "97 1/2", "price": 62.5}], "prise": 3},
+            {"name": "Oak", "kind": "board", "thicknesses": [0.75], "stock": [{"length": 96, "width": 5.5}]}],
+            "saw": {"kind": "table saw", "largest_rip": "24", "kerf": "1/8"}})");
 
   const char* tapes[] = {"34 1/2", "23.75", " 3/4", "1 63/64", "0", "12 /2", "1/0", "-5"};
   int n = 0;

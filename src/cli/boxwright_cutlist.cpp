@@ -14,6 +14,7 @@
 
 #include "app_state.h"
 #include "cabinet_extras.h"
+#include "files/bounded_read.h"
 #include "files/staged_file.h"
 #include "interrupts.h"
 #include "part_checks.h"
@@ -23,8 +24,10 @@
 #include "record_file.h"
 #include "reports.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
+#include "sheets/plan_texts.h"
 #include "shop_packet.h"
 
 namespace {
@@ -35,7 +38,8 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
-    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--previous DIR] [--notes]\n"
+    "                         [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -45,9 +49,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
-    "  --sheets   also write the sheet plan, SheetPlan.txt and SheetPlan.csv: what to buy\n"
-    "             and how to cut each sheet (materials from PROJECT.materials.json or\n"
-    "             Materials.json in DATA_FOLDER, else the built-in ones)\n"
+    "  --sheets   also write the sheet plan, SheetPlan.txt, SheetPlan.csv and SheetCuts.csv:\n"
+    "             what to buy and how to cut each sheet, each cut with its fence setting\n"
+    "             (materials and the saw from PROJECT.materials.json over Materials.json\n"
+    "             in DATA_FOLDER, else the built-in ones; offcuts on hand from Offcuts.json)\n"
+    "  --previous DIR  with the sheet plan, start from the earlier plan in DIR/SheetPlan.csv:\n"
+    "             sheets whose parts did not change keep their layout\n"
     "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
     "             display; the paper is Letter or A4 by the system's locale)\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
@@ -63,7 +70,7 @@ constexpr std::string_view kUsage =
     "     or fit no stock (listed on standard error)\n"
     "  4  a record of the project or defaults file is damaged, or the cabinets' settings\n"
     "     file PROJECT.cabinets.json is (named on standard error); nothing written\n"
-    "  5  out of memory or an internal error\n"
+    "  5  out of memory or an internal error (a sheet layout that fails its check is one)\n"
     "\n"
     "The files of one run are written together: after a failure, or when the run is\n"
     "interrupted (Ctrl+C, SIGTERM: exit status 130, 143), the folder holds no new file\n"
@@ -76,6 +83,9 @@ constexpr int kImpossibleParts = 3;
 constexpr int kDamagedRecord = 4;
 constexpr int kExitInternal = 5;
 
+// An earlier SheetPlan.csv: a plan of thousands of sheets is a few MB.
+constexpr std::uintmax_t kMaxPreviousPlanBytes = 32u * 1024u * 1024u;
+
 struct Options {
   std::string dataFolder;
   std::string project;
@@ -83,6 +93,7 @@ struct Options {
   bool notes = false;
   bool sheets = false;
   bool pdf = false;
+  std::optional<std::string> previous;  // a folder with an earlier SheetPlan.csv
 };
 
 int Fail(const std::string& message) {
@@ -122,6 +133,18 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
   return std::nullopt;
 }
 
+// The earlier plan the new one starts from; throws FileError or std::runtime_error.
+std::vector<bw::sheets::PreviousPlacement> ReadPreviousPlan(const std::string& folder) {
+  const std::string path = (fs::path(folder) / bw::sheets::kSheetPlanCsvName).string();
+  try {
+    return bw::sheets::ReadSheetPlanCsv(bw::ReadWholeFile(path, kMaxPreviousPlanBytes));
+  } catch (const bw::FileError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
 // The sheet plan's files, added to the run's files. Parts that cannot be cut are listed in
 // the plan and (after the files are written) on stderr, and make the exit code 3. An exit code
 // other than 0 here means nothing may be written.
@@ -130,10 +153,29 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
                  std::vector<bw::FileToWrite>& files, bw::sheets::SheetPlan& plan) {
   const bw::sheets::LoadedMaterials materials =
       bw::sheets::LoadMaterials(options.dataFolder, options.project);
-  if (!materials.message.empty()) std::cerr << kProgram << ": warning: " << materials.message << '\n';
+  if (!materials.message.empty()) {
+    std::cerr << kProgram << ": warning: " << materials.message
+              << (materials.paths.empty() ? " The built-in materials are used." : "") << '\n';
+  }
+  for (const std::string& warning : materials.warnings)
+    std::cerr << kProgram << ": warning: " << warning << '\n';
+  bw::sheets::PlanOptions planOptions;
+  const bw::sheets::LoadedOffcuts offcuts = bw::sheets::LoadOffcuts(options.dataFolder);
+  if (!offcuts.message.empty())
+    std::cerr << kProgram << ": warning: " << offcuts.message << " No offcuts are used.\n";
+  planOptions.offcuts = offcuts.offcuts;
+  if (options.previous) {
+    try {
+      planOptions.previous = ReadPreviousPlan(*options.previous);
+    } catch (const bw::FileError& e) {
+      return Fail("cannot read the previous plan " + e.path() + ": " + e.reason());
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot use the previous plan ") + e.what());
+    }
+  }
   try {
     plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults, extras),
-                                     materials.settings, {},
+                                     materials.settings, planOptions,
                                      bw::ProjectHardware(cabinets, defaults, extras));
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory while planning the sheets; no file was changed\n";
@@ -147,6 +189,8 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
                    bw::sheets::SheetPlanText(options.project, plan)});
   files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName),
                    bw::sheets::SheetPlanCsv(plan)});
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName),
+                   bw::sheets::SheetCutsCsv(plan)});
   if (options.pdf) {
     QByteArray pdf;
     try {
@@ -167,15 +211,8 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
 
 int ReportUnplacedParts(const bw::sheets::SheetPlan& plan) {
   if (plan.UnplacedCount() == 0) return 0;
-  for (const bw::sheets::MaterialPlan& m : plan.materials) {
-    for (const bw::sheets::UnplacedPart& u : m.unplaced) {
-      const bw::sheets::SheetPart& part = plan.parts[static_cast<std::size_t>(u.part)];
-      std::cerr << kProgram << ": cannot cut " << u.count << " x " << part.cabinet << " / "
-                << part.name << " " << bw::sheets::FormatLength64(part.length) << " x "
-                << bw::sheets::FormatLength64(part.width) << " (" << m.material.name << "): "
-                << u.reason << '\n';
-    }
-  }
+  for (const std::string& line : bw::sheets::UnplacedLines(plan))
+    std::cerr << kProgram << ": " << line << '\n';
   return kImpossibleParts;
 }
 
@@ -200,6 +237,9 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--pdf") {
       options.sheets = true;
       options.pdf = true;
+    } else if (arg == "--previous") {
+      if (i + 1 >= argc) return UsageError("--previous needs a folder");
+      options.previous = argv[++i];
     } else if (arg == "--out") {
       if (i + 1 >= argc) return UsageError("--out needs a folder");
       out = argv[++i];
@@ -224,6 +264,7 @@ int Run(int argc, char* argv[]) {
   // Temporaries an earlier run left when it was killed; a run still writing keeps its own.
   bw::RemoveStaleTemporaries(options.outFolder);
   bw::cli::EndCleanlyOnInterrupt();
+  if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
 

@@ -3,12 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "record_file.h"
 #include "records.h"
 
 namespace bw {
+
+namespace sheets {
+struct PreviousPlacement;  // sheets/plan.h
+}
 
 inline constexpr const char* COM_PRJEXT = ".738";
 inline constexpr std::int16_t COM_VERBAR = 80;
@@ -46,6 +53,10 @@ struct AppState {
   RecordFile DEFFILE{kDefRecordSize};
   RecordFile TMPFILE{kPrjRecordSize};
   RecordFile DELFILE{kDefRecordSize};
+
+  // The last sheet plan shown per project (key: data folder + "/" + project), so the next plan
+  // of that project starts from it and does not jump.
+  std::map<std::string, std::shared_ptr<const std::vector<sheets::PreviousPlacement>>> lastSheetPlans;
 };
 
 }  // namespace bw

@@ -7,9 +7,10 @@
 namespace bw {
 namespace {
 
-std::string Money(double amount) {
+std::string Money(std::int64_t cents) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.2f", amount);
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(cents / 100),
+                static_cast<long long>(cents % 100));
   return text;
 }
 
@@ -17,7 +18,7 @@ std::string Counted(std::int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::optional<double> PriceOf(const HardwarePrices& prices, HardwareKind kind) {
+std::optional<std::int64_t> PriceOf(const HardwarePrices& prices, HardwareKind kind) {
   switch (kind) {
     case HardwareKind::Hinge: return prices.hinge;
     case HardwareKind::SlidePair: return prices.slidePair;
@@ -67,15 +68,15 @@ std::vector<HardwareLine> PriceHardware(const HardwareCounts& counts, const Hard
   std::vector<HardwareLine> lines;
   for (const HardwareCount& item : counts) {
     HardwareLine line{item, std::nullopt};
-    if (const std::optional<double> price = PriceOf(prices, item.kind))
-      line.cost = *price * static_cast<double>(item.count);
+    if (const std::optional<std::int64_t> price = PriceOf(prices, item.kind))
+      line.cost = *price * item.count;
     lines.push_back(line);
   }
   return lines;
 }
 
-std::optional<double> HardwareCost(const std::vector<HardwareLine>& lines) {
-  std::optional<double> total;
+std::optional<std::int64_t> HardwareCost(const std::vector<HardwareLine>& lines) {
+  std::optional<std::int64_t> total;
   for (const HardwareLine& line : lines) {
     if (line.cost) total = total.value_or(0) + *line.cost;
   }

@@ -33,22 +33,22 @@ int HingesPerDoor(Length64 doorLength);
 // none when even 10 does not fit.
 std::optional<Length64> SlideLengthFor(Length64 insideDepth);
 
-// Prices per piece (a pair of slides counts as one), each unset when not known.
+// Prices per piece in whole cents (a pair of slides counts as one), each unset when not known.
 struct HardwarePrices {
-  std::optional<double> hinge;
-  std::optional<double> slidePair;
-  std::optional<double> shelfPin;
-  std::optional<double> pull;
+  std::optional<std::int64_t> hinge;
+  std::optional<std::int64_t> slidePair;
+  std::optional<std::int64_t> shelfPin;
+  std::optional<std::int64_t> pull;
   bool operator==(const HardwarePrices&) const = default;
 };
 
 struct HardwareLine {
   HardwareCount item;
-  std::optional<double> cost;  // count x price, when priced
+  std::optional<std::int64_t> cost;  // count x price in cents, when priced
 };
 std::vector<HardwareLine> PriceHardware(const HardwareCounts& counts, const HardwarePrices& prices);
 // The sum of the priced lines; none when no line is priced.
-std::optional<double> HardwareCost(const std::vector<HardwareLine>& lines);
+std::optional<std::int64_t> HardwareCost(const std::vector<HardwareLine>& lines);
 
 // The shopping-list lines: "Hinges: 8, cost 20.00", "Drawer slides 22 in: 3 pairs",
 // "Shelf pins: 8", "Pulls: 7".

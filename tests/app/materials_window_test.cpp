@@ -2,7 +2,9 @@
 // folder, the file read back the same, a damaged file, and closing with unsaved changes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +52,20 @@ class MaterialsWindowTest : public ::testing::Test {
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Tab);
   }
+  // Types into a cell of the stock table and presses Enter, as a user does.
+  void EditCell(int row, int column, const QString& text) {
+    QTableWidget* table = window->tbStock;
+    table->setFocus(Qt::MouseFocusReason);
+    table->setCurrentCell(row, column);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the table commits what was typed from its event loop
+  }
   QString Path(const char* name) const { return dir.filePath(name); }
 
   QTemporaryDir dir;
@@ -64,20 +80,37 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
   EXPECT_TRUE(window->rbFolder->isChecked());  // no project file yet
   EXPECT_TRUE(window->lbFile->text().startsWith("Not saved yet: "));
-  EXPECT_EQ(window->edKerf->text(), "1/8");
+  EXPECT_EQ(window->edKerf->text(), "");  // the saw's kerf
+  EXPECT_EQ(window->edSawKerf->text(), "1/8");
+  EXPECT_EQ(window->edLargestRip->text(), "24");
   Type(window->edKerf, "3/32");
-  Type(window->edStockLength, "97.25");  // decimals become the tape reading
-  EXPECT_EQ(window->edStockLength->text(), "97 1/4");
   Type(window->edTrim, "1/4");
-  Type(window->edPrice, "54.75");
   Type(window->edThicknesses, "3/4,  0.75,11/16");
   EXPECT_EQ(window->edThicknesses->text(), "3/4, 3/4, 11/16");
   window->chkGrain->click();
+  // The saw: a track saw with no rip limit.
+  window->cbSawKind->setFocus();
+  QTest::keyClick(window->cbSawKind, Qt::Key_Down);
+  Type(window->edLargestRip, "");
+  // Every stock size is edited in the table: the first priced, two more added.
+  ASSERT_EQ(window->tbStock->rowCount(), 1);
+  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
+  EditCell(0, MaterialsWindow::kSizeColumn, "48 x 97 1/4");
+  EditCell(0, MaterialsWindow::kPriceColumn, "$62.5");
+  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
+  QTest::mouseClick(window->btnAddStock, Qt::LeftButton);
+  EditCell(1, MaterialsWindow::kSizeColumn, "48 x 48");
+  EditCell(1, MaterialsWindow::kPriceColumn, "38");
+  QTest::mouseClick(window->btnAddStock, Qt::LeftButton);
+  EditCell(2, MaterialsWindow::kSizeColumn, "24 x 48");
+  EditCell(2, MaterialsWindow::kPriceColumn, "22.00");
+  EditCell(2, MaterialsWindow::kOnHandColumn, "3");
   // C-Side shows, so it keeps the grain unless told otherwise.
   QTableWidgetItem* side = window->tbTurn->item(0, 1);
   ASSERT_EQ(window->tbTurn->item(0, 0)->text(), "C-Side");
   EXPECT_EQ(side->checkState(), Qt::Unchecked);
   side->setCheckState(Qt::Checked);
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
   EXPECT_TRUE(window->Unsaved());
   EXPECT_TRUE(window->windowTitle().endsWith("*"));
   QTest::mouseClick(window->btnSaveMaterials, Qt::LeftButton);
@@ -89,10 +122,12 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   const sheets::Material& first = loaded.settings.materials.front();
   EXPECT_EQ(first.kerf, 6);
   EXPECT_EQ(first.trim, 16);
-  EXPECT_EQ(first.stocks.front().length, 97 * 64 + 16);
+  EXPECT_EQ(first.stocks, (std::vector<sheets::Stock>{{97 * 64 + 16, 48 * 64, 6250, -1},
+                                                      {48 * 64, 48 * 64, 3800, -1},
+                                                      {48 * 64, 24 * 64, 2200, 3}}));
   EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
-  EXPECT_EQ(first.price, 54.75);
   EXPECT_FALSE(first.grainMatters);
+  EXPECT_EQ(loaded.settings.saw, (sheets::SawProfile{sheets::SawKind::TrackSaw, 0, 8}));
   EXPECT_EQ(loaded.settings.mayTurn.at("C-Side"), true);
   EXPECT_EQ(loaded.settings, window->Edited());
 
@@ -102,23 +137,69 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
   EXPECT_EQ(window->Edited(), saved);
   EXPECT_EQ(window->edKerf->text(), "3/32");
-  EXPECT_EQ(window->edPrice->text(), "54.75");
+  EXPECT_EQ(window->tbStock->rowCount(), 3);
+  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
+  EXPECT_EQ(window->tbStock->item(2, MaterialsWindow::kOnHandColumn)->text(), "3");
   EXPECT_FALSE(window->Unsaved());
+
+  // A size removed is gone; the last one stays.
+  window->tbStock->setCurrentCell(1, 0);
+  QTest::mouseClick(window->btnRemoveStock, Qt::LeftButton);
+  EXPECT_EQ(window->Edited().materials.front().stocks.size(), 2u);
+  window->tbStock->setCurrentCell(0, 0);
+  QTest::mouseClick(window->btnRemoveStock, Qt::LeftButton);
+  EXPECT_FALSE(window->btnRemoveStock->isEnabled());
+  EXPECT_EQ(window->Edited().materials.front().stocks.size(), 1u);
+}
+
+TEST_F(MaterialsWindowTest, StockSizeTypedLengthFirstIsTurnedAndTheWindowSaysSo) {
+  Open();
+  EditCell(0, MaterialsWindow::kSizeColumn, "97 x 49");
+  ASSERT_EQ(dialogs.messageTexts().size(), 1);
+  EXPECT_EQ(dialogs.messageTexts().front(),
+            "97 x 49 is stored as 49 x 97: 97 long (along the grain) and 49 wide. A stock size's "
+            "length is its longer side.");
+  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kSizeColumn)->text(), "49 x 97");
+  EXPECT_EQ(window->Edited().materials.front().stocks.front().length, 97 * 64);
+  EXPECT_EQ(window->Edited().materials.front().stocks.front().width, 49 * 64);
+  // Typed width first, as sheets are labelled, it is taken as it is.
+  dialogs.shown.clear();
+  EditCell(0, MaterialsWindow::kSizeColumn, "49 x 97 1/2");
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(window->Edited().materials.front().stocks.front().length, 97 * 64 + 32);
+}
+
+TEST_F(MaterialsWindowTest, NewMaterialsGetNamesOfTheirOwnAndNoNameIsTakenTwice) {
+  Open();
+  QTest::mouseClick(window->btnAddMaterial, Qt::LeftButton);
+  QTest::mouseClick(window->btnAddMaterial, Qt::LeftButton);
+  const auto& materials = window->Edited().materials;
+  ASSERT_GE(materials.size(), 2u);
+  EXPECT_EQ(materials[materials.size() - 2].name, "New material");
+  EXPECT_EQ(materials.back().name, "New material 2");
+  Type(window->edMatName, "plywood 3/4");
+  EXPECT_EQ(dialogs.messageTexts(),
+            QStringList{"Another material is named Plywood 3/4; each material needs a name of its own."});
+  EXPECT_EQ(window->edMatName->text(), "New material 2");
+  EXPECT_EQ(window->Edited().materials.back().name, "New material 2");
 }
 
 TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
   Open();
+  const QString priceForm = "\nType dollars and cents, for example 62.50 or $62.50; leave it empty for no price.";
   const struct {
     QLineEdit* MaterialsWindow::*field;
     QString typed;
     QString message;
     QString kept;
   } cases[] = {
-      {&MaterialsWindow::edKerf, "1/3", InvalidMeasurement("1/3"), "1/8"},
-      {&MaterialsWindow::edKerf, "0.1", InvalidMeasurement("0.1"), "1/8"},
-      {&MaterialsWindow::edStockWidth, "", "A stock size needs a length and a width.", "48"},
+      {&MaterialsWindow::edKerf, "1/3", InvalidMeasurement("1/3"), ""},
+      {&MaterialsWindow::edKerf, "0.1", InvalidMeasurement("0.1"), ""},
+      {&MaterialsWindow::edKerf, "2", "A saw kerf of 2 is more than any blade cuts.", ""},
+      {&MaterialsWindow::edSawKerf, "1/3", InvalidMeasurement("1/3"), "1/8"},
+      {&MaterialsWindow::edLargestRip, "9000", InvalidMeasurement("9000"), "24"},
+      {&MaterialsWindow::edTrim, "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {&MaterialsWindow::edThicknesses, "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
-      {&MaterialsWindow::edPrice, "12..5", "Invalid price 12..5", ""},
   };
   for (const auto& c : cases) {
     QLineEdit* field = window.get()->*c.field;
@@ -127,12 +208,34 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
     ASSERT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.typed.toStdString();
     EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
   }
+  // The stock table's cells refuse the same way and keep what they had.
+  const QString sizeForm = "\nType the width and the length as on a tape, for example 48 x 96 or 49 x 97 1/2.";
+  const struct {
+    int column;
+    QString typed;
+    QString message;
+    QString kept;
+  } cells[] = {
+      {MaterialsWindow::kSizeColumn, "48", "Invalid stock size 48" + sizeForm, "48 x 96"},
+      {MaterialsWindow::kSizeColumn, "48 x 9000", "Invalid stock size 48 x 9000" + sizeForm, "48 x 96"},
+      {MaterialsWindow::kPriceColumn, "12..5", "Invalid price 12..5" + priceForm, ""},
+      {MaterialsWindow::kPriceColumn, "62,50", "Invalid price 62,50" + priceForm, ""},
+      {MaterialsWindow::kPriceColumn, "62.505", "Invalid price 62.505" + priceForm, ""},
+      {MaterialsWindow::kOnHandColumn, "two",
+       "Invalid count on hand two\nType a whole number of pieces, or leave it empty for as many as needed.", ""},
+  };
+  for (const auto& c : cells) {
+    dialogs.shown.clear();
+    EditCell(0, c.column, c.typed);
+    ASSERT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.typed.toStdString();
+    EXPECT_EQ(window->tbStock->item(0, c.column)->text(), c.kept) << c.typed.toStdString();
+  }
   EXPECT_FALSE(window->Unsaved());
   // A stray letter never joins the numbers around it: the whole text is refused.
   dialogs.shown.clear();
   Type(window->edKerf, "1x/4");
   EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement("1x/4")});
-  EXPECT_EQ(window->edKerf->text(), "1/8");
+  EXPECT_EQ(window->edKerf->text(), "");
 }
 
 TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {

@@ -10,6 +10,7 @@
 #include "sheet_plan_test_support.h"
 #include "sheet_view.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 
 namespace bw::test {
 namespace {
@@ -21,7 +22,7 @@ QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyPa
 TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
   // A price on the plywood: the cost is its sheets times the price.
   sheets::MaterialSettings settings = sheets::DefaultMaterialSettings();
-  settings.materials.front().price = 52.5;
+  settings.materials.front().stocks.front().price = 5250;
   sheets::SaveMaterials(dir.filePath("Materials.json").toStdString(), settings);
   Open(Kitchen());
 
@@ -47,7 +48,7 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
     }
   }
   EXPECT_EQ(window->lsSheets->count(), sheetsListed);
-  EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost, 0, 'f', 2)));
+  EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost / 100.0, 0, 'f', 2)));
   // The bought doors are an order line with count, size and the cabinet they are for.
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
     return l.startsWith("Buy 2 x D-Door Assy ") && l.endsWith(" (Sink Base)");
@@ -105,11 +106,21 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
   for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
     const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[i].part);
     const int row = static_cast<int>(i);
-    EXPECT_EQ(window->tbSheetParts->item(row, 0)->text().toStdString(), part.cabinet);
-    EXPECT_EQ(window->tbSheetParts->item(row, 1)->text().toStdString(), part.name);
-    EXPECT_EQ(window->tbSheetParts->item(row, 2)->text().toStdString(),
+    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kIdColumn)->text().toStdString(),
+              sheets::PartCopyId(part, sheet.parts[i].copy));
+    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kCabinetColumn)->text().toStdString(), part.cabinet);
+    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kPartColumn)->text().toStdString(), part.name);
+    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kSizeColumn)->text().toStdString(),
               sheets::SizeText(part.width, part.length));
   }
+  // The saw steps of the shown sheet, in the words of the plan file and the packet.
+  const sheets::SheetRef ref = sheets::AllSheets(window->Plan()).front();
+  const std::vector<std::string> steps =
+      sheets::StepTexts(window->Plan(), window->Plan().materials.at(ref.material), ref.sheet);
+  ASSERT_EQ(window->lsCuts->count(), static_cast<int>(steps.size()));
+  for (int i = 0; i < window->lsCuts->count(); ++i)
+    EXPECT_EQ(window->lsCuts->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(window->lsCuts->item(0)->text().startsWith("1. Rip ")) << window->lsCuts->item(0)->text().toStdString();
   // Enter on the focused button steps as a click does.
   window->btnNextSheet->setFocus(Qt::TabFocusReason);
   QTest::keyClick(window->btnNextSheet, Qt::Key_Return);
@@ -135,7 +146,8 @@ TEST_F(SheetPlanTest, PartPickedInThePictureOrTheListIsSelectedInBoth) {
   QTRY_COMPARE(view->PointedPart(), 2);
   const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[2].part);
   EXPECT_TRUE(window->lbPointed->text().startsWith(QString::fromStdString(
-      part.cabinet + " " + part.name + " " + sheets::SizeText(part.width, part.length) + ", ")))
+      sheets::PartCopyId(part, sheet.parts[2].copy) + " " + part.cabinet + " " + part.name + " " +
+      sheets::SizeText(part.width, part.length) + ", ")))
       << window->lbPointed->text().toStdString();
   EXPECT_TRUE(window->lbPointed->text().endsWith(sheet.parts[2].turned ? "turned across the grain"
                                                                          : "along the grain"));
@@ -225,6 +237,158 @@ TEST_F(SheetPlanTest, DamagedMaterialsFileIsReportedAndTheBuiltInOnesPlan) {
       << dialogs.shown.front().text.toStdString();
   EXPECT_EQ(window->Settings(), sheets::DefaultMaterialSettings());
   EXPECT_GT(window->SheetCount(), 0);
+}
+
+// Offcuts on hand: the plan cuts from them first and the file changes only when the plan is
+// marked as cut (or its offcuts kept), each time after a question.
+TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut) {
+  const std::string offcutsPath = dir.filePath("Offcuts.json").toStdString();
+  sheets::ChangeOffcuts(state.COM_DATAPATH, {}, {{"Plywood 3/4", 48 * 64, 30 * 64, 1}});
+  const QByteArray before = [&] {
+    QFile f(QString::fromStdString(offcutsPath));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  const auto bytes = [&] {
+    QFile f(QString::fromStdString(offcutsPath));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  };
+  Open(Kitchen());
+  const sheets::MaterialPlan& ply = window->Plan().materials.front();
+  ASSERT_EQ(ply.offcutsUsed.size(), 1u);
+  EXPECT_TRUE(window->lsSheets->item(0)->text().contains("(offcut)")) << window->lsSheets->item(0)->text().toStdString();
+  EXPECT_TRUE(window->edShopping->toPlainText().contains("from the offcuts on hand: sheet 1 (30 x 48)"))
+      << window->edShopping->toPlainText().toStdString();
+  EXPECT_EQ(bytes(), before);  // planning changes nothing on file
+
+  // Cancelled: nothing changes.
+  dialogs.questionAnswers = {1};
+  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  ASSERT_EQ(dialogs.shown.back().title, "Mark Plan as Cut");
+  EXPECT_TRUE(dialogs.shown.back().text.contains("1 x Plywood 3/4 30 x 48")) << dialogs.shown.back().text.toStdString();
+  EXPECT_EQ(bytes(), before);
+
+  // Confirmed: the piece used is gone, the plan's usable offcuts are on hand.
+  std::vector<sheets::Offcut> kept;
+  for (const sheets::MaterialPlan& m : window->Plan().materials)
+    for (const sheets::Rect& r : m.usableOffcuts)
+      kept.push_back({m.material.name, std::max(r.w, r.h), std::min(r.w, r.h), 1});
+  dialogs.questionAnswers = {0};
+  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  const sheets::LoadedOffcuts after = sheets::LoadOffcuts(state.COM_DATAPATH);
+  EXPECT_EQ(after.message, "");
+  EXPECT_EQ(after.offcuts, sheets::Normalised(kept));
+  EXPECT_TRUE(window->lbPlanStatus->text().startsWith("Marked as cut: 1 offcuts taken"))
+      << window->lbPlanStatus->text().toStdString();
+  // Marked twice, the piece is no longer there to take: the file stays as it is.
+  const QByteArray marked = bytes();
+  dialogs.questionAnswers = {0};
+  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  EXPECT_EQ(dialogs.warningTitles().back(), "Mark Plan as Cut");
+  EXPECT_TRUE(dialogs.shown.back().text.contains("no longer holds")) << dialogs.shown.back().text.toStdString();
+  EXPECT_EQ(bytes(), marked);
+
+  // Keep These Offcuts adds them once more, after asking.
+  dialogs.questionAnswers = {0};
+  QTest::mouseClick(window->btnKeepOffcuts, Qt::LeftButton);
+  EXPECT_EQ(dialogs.shown.back().title, "Keep These Offcuts");
+  std::vector<sheets::Offcut> twice = kept;
+  twice.insert(twice.end(), kept.begin(), kept.end());
+  EXPECT_EQ(sheets::LoadOffcuts(state.COM_DATAPATH).offcuts, sheets::Normalised(twice));
+}
+
+TEST_F(SheetPlanTest, DamagedOffcutsFileIsSaidAndNoOffcutIsUsed) {
+  WriteFile("Offcuts.json", "{\"offcuts\": [{\"material\": \"Plywood 3/4\"");
+  Open(Kitchen());
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Offcuts"});
+  EXPECT_TRUE(dialogs.shown.front().text.contains(dir.filePath("Offcuts.json"))) << dialogs.shown.front().text.toStdString();
+  for (const sheets::MaterialPlan& m : window->Plan().materials) EXPECT_TRUE(m.offcutsUsed.empty());
+}
+
+// A wall cabinet's bottom is seen from below: its grain is set for it alone, kept in the
+// project's materials file, and the plan made again keeps it from turning.
+TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) {
+  Open(Kitchen());
+  const auto findBottom = [&](int& sheetIndex, int& row) {
+    const auto refs = sheets::AllSheets(window->Plan());
+    for (std::size_t s = 0; s < refs.size(); ++s) {
+      const auto& sheet = window->Plan().materials.at(refs[s].material).sheets.at(refs[s].sheet);
+      for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
+        const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[i].part);
+        if (part.cabinet == "Upper Left" && part.ruleName == "C-Bottom") {
+          sheetIndex = static_cast<int>(s);
+          row = static_cast<int>(i);
+          return sheet.parts[i];
+        }
+      }
+    }
+    ADD_FAILURE() << "no wall bottom";
+    return sheets::PlacedPart{};
+  };
+  int sheetIndex = -1, row = -1;
+  findBottom(sheetIndex, row);
+  window->ShowSheet(sheetIndex);
+  QTableWidgetItem* grain = window->tbSheetParts->item(row, SheetPlanWindow::kGrainColumn);
+  ASSERT_EQ(grain->checkState(), Qt::Checked);  // a bottom may turn by default
+  // Unticked with the mouse on its check box.
+  QTableWidget* table = window->tbSheetParts;
+  table->scrollToItem(grain);
+  const QRect cell = table->visualItemRect(grain);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+  QTRY_VERIFY_WITH_TIMEOUT(window->Planning() || !planned->isEmpty(), 5000);
+  WaitForPlan();
+  const sheets::LoadedMaterials own =
+      sheets::LoadMaterialsFile(dir.filePath("Kitchen.materials.json").toStdString());
+  EXPECT_EQ(own.message, "");
+  EXPECT_EQ(own.settings.partMayTurn, (std::map<sheets::PartKey, bool>{{{"Upper Left", "C-Bottom"}, false}}));
+  EXPECT_FALSE(findBottom(sheetIndex, row).turned);
+  window->ShowSheet(sheetIndex);
+  EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kGrainColumn)->checkState(), Qt::Unchecked);
+  // The sink base's bottom still follows the rule for bottoms.
+  for (const sheets::SheetPart& part : window->Plan().parts) {
+    if (part.cabinet == "Sink Base" && part.ruleName == "C-Bottom") {
+      EXPECT_TRUE(sheets::MayTurn(window->Settings(), window->Plan().materials.front().material, part));
+    }
+  }
+}
+
+// Sheets labelled 49 x 97 hold parts 84 long; stored the right way round, nothing is left out.
+TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
+  WriteFile("Materials.json", R"({"materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
+                                  "stock": [{"length": "49", "width": "97"}]}]})");
+  std::vector<PRJ738> cabinets = Kitchen();
+  PRJ738 tall = BuildBaseCabinet(state.DEFDATA, "Pantry");
+  tall.OVHIGH = 84;
+  cabinets.push_back(tall);
+  Open(cabinets);
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});  // the size was turned: said so
+  EXPECT_TRUE(dialogs.shown.front().text.contains("49 x 97 is read as 97 long and 49 wide"))
+      << dialogs.shown.front().text.toStdString();
+  for (const sheets::MaterialPlan& m : window->Plan().materials) {
+    if (m.material.name == "Ply") {
+      EXPECT_TRUE(m.unplaced.empty());
+    }
+  }
+  EXPECT_TRUE(window->lbUnplaced->isHidden()) << window->lbUnplaced->text().toStdString();
+}
+
+// Planned again after an edit, the plan starts from the last one: parts that only shrink never
+// take more sheets.
+TEST_F(SheetPlanTest, PlanAfterAnEditStartsFromTheLastOne) {
+  std::vector<PRJ738> cabinets = Kitchen();
+  Open(cabinets);
+  const int before = window->SheetCount();
+  const std::string csv = sheets::SheetPlanCsv(window->Plan());
+  window.reset();
+  ASSERT_EQ(state.lastSheetPlans.size(), 1u);
+  // Opened again unchanged: the same plan.
+  Open(cabinets);
+  EXPECT_EQ(sheets::SheetPlanCsv(window->Plan()), csv);
+  window.reset();
+  cabinets.front().OVWIDE -= 3;
+  Open(cabinets);
+  EXPECT_LE(window->SheetCount(), before);
 }
 
 }  // namespace

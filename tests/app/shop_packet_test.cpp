@@ -81,8 +81,8 @@ TEST_F(ShopPacketTest, PacketHasCoverCutListAndOnePagePerSheetWithEveryPartOnIt)
     sheetPages[next - 1] += pages[i];
   }
   ASSERT_EQ(next, refs.size());
-  // The sample's sheets each fit one page, beside the cover and the cut list.
-  EXPECT_EQ(pageCount, 2 + static_cast<int>(refs.size()));
+  // Each sheet starts a page, after the cover and the cut list.
+  EXPECT_GE(pageCount, 2 + static_cast<int>(refs.size()));
 
   // Every placed copy is a row of its sheet's page: cabinet, part and size on one line, and
   // the page has as many such rows as the sheet has copies of that part.
@@ -103,10 +103,15 @@ TEST_F(ShopPacketTest, PacketHasCoverCutListAndOnePagePerSheetWithEveryPartOnIt)
       for (auto it = row.globalMatch(page); it.hasNext(); it.next()) ++found;
       EXPECT_EQ(found, count) << caption.toStdString() << ": " << part.cabinet << " " << part.name;
     }
-    // The cut checklist: one numbered line per cut.
-    for (const sheets::Cut& cut : sheet.layout.cuts)
-      EXPECT_TRUE(page.contains(QRegularExpression(QString("\\b%1\\. (Trim: )?(Rip|Crosscut) at ").arg(cut.number))))
-          << caption.toStdString() << " cut " << cut.number;
+    // The saw steps as a checklist, in the words of the plan file: number, direction, fence.
+    for (const sheets::SawStep& step : sheet.steps) {
+      const QString start = QString("%1. %2 %3 from ")
+                                .arg(step.number)
+                                .arg(step.direction == sheets::CutDirection::Rip ? "Rip" : "Crosscut")
+                                .arg(QString::fromStdString(sheets::FormatLength64(step.fence)));
+      EXPECT_TRUE(page.contains(QRegularExpression("\\b" + QRegularExpression::escape(start))))
+          << caption.toStdString() << ": " << start.toStdString();
+    }
   }
 }
 
@@ -164,8 +169,8 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
     QString header;
     std::string backRow;  // the row of the sink base's back, without its material and grain
   } cases[] = {
-      {0, "Cabinet,Part,Qty,Width,Length,Thickness,Material,Grain",
-       "Sink Base,C-Back," + qty + "," + width + "," + length + "," + thick + ","},
+      {0, "Cabinet,Part,Ids,Qty,Width,Length,Thickness,Material,Grain",
+       "Sink Base,C-Back," + sheets::PartIds(*back) + "," + qty + "," + width + "," + length + "," + thick + ","},
       {1, "Length,Width,Qty,Label,Enabled,Material",
        length + "," + width + "," + qty + ",Sink Base - C-Back,true,"},
       {2, "Designation,Length,Width,Thickness,Quantity,Material",

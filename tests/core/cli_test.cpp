@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,7 +311,7 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
   EXPECT_EQ(run.out, (out / "CutListByCabinet.txt").string() + "\n" +
                          (out / "CutListByPart.txt").string() + "\n" +
                          (out / "SheetPlan.txt").string() + "\n" + (out / "SheetPlan.csv").string() +
-                         "\n");
+                         "\n" + (out / "SheetCuts.csv").string() + "\n");
   EXPECT_EQ(FirstDifference(ReadBytes(FixturePath("kitchen_by_cabinet.txt")),
                             ReadBytes(out / "CutListByCabinet.txt")),
             "");
@@ -334,8 +335,135 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
   const std::string plan = ReadBytes(out / "SheetPlan.txt");
   EXPECT_EQ(plan.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n  Plywood 3/4: ", 0), 0u)
       << plan;
-  EXPECT_NE(plan.find("  Buy: 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
-  EXPECT_NE(plan.find("    1. Rip at y "), std::string::npos) << plan;
+  EXPECT_NE(plan.find("  Buy 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
+  // A table saw by default: every sheet is first ripped, at a fence setting of 24 or less.
+  EXPECT_NE(plan.find("    1. Rip "), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("    1. Crosscut "), std::string::npos) << plan;
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded");
+  EXPECT_NE(csv.find("\r\nPlywood 3/4,1,B"), std::string::npos) << csv;
+  const std::string cuts = ReadBytes(out / "SheetCuts.csv");
+  EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
+  EXPECT_NE(cuts.find("\r\nPlywood 3/4,1,1,rip,96,48,"), std::string::npos) << cuts;
+}
+
+// Started from an earlier plan, a project whose parts only shrink never needs more sheets, and
+// a previous plan that cannot be read stops the command before anything of the plan is written.
+TEST_F(CutlistCommandTest, PreviousPlanKeepsTheSheetCountWhenPartsShrink) {
+  const auto sheetCount = [](const std::string& csv) {
+    std::set<std::string> sheets;
+    std::size_t start = csv.find("\r\n") + 2;
+    for (std::size_t end; (end = csv.find("\r\n", start)) != std::string::npos; start = end + 2) {
+      const std::string row = csv.substr(start, end - start);
+      const auto second = row.find(',', row.find(',') + 1);
+      sheets.insert(row.substr(0, second));
+    }
+    return sheets.size();
+  };
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const fs::path first = root_ / "first";
+  fs::create_directories(first);
+  ASSERT_EQ(Execute({data_.string(), "Kitchen", "--sheets", "--out", first.string()}).exitCode, 0);
+  const std::size_t before = sheetCount(ReadBytes(first / "SheetPlan.csv"));
+
+  cabinets[0].OVWIDE -= 2;  // narrower: its bottom, top and back shrink
+  cabinets.pop_back();      // and one cabinet is gone
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const fs::path second = root_ / "second";
+  fs::create_directories(second);
+  const CommandResult run =
+      Execute({data_.string(), "Kitchen", "--sheets", "--previous", first.string(), "--out", second.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_LE(sheetCount(ReadBytes(second / "SheetPlan.csv")), before);
+
+  WriteBytes(first / "SheetPlan.csv", "Material,Sheet\r\n");
+  const fs::path third = root_ / "third";
+  fs::create_directories(third);
+  const CommandResult damaged =
+      Execute({data_.string(), "Kitchen", "--sheets", "--previous", first.string(), "--out", third.string()});
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.err.find("cannot use the previous plan " + (first / "SheetPlan.csv").string() +
+                             ": line 1: not the header of a sheet plan"),
+            std::string::npos)
+      << damaged.err;
+  EXPECT_FALSE(fs::exists(third / "SheetPlan.txt"));
+  EXPECT_EQ(Execute({data_.string(), "Kitchen", "--previous", first.string()}).exitCode, 2);
+}
+
+// A memory limit for a command that must not read without bound. AddressSanitizer reserves
+// more address space than any such limit allows, so a sanitized build goes without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 1048576; ";
+#endif
+
+// Materials files no one should have to survive: each is refused at once with the path and the
+// reason (the built-in materials plan instead), or read with a warning for what is not used.
+TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) {
+  const auto materials = [](const std::string& fields) {
+    return R"({"materials": [{"name": "Ply", "thicknesses": ["3/4"], )" + fields + "}]}";
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::vector<std::string> messages;  // each on stderr, after "boxwright-cutlist: warning: "
+  } cases[] = {
+      {"named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       {"Cannot read the materials file %: is a named pipe, not a regular file. The built-in materials are used."}},
+      {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       {"Cannot read the materials file %: is a device, not a regular file."}},
+      {"200 MiB",
+       [](const fs::path& f) {
+         WriteBytes(f, "{}");
+         fs::resize_file(f, 200u * 1024 * 1024);
+       },
+       {"Cannot read the materials file %: is larger than 4 MiB"}},
+      {"huge stock",
+       [&](const fs::path& f) { WriteBytes(f, materials(R"("stock": [{"length": "67108864", "width": "67108864"}])")); },
+       {"The materials file % is damaged: materials[0].stock[0].length: must be below 9000 inches."}},
+      {"huge kerf", [&](const fs::path& f) { WriteBytes(f, materials(R"("kerf": "144115188075855871")")); },
+       {"The materials file % is damaged: materials[0].kerf: not a length in whole 1/64 inch."}},
+      {"1e13 stock", [&](const fs::path& f) { WriteBytes(f, materials(R"("stock": [{"length": 1e13, "width": 48}])")); },
+       {"The materials file % is damaged: materials[0].stock[0].length: must be below 9000 inches."}},
+      {"1e308 price",
+       [&](const fs::path& f) { WriteBytes(f, materials(R"("stock": [{"length": 96, "width": 48, "price": 1e308}])")); },
+       {"The materials file % is damaged: materials[0].stock[0].price: must be from 0 to 1000000.00."}},
+      {"same name twice",
+       [](const fs::path& f) {
+         WriteBytes(f, R"({"materials": [{"name": "Ply", "thicknesses": ["3/4"]}, {"name": "Ply", "thicknesses": ["1/2"]}]})");
+       },
+       {"The materials file % is damaged: materials[1].name: \"Ply\" is also the name of materials[0]"}},
+      {"misspelt keys",
+       [&](const fs::path& f) {
+         WriteBytes(f, R"({"material": [], "materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
+                            "stok": [], "prise": 3, "kerf": "1/8", "kerf": "3/32"}]})");
+       },
+       {"%: materials[0]: key \"kerf\" is repeated; the last one is used", "%: unknown key \"material\" is ignored",
+        "%: materials[0]: unknown key \"prise\" is ignored", "%: materials[0]: unknown key \"stok\" is ignored"}},
+  };
+  WriteKitchen();
+  const fs::path file = data_ / sheets::kMaterialsFileName;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    fs::remove(data_ / "SheetPlan.txt");
+    c.make(file);
+    const auto start = std::chrono::steady_clock::now();
+    shellPrefix_ = std::string(kMemoryLimit) + "timeout 20 env ";
+    const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+    shellPrefix_.clear();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (std::string message : c.messages) {
+      for (std::size_t at; (at = message.find('%')) != std::string::npos;) message.replace(at, 1, file.string());
+      EXPECT_NE(run.err.find("boxwright-cutlist: warning: " + message), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(fs::exists(data_ / "SheetPlan.txt"));
+  }
+  // The misspelt file's materials were used: its one material holds every sheet part.
+  EXPECT_NE(ReadBytes(data_ / "SheetPlan.txt").find("  Ply: "), std::string::npos);
 }
 
 TEST_F(CutlistCommandTest, SheetsListsPartsThatCannotBeCutAndSurvivesADamagedMaterialsFile) {
@@ -351,12 +479,13 @@ TEST_F(CutlistCommandTest, SheetsListsPartsThatCannotBeCutAndSurvivesADamagedMat
                          " is damaged"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("cannot cut 2 x Wall 24 / C-Sides 100 x 12 (Plywood 3/4): is larger than the stock"),
+  EXPECT_NE(run.err.find("boxwright-cutlist: Cannot cut 2 x Wall 24 C-Sides 12 x 100 from Plywood 3/4: is "
+                         "larger than the stock"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("cannot cut 1 x Wall 24 / C-Back 100 x 22 1/2"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Cannot cut 1 x Wall 24 C-Back 22 1/2 x 100"), std::string::npos) << run.err;
   const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
-  EXPECT_NE(plan.find("Parts that cannot be cut\r\n  2 x Wall 24 / C-Sides 100 x 12"), std::string::npos)
+  EXPECT_NE(plan.find("Shopping list\r\n!! Cannot cut 2 x Wall 24 C-Sides 12 x 100"), std::string::npos)
       << plan;
   EXPECT_TRUE(fs::exists(data_ / "CutListByCabinet.txt"));
   EXPECT_EQ(ReadBytes(data_ / sheets::kMaterialsFileName), materials);
@@ -587,7 +716,8 @@ TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) 
   ASSERT_EQ(Execute({data_.string(), "Kitchen", "--sheets", "--out", out.string()}).exitCode, 0);
   for (const std::string& name : left) EXPECT_FALSE(fs::exists(out / name)) << name;
   EXPECT_EQ(ReadBytes(out / "notes.tmp"), "the user's");
-  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 5);
+  // The two reports, the three plan files and the user's own file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
 }
 
 #ifdef __linux__

@@ -333,14 +333,14 @@ TEST(HardwareTest, HingesBySlidesByDepthPinsAndPulls) {
             "6 hinges, 1 pair of 20 in slides, 3 pairs of 22 in slides, 8 shelf pins, 7 pulls");
 
   HardwarePrices prices;
-  prices.hinge = 2.5;
-  prices.pull = 4.25;
+  prices.hinge = 250;  // cents
+  prices.pull = 425;
   const std::vector<HardwareLine> lines = PriceHardware(counts, prices);
   EXPECT_EQ(HardwareLines(lines),
             (std::vector<std::string>{"Hinges: 6, cost 15.00", "Drawer slides 20 in: 1 pair",
                                       "Drawer slides 22 in: 3 pairs", "Shelf pins: 8",
                                       "Pulls: 7, cost 29.75"}));
-  EXPECT_EQ(HardwareCost(lines), 44.75);
+  EXPECT_EQ(HardwareCost(lines), 4475);
   EXPECT_EQ(HardwareCost(PriceHardware(counts, {})), std::nullopt);
   EXPECT_EQ(HardwareSummary({}), "none");
 }

@@ -9,13 +9,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -23,7 +22,6 @@
 #include "app_context.h"
 #include "dialogs.h"
 #include "record_file.h"
-#include "shell.h"
 #include "sheet_texts.h"
 #include "tape.h"
 
@@ -39,9 +37,11 @@ void SetValue(QLabel* label, const QString& value) {
   label->setAccessibleDescription(value);
 }
 
-
 const QStringList kKindCaptions{QStringLiteral("Sheet goods"), QStringLiteral("Boards"),
                                 QStringLiteral("Edge banding")};
+const QStringList kSawCaptions{QStringLiteral("Table saw (rips each sheet into strips first)"),
+                               QStringLiteral("Track saw (cuts either way)"),
+                               QStringLiteral("Panel saw (cuts either way)")};
 
 int KindIndex(StockKind kind) {
   switch (kind) {
@@ -55,6 +55,12 @@ StockKind KindOf(int index) {
   return index == 1 ? StockKind::Board : index == 2 ? StockKind::Banding : StockKind::SheetGoods;
 }
 
+SawKind SawOf(int index) {
+  return index == 1 ? SawKind::TrackSaw : index == 2 ? SawKind::PanelSaw : SawKind::TableSaw;
+}
+
+int SawIndex(SawKind kind) { return kind == SawKind::TrackSaw ? 1 : kind == SawKind::PanelSaw ? 2 : 0; }
+
 // A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
 QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
 
@@ -64,8 +70,25 @@ QString ThicknessText(const std::vector<Length64>& thicknesses) {
   return items.join(QStringLiteral(", "));
 }
 
-QString PriceText(const std::optional<double>& price) {
-  return price ? QString::number(*price, 'g', QLocale::FloatingPointShortest) : QString();
+QString PriceField(const std::optional<Cents>& price) { return price ? Q(PriceText(*price)) : QString(); }
+
+QString OnHandField(int onHand) { return onHand < 0 ? QString() : QString::number(onHand); }
+
+QString InvalidPrice(const QString& typed) {
+  return QStringLiteral("Invalid price %1\nType dollars and cents, for example 62.50 or $62.50; "
+                        "leave it empty for no price.")
+      .arg(typed);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
+}
+
+// A measurement typed in a field, read as the cabinet window reads it; nothing when refused.
+std::optional<Length64> TypedLength(const QString& typed) {
+  const TapeCheck check = EditTape(typed.toStdString());
+  if (check.rejected) return std::nullopt;
+  return ParseLength64(check.text);
 }
 
 bool FileExists(const std::string& path) {
@@ -75,13 +98,28 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
+QString StockSizeText(const Stock& stock) { return Q(SizeText(stock.width, stock.length)); }
+
+std::optional<TypedStockSize> ReadStockSize(const QString& typed) {
+  const QStringList sides =
+      typed.split(QRegularExpression(QStringLiteral("\\s*[xX\u00D7]\\s*")), Qt::KeepEmptyParts);
+  if (sides.size() != 2) return std::nullopt;
+  const std::optional<Length64> first = TypedLength(sides[0]);
+  const std::optional<Length64> second = TypedLength(sides[1]);
+  if (!first || !second || *first <= 0 || *second <= 0 || *first > kMaxMaterialLength ||
+      *second > kMaxMaterialLength)
+    return std::nullopt;
+  // Typed width x length; the length is the longer side.
+  return TypedStockSize{std::max(*first, *second), std::min(*first, *second), *first > *second};
+}
+
 MaterialsWindow::MaterialsWindow(AppContext& ctx, std::string dataFolder, std::string project,
                                  std::vector<std::string> partNames, QWidget* parent)
     : QDialog(parent), ctx_(ctx), dataFolder_(std::move(dataFolder)),
       project_(std::move(project)), partNames_(std::move(partNames)) {
   setObjectName(QStringLiteral("MaterialsWindow"));
   BuildLayout();
-  resize(820, 560);
+  resize(900, 640);
   const bool projectFile =
       FileExists((std::filesystem::path(dataFolder_) / ProjectMaterialsFileName(project_)).string());
   scope_ = projectFile ? Scope::Project : Scope::Folder;
@@ -92,6 +130,7 @@ MaterialsWindow::MaterialsWindow(AppContext& ctx, std::string dataFolder, std::s
 void MaterialsWindow::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
 
+  auto* top = new QHBoxLayout;
   auto* scopeBox = new QGroupBox(QStringLiteral("These materials are for"), this);
   auto* scopeLayout = new QVBoxLayout(scopeBox);
   rbProject = new QRadioButton(QStringLiteral("This project only (") + Q(project_) + ")", scopeBox);
@@ -105,10 +144,11 @@ void MaterialsWindow::BuildLayout() {
   lbFile->setObjectName(QStringLiteral("lbFile"));
   lbFile->setAccessibleName(QStringLiteral("Materials file"));
   lbFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lbFile->setWordWrap(true);
   scopeLayout->addWidget(rbProject);
   scopeLayout->addWidget(rbFolder);
   scopeLayout->addWidget(lbFile);
-  outer->addWidget(scopeBox);
+  top->addWidget(scopeBox, 3);
   connect(scopeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
     const Scope wanted = id == 0 ? Scope::Project : Scope::Folder;
     if (wanted == scope_) return;
@@ -118,6 +158,29 @@ void MaterialsWindow::BuildLayout() {
     }
     Load(wanted);
   });
+
+  auto* sawBox = new QGroupBox(QStringLiteral("The saw"), this);
+  auto* sawForm = new QFormLayout(sawBox);
+  cbSawKind = new QComboBox(sawBox);
+  cbSawKind->setObjectName(QStringLiteral("cbSawKind"));
+  cbSawKind->addItems(kSawCaptions);
+  cbSawKind->setAccessibleName(QStringLiteral("Saw"));
+  sawForm->addRow(QStringLiteral("&Saw:"), cbSawKind);
+  edLargestRip = new QLineEdit(sawBox);
+  edLargestRip->setObjectName(QStringLiteral("edLargestRip"));
+  edLargestRip->setAccessibleName(QStringLiteral("Largest rip"));
+  edLargestRip->setToolTip(QStringLiteral("The widest the rip fence opens, e.g. 24; empty for no limit"));
+  sawForm->addRow(QStringLiteral("Largest ri&p:"), edLargestRip);
+  edSawKerf = new QLineEdit(sawBox);
+  edSawKerf->setObjectName(QStringLiteral("edSawKerf"));
+  edSawKerf->setAccessibleName(QStringLiteral("Blade kerf"));
+  edSawKerf->setToolTip(QStringLiteral("The width of the blade's cut, e.g. 1/8, where a material sets none"));
+  sawForm->addRow(QStringLiteral("&Blade kerf:"), edSawKerf);
+  top->addWidget(sawBox, 2);
+  outer->addLayout(top);
+  connect(cbSawKind, &QComboBox::activated, this, &MaterialsWindow::SawKindChosen);
+  for (QLineEdit* field : {edLargestRip, edSawKerf})
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { SawLengthLeft(field); });
 
   auto* middle = new QHBoxLayout;
   auto* listColumn = new QVBoxLayout;
@@ -158,23 +221,61 @@ void MaterialsWindow::BuildLayout() {
   form->addRow(QStringLiteral("&Kind:"), cbMatKind);
   edThicknesses = edit("edThicknesses", QStringLiteral("&Thicknesses served:"),
                        QStringLiteral("Part thicknesses cut from it, e.g. 3/4, 1/2"));
-  edStockLength = edit("edStockLength", QStringLiteral("Stock &length:"),
-                       QStringLiteral("Along the grain, e.g. 96"));
-  edStockWidth = edit("edStockWidth", QStringLiteral("Stock &width:"), QStringLiteral("e.g. 48"));
-  edKerf = edit("edKerf", QStringLiteral("Saw &kerf:"), QStringLiteral("The width of the saw cut, e.g. 1/8"));
+
+  tbStock = new QTableWidget(0, 3, this);
+  tbStock->setObjectName(QStringLiteral("tbStock"));
+  tbStock->setAccessibleName(QStringLiteral("Stock sizes"));
+  tbStock->setHorizontalHeaderLabels({QStringLiteral("Size (W x L)"), QStringLiteral("Price"),
+                                      QStringLiteral("On hand")});
+  tbStock->verticalHeader()->setVisible(false);
+  tbStock->horizontalHeader()->setSectionResizeMode(kSizeColumn, QHeaderView::Stretch);
+  tbStock->setSelectionBehavior(QAbstractItemView::SelectItems);
+  tbStock->setSelectionMode(QAbstractItemView::SingleSelection);
+  tbStock->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  tbStock->setToolTip(QStringLiteral(
+      "Each size the material comes in: width x length (e.g. 48 x 96), the price of one piece "
+      "and how many can be had (empty: as many as needed)"));
+  tbStock->setMinimumHeight(110);
+  auto* stockCaption = new QLabel(QStringLiteral("&Stock sizes:"), this);
+  stockCaption->setBuddy(tbStock);
+  auto* stockColumn = new QVBoxLayout;
+  stockColumn->addWidget(tbStock);
+  auto* stockButtons = new QHBoxLayout;
+  btnAddStock = new QPushButton(QStringLiteral("Add Size"), this);
+  btnAddStock->setObjectName(QStringLiteral("btnAddStock"));
+  btnRemoveStock = new QPushButton(QStringLiteral("Remove Size"), this);
+  btnRemoveStock->setObjectName(QStringLiteral("btnRemoveStock"));
+  stockButtons->addWidget(btnAddStock);
+  stockButtons->addWidget(btnRemoveStock);
+  stockButtons->addStretch(1);
+  stockColumn->addLayout(stockButtons);
+  auto* stockHint = new QLabel(
+      QStringLiteral("With a price on every size the plan buys the cheapest mix; "
+                     "without prices it uses the least wood."),
+      this);
+  stockHint->setWordWrap(true);
+  stockColumn->addWidget(stockHint);
+  form->addRow(stockCaption, stockColumn);
+  connect(tbStock, &QTableWidget::itemChanged, this, &MaterialsWindow::StockCellChanged);
+  connect(btnAddStock, &QPushButton::clicked, this, &MaterialsWindow::AddStock);
+  connect(btnRemoveStock, &QPushButton::clicked, this, &MaterialsWindow::RemoveStock);
+
+  edKerf = edit("edKerf", QStringLiteral("Saw &kerf:"),
+                QStringLiteral("The width of the saw cut for this material; empty: the saw's"));
   edTrim = edit("edTrim", QStringLiteral("Edge t&rim:"),
                 QStringLiteral("Cut off every edge of a sheet first; empty for none"));
   chkGrain = new QCheckBox(QStringLiteral("&Grain matters (parts that show may not turn)"), this);
   chkGrain->setObjectName(QStringLiteral("chkGrain"));
   form->addRow(QString(), chkGrain);
-  edPrice = edit("edPrice", QStringLiteral("&Price:"),
-                 QStringLiteral("Per sheet, per board, or per foot of banding; empty for none"));
-  middle->addWidget(details, 2);
+  edPrice = edit("edPrice", QStringLiteral("&Price per foot:"),
+                 QStringLiteral("Edge banding's price per foot, e.g. 0.35; empty for none"));
+  middle->addWidget(details, 3);
 
   connect(edMatName, &QLineEdit::editingFinished, this, &MaterialsWindow::NameLeft);
   connect(cbMatKind, &QComboBox::activated, this, &MaterialsWindow::KindChosen);
   connect(edThicknesses, &QLineEdit::editingFinished, this, &MaterialsWindow::ThicknessesLeft);
-  for (QLineEdit* field : {edStockLength, edStockWidth, edKerf, edTrim})
+  for (QLineEdit* field : {edKerf, edTrim})
     connect(field, &QLineEdit::editingFinished, this, [this, field] { MeasurementLeft(field); });
   connect(chkGrain, &QCheckBox::toggled, this, &MaterialsWindow::GrainToggled);
   connect(edPrice, &QLineEdit::editingFinished, this, &MaterialsWindow::PriceLeft);
@@ -209,7 +310,8 @@ void MaterialsWindow::BuildLayout() {
   btnSaveMaterials->setObjectName(QStringLiteral("btnSaveMaterials"));
   btnCloseMaterials = new QPushButton(QStringLiteral("Close"), this);
   btnCloseMaterials->setObjectName(QStringLiteral("btnCloseMaterials"));
-  for (QPushButton* button : {btnAddMaterial, btnRemoveMaterial, btnSaveMaterials, btnCloseMaterials})
+  for (QPushButton* button : {btnAddMaterial, btnRemoveMaterial, btnAddStock, btnRemoveStock,
+                              btnSaveMaterials, btnCloseMaterials})
     button->setAutoDefault(false);
   buttons->addStretch(1);
   buttons->addWidget(btnSaveMaterials);
@@ -229,21 +331,21 @@ void MaterialsWindow::Load(Scope scope) {
   scope_ = scope;
   const std::string path = FilePath();
   fileExists_ = FileExists(path);
-  if (fileExists_) {
-    const LoadedMaterials loaded = LoadMaterialsFile(path);
-    if (!loaded.message.empty())
-      ctx_.dialogs.Warning(this, QStringLiteral("Materials"),
-                           Q(loaded.message) +
-                               QStringLiteral("\nThe built-in materials are shown; saving "
-                                              "replaces the damaged file."));
-    edited_ = loaded.settings;
-  } else if (scope == Scope::Project) {
-    // A project's own file starts as a copy of what the project uses now.
-    edited_ = LoadMaterials(dataFolder_, project_).settings;
-  } else {
-    edited_ = DefaultMaterialSettings();
-  }
+  // The project's materials are what it uses now: its own file over the folder's.
+  const LoadedMaterials loaded = scope == Scope::Project ? LoadMaterials(dataFolder_, project_)
+                                 : fileExists_           ? LoadMaterialsFile(path)
+                                                         : LoadedMaterials{DefaultMaterialSettings(), {}, {}, {}};
+  QStringList notes;
+  if (!loaded.message.empty())
+    notes << Q(loaded.message) +
+                 (scope == Scope::Folder
+                      ? QStringLiteral("\nThe built-in materials are shown; saving replaces the damaged file.")
+                      : QStringLiteral("\nThe materials shown are without that file's."));
+  for (const std::string& warning : loaded.warnings) notes << Q(warning);
+  if (!notes.isEmpty()) ctx_.dialogs.Warning(this, QStringLiteral("Materials"), notes.join('\n'));
+  edited_ = loaded.settings;
   saved_ = edited_;
+  ShowSaw();
   FillList();
   FillTurnTable();
   UpdateTitle();
@@ -253,6 +355,37 @@ void MaterialsWindow::UpdateTitle() {
   const QString path = QDir::toNativeSeparators(Q(FilePath()));
   SetValue(lbFile, (fileExists_ ? QStringLiteral("File: ") : QStringLiteral("Not saved yet: ")) + path);
   setWindowTitle(QStringLiteral("Materials") + (Unsaved() ? QStringLiteral(" *") : QString()));
+}
+
+void MaterialsWindow::ShowSaw() {
+  showing_ = true;
+  cbSawKind->setCurrentIndex(SawIndex(edited_.saw.kind));
+  edLargestRip->setText(TapeField(edited_.saw.largestRip));
+  edSawKerf->setText(TapeField(edited_.saw.kerf));
+  showing_ = false;
+}
+
+void MaterialsWindow::SawKindChosen(int index) {
+  if (showing_) return;
+  edited_.saw.kind = SawOf(index);
+  UpdateTitle();
+}
+
+void MaterialsWindow::SawLengthLeft(QLineEdit* field) {
+  if (showing_) return;
+  Length64& stored = field == edLargestRip ? edited_.saw.largestRip : edited_.saw.kerf;
+  const QString typed = field->text();
+  const std::optional<Length64> value = typed.trimmed().isEmpty() ? Length64{0} : TypedLength(typed);
+  const Length64 limit = field == edSawKerf ? kMaxKerf : kMaxMaterialLength;
+  if (!value || *value > limit) {
+    Invalid(field, value ? QStringLiteral("%1 is more than a saw allows.").arg(typed.trimmed())
+                         : Q(InvalidMeasurementText(typed.toStdString())),
+            TapeField(stored));
+    return;
+  }
+  stored = *value;
+  field->setText(TapeField(stored));
+  UpdateTitle();
 }
 
 void MaterialsWindow::FillList() {
@@ -276,26 +409,123 @@ void MaterialsWindow::ShowMaterial(int index) {
   current_ = index;
   const Material* material = Current();
   showing_ = true;
-  for (QWidget* field : std::initializer_list<QWidget*>{edMatName, cbMatKind, edThicknesses,
-                                                        edStockLength, edStockWidth, edKerf, edTrim,
-                                                        chkGrain, edPrice, btnRemoveMaterial})
+  for (QWidget* field : std::initializer_list<QWidget*>{edMatName, cbMatKind, edThicknesses, edKerf,
+                                                        edTrim, chkGrain, btnRemoveMaterial})
     field->setEnabled(material != nullptr);
   if (material != nullptr) {
     edMatName->setText(Q(material->name));
     cbMatKind->setCurrentIndex(KindIndex(material->kind));
     edThicknesses->setText(ThicknessText(material->thicknesses));
-    const StockSize stock = material->stocks.empty() ? StockSize{} : material->stocks.front();
-    edStockLength->setText(TapeField(stock.length));
-    edStockWidth->setText(TapeField(stock.width));
-    edKerf->setText(TapeField(material->kerf));
+    edKerf->setText(material->kerf ? Q(Tape(*material->kerf)) : QString());
+    edKerf->setPlaceholderText(QStringLiteral("the saw's (%1)").arg(Q(Tape(edited_.saw.kerf))));
     edTrim->setText(TapeField(material->trim));
     chkGrain->setChecked(material->grainMatters);
-    edPrice->setText(PriceText(material->price));
+    edPrice->setText(PriceField(material->price));
   } else {
-    for (QLineEdit* field : {edMatName, edThicknesses, edStockLength, edStockWidth, edKerf, edTrim, edPrice})
-      field->clear();
+    for (QLineEdit* field : {edMatName, edThicknesses, edKerf, edTrim, edPrice}) field->clear();
   }
+  const bool banding = material != nullptr && material->kind == StockKind::Banding;
+  edPrice->setEnabled(banding);
   showing_ = false;
+  FillStockTable();
+}
+
+void MaterialsWindow::FillStockTable() {
+  const Material* material = Current();
+  const bool cut = material != nullptr && material->kind != StockKind::Banding;
+  showing_ = true;
+  tbStock->setRowCount(cut ? static_cast<int>(material->stocks.size()) : 0);
+  if (cut) {
+    for (std::size_t i = 0; i < material->stocks.size(); ++i) {
+      const Stock& stock = material->stocks[i];
+      const int row = static_cast<int>(i);
+      tbStock->setItem(row, kSizeColumn, new QTableWidgetItem(StockSizeText(stock)));
+      tbStock->setItem(row, kPriceColumn, new QTableWidgetItem(PriceField(stock.price)));
+      tbStock->setItem(row, kOnHandColumn, new QTableWidgetItem(OnHandField(stock.onHand)));
+    }
+  }
+  for (QWidget* widget : std::initializer_list<QWidget*>{tbStock, btnAddStock})
+    widget->setEnabled(cut);
+  btnRemoveStock->setEnabled(cut && material->stocks.size() > 1);
+  showing_ = false;
+}
+
+void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
+  Material* material = Current();
+  if (showing_ || material == nullptr) return;
+  const auto row = static_cast<std::size_t>(item->row());
+  if (row >= material->stocks.size()) return;
+  Stock& stock = material->stocks[row];
+  const QString typed = item->text().trimmed();
+  QString message;
+  switch (item->column()) {
+    case kSizeColumn:
+      if (const auto size = ReadStockSize(typed)) {
+        stock.length = size->length;
+        stock.width = size->width;
+        if (size->turned)
+          message = QStringLiteral("%1 is stored as %2: %3 long (along the grain) and %4 wide. "
+                                   "A stock size's length is its longer side.")
+                        .arg(typed, StockSizeText(stock), Q(Tape(stock.length)), Q(Tape(stock.width)));
+      } else {
+        message = QStringLiteral("Invalid stock size %1\nType the width and the length as on a "
+                                 "tape, for example 48 x 96 or 49 x 97 1/2.")
+                      .arg(typed);
+      }
+      break;
+    case kPriceColumn:
+      if (typed.isEmpty()) {
+        stock.price.reset();
+      } else if (const auto price = ParsePrice(typed.toStdString())) {
+        stock.price = *price;
+      } else {
+        message = InvalidPrice(typed);
+      }
+      break;
+    case kOnHandColumn: {
+      bool ok = typed.isEmpty();
+      const int count = typed.isEmpty() ? -1 : typed.toInt(&ok);
+      if (ok && count >= -1 && count <= kMaxOnHand) {
+        stock.onHand = count;
+      } else {
+        message = QStringLiteral("Invalid count on hand %1\nType a whole number of pieces, or "
+                                 "leave it empty for as many as needed.")
+                      .arg(typed);
+      }
+      break;
+    }
+  }
+  // The cell shows what is stored: the size turned, the price with its cents, or what it was.
+  showing_ = true;
+  item->setText(item->column() == kSizeColumn    ? StockSizeText(stock)
+                : item->column() == kPriceColumn ? PriceField(stock.price)
+                                                 : OnHandField(stock.onHand));
+  showing_ = false;
+  if (!message.isEmpty()) ctx_.dialogs.Message(this, message);
+  UpdateTitle();
+}
+
+void MaterialsWindow::AddStock() {
+  Material* material = Current();
+  if (material == nullptr || material->kind == StockKind::Banding) return;
+  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1} : material->stocks.back();
+  stock.onHand = -1;
+  material->stocks.push_back(stock);
+  FillStockTable();
+  const int row = tbStock->rowCount() - 1;
+  tbStock->setCurrentCell(row, kSizeColumn);
+  tbStock->setFocus(Qt::OtherFocusReason);
+  UpdateTitle();
+}
+
+void MaterialsWindow::RemoveStock() {
+  Material* material = Current();
+  const int row = tbStock->currentRow();
+  if (material == nullptr || row < 0 || material->stocks.size() <= 1) return;
+  material->stocks.erase(material->stocks.begin() + row);
+  FillStockTable();
+  tbStock->setCurrentCell(std::min(row, tbStock->rowCount() - 1), kSizeColumn);
+  UpdateTitle();
 }
 
 void MaterialsWindow::FillTurnTable() {
@@ -333,6 +563,15 @@ void MaterialsWindow::NameLeft() {
     Invalid(edMatName, QStringLiteral("A material needs a name."), Q(material->name));
     return;
   }
+  for (std::size_t i = 0; i < edited_.materials.size(); ++i) {
+    if (static_cast<int>(i) != current_ && SameName(edited_.materials[i].name, name.toStdString())) {
+      Invalid(edMatName,
+              QStringLiteral("Another material is named %1; each material needs a name of its own.")
+                  .arg(Q(edited_.materials[i].name)),
+              Q(material->name));
+      return;
+    }
+  }
   material->name = name.toStdString();
   edMatName->setText(name);
   lsMaterials->item(current_)->setText(name);
@@ -343,6 +582,11 @@ void MaterialsWindow::KindChosen(int index) {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
   material->kind = KindOf(index);
+  if (material->kind != StockKind::Banding) {
+    material->price.reset();
+    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch, std::nullopt, -1});
+  }
+  ShowMaterial(current_);
   UpdateTitle();
 }
 
@@ -350,15 +594,12 @@ void MaterialsWindow::ThicknessesLeft() {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
   std::vector<Length64> thicknesses;
-  QStringList shown;
   for (const QString& item : edThicknesses->text().split(',', Qt::SkipEmptyParts)) {
     const QString typed = item.trimmed();
     if (typed.isEmpty()) continue;
-    const TapeCheck check = EditTape(typed.toStdString());
-    const std::optional<Length64> value =
-        check.rejected ? std::nullopt : ParseLength64(check.text);
-    if (!value || *value <= 0) {
-      Invalid(edThicknesses, QString::fromStdString(InvalidMeasurementText(typed.toStdString())),
+    const std::optional<Length64> value = TypedLength(typed);
+    if (!value || *value <= 0 || *value > kMaxMaterialLength) {
+      Invalid(edThicknesses, Q(InvalidMeasurementText(typed.toStdString())),
               ThicknessText(material->thicknesses));
       return;
     }
@@ -372,27 +613,35 @@ void MaterialsWindow::ThicknessesLeft() {
 void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
-  if (material->stocks.empty()) material->stocks.push_back({});
-  StockSize& stock = material->stocks.front();
-  Length64& stored = field == edStockLength ? stock.length
-                     : field == edStockWidth ? stock.width
-                     : field == edKerf       ? material->kerf
-                                             : material->trim;
   const QString typed = field->text();
-  const TapeCheck check = EditTape(typed.toStdString());
-  std::optional<Length64> value;
-  if (!check.rejected) value = typed.trimmed().isEmpty() ? Length64{0} : ParseLength64(check.text);
+  const QString fallback = field == edKerf ? (material->kerf ? Q(Tape(*material->kerf)) : QString())
+                                           : TapeField(material->trim);
+  const bool empty = typed.trimmed().isEmpty();
+  const std::optional<Length64> value = empty ? Length64{0} : TypedLength(typed);
   if (!value) {
-    Invalid(field, QString::fromStdString(InvalidMeasurementText(typed.toStdString())),
-            TapeField(stored));
+    Invalid(field, Q(InvalidMeasurementText(typed.toStdString())), fallback);
     return;
   }
-  if (*value == 0 && (field == edStockLength || field == edStockWidth)) {
-    Invalid(field, QStringLiteral("A stock size needs a length and a width."), TapeField(stored));
-    return;
+  if (field == edKerf) {
+    if (*value > kMaxKerf) {
+      Invalid(field, QStringLiteral("A saw kerf of %1 is more than any blade cuts.").arg(typed.trimmed()),
+              fallback);
+      return;
+    }
+    material->kerf = empty ? std::nullopt : std::optional<Length64>(*value);
+    field->setText(empty ? QString() : Q(Tape(*value)));
+  } else {
+    for (const Stock& stock : material->stocks) {
+      if (2 * *value >= stock.width) {
+        Invalid(field, QStringLiteral("An edge trim of %1 leaves nothing of a %2 sheet.")
+                           .arg(typed.trimmed(), StockSizeText(stock)),
+                fallback);
+        return;
+      }
+    }
+    material->trim = *value;
+    field->setText(TapeField(material->trim));
   }
-  stored = *value;
-  field->setText(TapeField(stored));
   UpdateTitle();
 }
 
@@ -409,23 +658,28 @@ void MaterialsWindow::PriceLeft() {
   const QString typed = edPrice->text().trimmed();
   if (typed.isEmpty()) {
     material->price.reset();
+  } else if (const auto price = ParsePrice(typed.toStdString())) {
+    material->price = *price;
   } else {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(typed, &ok);
-    if (!ok || value < 0) {
-      Invalid(edPrice, QStringLiteral("Invalid price ") + typed, PriceText(material->price));
-      return;
-    }
-    material->price = value;
+    Invalid(edPrice, InvalidPrice(typed), PriceField(material->price));
+    return;
   }
+  edPrice->setText(PriceField(material->price));
   UpdateTitle();
 }
 
 void MaterialsWindow::AddMaterial() {
   Material material;
+  // A name no other material has: "New material", else "New material 2", ...
   material.name = "New material";
+  for (int n = 2;; ++n) {
+    const bool taken = std::any_of(edited_.materials.begin(), edited_.materials.end(),
+                                   [&](const Material& m) { return SameName(m.name, material.name); });
+    if (!taken) break;
+    material.name = "New material " + std::to_string(n);
+  }
   material.thicknesses = {48};
-  material.stocks = {{96 * kPerInch, 48 * kPerInch}};
+  material.stocks = {{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
   edited_.materials.push_back(material);
   current_ = static_cast<int>(edited_.materials.size()) - 1;
   FillList();

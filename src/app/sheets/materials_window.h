@@ -1,6 +1,7 @@
-// The Materials window: what the parts are cut from (name, thicknesses served, stock size,
-// kerf, trim, grain, price) and which parts may turn on the sheet, for this project alone or
-// for every project of the data folder. Saved atomically; closing with unsaved changes asks.
+// The Materials window: the saw, what the parts are cut from (name, thicknesses served, every
+// stock size with its price and count on hand, kerf, trim, grain) and which parts may turn on
+// the sheet, for this project alone or for every project of the data folder. Saved
+// atomically; closing with unsaved changes asks.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace bw {
 struct AppContext;
@@ -42,18 +44,25 @@ class MaterialsWindow : public QDialog {
   // Writes the edited materials; false (after saying why) when the file could not be written.
   bool Save();
 
+  // The columns of the stock table.
+  enum StockColumn { kSizeColumn = 0, kPriceColumn = 1, kOnHandColumn = 2 };
+
   // --- Named controls: objectName = member name ---------------------------------------------
   QRadioButton* rbProject = nullptr;
   QRadioButton* rbFolder = nullptr;
   QLabel* lbFile = nullptr;
+  QComboBox* cbSawKind = nullptr;
+  QLineEdit* edLargestRip = nullptr;
+  QLineEdit* edSawKerf = nullptr;
   QListWidget* lsMaterials = nullptr;
   QPushButton* btnAddMaterial = nullptr;
   QPushButton* btnRemoveMaterial = nullptr;
   QLineEdit* edMatName = nullptr;
   QComboBox* cbMatKind = nullptr;
   QLineEdit* edThicknesses = nullptr;
-  QLineEdit* edStockLength = nullptr;
-  QLineEdit* edStockWidth = nullptr;
+  QTableWidget* tbStock = nullptr;
+  QPushButton* btnAddStock = nullptr;
+  QPushButton* btnRemoveStock = nullptr;
   QLineEdit* edKerf = nullptr;
   QLineEdit* edTrim = nullptr;
   QCheckBox* chkGrain = nullptr;
@@ -70,17 +79,24 @@ class MaterialsWindow : public QDialog {
   void BuildLayout();
   void Load(Scope scope);
   void FillList();
+  void ShowSaw();
   void ShowMaterial(int index);
+  void FillStockTable();
   void FillTurnTable();
   // Asks about unsaved changes; false when the user chose to stay.
   bool SettleUnsaved();
   // The field rules, run when a field is left; each stores into edited_ or puts the field back.
+  void SawKindChosen(int index);
+  void SawLengthLeft(QLineEdit* field);
   void NameLeft();
   void KindChosen(int index);
   void ThicknessesLeft();
   void MeasurementLeft(QLineEdit* field);
   void GrainToggled(bool on);
   void PriceLeft();
+  void StockCellChanged(QTableWidgetItem* item);
+  void AddStock();
+  void RemoveStock();
   void AddMaterial();
   void RemoveMaterial();
   Material* Current();
@@ -100,5 +116,15 @@ class MaterialsWindow : public QDialog {
   int current_ = -1;
   QButtonGroup* scopeGroup_ = nullptr;
 };
+
+// "48 x 96" (width x length) of a stock size; and the reading of a typed size, either way
+// round, as (length, width) with the longer side first; nothing when it is not two lengths.
+QString StockSizeText(const Stock& stock);
+struct TypedStockSize {
+  Length64 length = 0;
+  Length64 width = 0;
+  bool turned = false;  // typed with the length first
+};
+std::optional<TypedStockSize> ReadStockSize(const QString& typed);
 
 }  // namespace bw::sheets

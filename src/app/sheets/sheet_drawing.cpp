@@ -184,7 +184,7 @@ void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
   numberFont.setPixelSize(std::max(5, static_cast<int>(unit * 0.8)));
   numberFont.setBold(true);
   const QFontMetricsF numberMetrics(numberFont);
-  const Coord kerf = material.material.kerf;
+  const Coord kerf = material.kerf;
   for (const Cut& cut : layout.cuts) {
     const qreal middle = static_cast<qreal>(cut.position) + static_cast<qreal>(kerf) / 2;
     QPointF from;

@@ -27,6 +27,7 @@
 #include <filesystem>
 
 #include "app_context.h"
+#include "app_state.h"
 #include "dialogs.h"
 #include "materials_window.h"
 #include "record_file.h"
@@ -85,13 +86,14 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   hardware_ = ProjectHardware(project_.cabinets, project_.defaults, project_.extras);
   BuildMenu();
   BuildLayout();
-  resize(1100, 760);
+  resize(1240, 800);
   ticker_ = new QTimer(this);
   ticker_->setInterval(200);
   connect(ticker_, &QTimer::timeout, this, [this] {
     SetValue(lbPlanStatus, QStringLiteral("Planning... %1 s").arg(clock_.elapsed() / 1000.0, 0, 'f', 1));
   });
   LoadMaterialSettings();
+  LoadOffcutStock();
   // The first plan starts once the window is up, so a damaged-file message has a parent.
   QTimer::singleShot(0, this, [this] {
     if (!Planning() && plan_->materials.empty()) Replan();
@@ -123,6 +125,12 @@ void SheetPlanWindow::BuildMenu() {
   file->addSeparator();
   actMaterials = file->addAction(QStringLiteral("Materials..."), this, &SheetPlanWindow::OpenMaterials);
   actMaterials->setObjectName(QStringLiteral("actMaterials"));
+  actKeepOffcuts = file->addAction(QStringLiteral("Keep These Offcuts..."), this,
+                                   &SheetPlanWindow::KeepOffcuts);
+  actKeepOffcuts->setObjectName(QStringLiteral("actKeepOffcuts"));
+  actMarkCut = file->addAction(QStringLiteral("Mark Plan as Cut..."), this,
+                               &SheetPlanWindow::MarkPlanAsCut);
+  actMarkCut->setObjectName(QStringLiteral("actMarkCut"));
   file->addSeparator();
   actClose = file->addAction(QStringLiteral("&Close"), this, &QDialog::close);
   actClose->setObjectName(QStringLiteral("actClose"));
@@ -256,26 +264,48 @@ void SheetPlanWindow::BuildLayout() {
     SetValue(lbPointed, Q(PartDescription(*plan_, sheet.parts[static_cast<std::size_t>(index)])));
   });
 
-  tbSheetParts = new QTableWidget(0, 4, splitter);
+  auto* right = new QSplitter(Qt::Vertical, splitter);
+  tbSheetParts = new QTableWidget(0, 6, right);
   tbSheetParts->setObjectName(QStringLiteral("tbSheetParts"));
   tbSheetParts->setAccessibleName(QStringLiteral("Parts on this sheet"));
   tbSheetParts->setHorizontalHeaderLabels(
-      {QStringLiteral("Cabinet"), QStringLiteral("Part"), QStringLiteral("Width x Length"),
-       QStringLiteral("Turned")});
+      {QStringLiteral("Id"), QStringLiteral("Cabinet"), QStringLiteral("Part"),
+       QStringLiteral("Width x Length"), QStringLiteral("Turned"), QStringLiteral("May turn")});
+  tbSheetParts->horizontalHeaderItem(kGrainColumn)
+      ->setToolTip(QStringLiteral("Untick for a part that shows (a wall cabinet's bottom): it keeps "
+                                  "its grain along its length. Kept for this part of this cabinet."));
   tbSheetParts->setSelectionBehavior(QAbstractItemView::SelectRows);
   tbSheetParts->setSelectionMode(QAbstractItemView::SingleSelection);
   tbSheetParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // The row numbers are the numbers small parts carry in the drawing.
   tbSheetParts->horizontalHeader()->setStretchLastSection(true);
-  tbSheetParts->setMinimumWidth(340);
+  tbSheetParts->setMinimumWidth(420);
   connect(tbSheetParts, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (!fillingParts_ && row >= 0) SelectPart(row);
   });
+  connect(tbSheetParts, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (fillingParts_ || item->column() != kGrainColumn) return;
+    const int row = item->row();
+    const bool mayTurn = item->checkState() == Qt::Checked;
+    // After the signal: planning again replaces the table this item belongs to.
+    QMetaObject::invokeMethod(this, [this, row, mayTurn] { SetPartMayTurn(row, mayTurn); },
+                              Qt::QueuedConnection);
+  });
+  auto* cutsBox = new QWidget(right);
+  auto* cutsLayout = new QVBoxLayout(cutsBox);
+  cutsLayout->setContentsMargins(0, 0, 0, 0);
+  auto* cutsCaption = new QLabel(QStringLiteral("Saw steps, in order:"), cutsBox);
+  lsCuts = new QListWidget(cutsBox);
+  lsCuts->setObjectName(QStringLiteral("lsCuts"));
+  lsCuts->setAccessibleName(QStringLiteral("Saw steps"));
+  cutsCaption->setBuddy(lsCuts);
+  cutsLayout->addWidget(cutsCaption);
+  cutsLayout->addWidget(lsCuts, 1);
 
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setStretchFactor(2, 0);
-  splitter->setSizes({230, 600, 330});
+  splitter->setSizes({220, 560, 460});
   outer->addWidget(splitter, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -283,13 +313,18 @@ void SheetPlanWindow::BuildLayout() {
   btnPrint = Button(this, "btnPrint", QStringLiteral("Print..."));
   btnExportCsv = Button(this, "btnExportCsv", QStringLiteral("Export Parts (CSV)..."));
   btnMaterials = Button(this, "btnMaterials", QStringLiteral("Materials..."));
+  btnKeepOffcuts = Button(this, "btnKeepOffcuts", QStringLiteral("Keep These Offcuts..."));
+  btnMarkCut = Button(this, "btnMarkCut", QStringLiteral("Mark Plan as Cut..."));
   btnClose = Button(this, "btnClose", QStringLiteral("Close"));
   connect(btnSavePacket, &QPushButton::clicked, actSavePacket, &QAction::trigger);
   connect(btnPrint, &QPushButton::clicked, actPrint, &QAction::trigger);
   connect(btnExportCsv, &QPushButton::clicked, actExportCsv, &QAction::trigger);
   connect(btnMaterials, &QPushButton::clicked, actMaterials, &QAction::trigger);
+  connect(btnKeepOffcuts, &QPushButton::clicked, actKeepOffcuts, &QAction::trigger);
+  connect(btnMarkCut, &QPushButton::clicked, actMarkCut, &QAction::trigger);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials})
+  for (QPushButton* button :
+       {btnSavePacket, btnPrint, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(btnClose);
@@ -300,12 +335,24 @@ void SheetPlanWindow::BuildLayout() {
 
 void SheetPlanWindow::LoadMaterialSettings() {
   materials_ = LoadMaterials(project_.dataFolder, project_.project);
-  if (!materials_.message.empty()) {
-    ctx_.dialogs.Warning(this, QStringLiteral("Materials"),
-                         Q(materials_.message) +
-                             QStringLiteral("\nThe built-in materials are used instead."));
-  }
+  QStringList notes;
+  if (!materials_.message.empty())
+    notes << Q(materials_.message) +
+                 (materials_.paths.empty() ? QStringLiteral("\nThe built-in materials are used instead.")
+                                           : QString());
+  for (const std::string& warning : materials_.warnings) notes << Q(warning);
+  if (!notes.isEmpty()) ctx_.dialogs.Warning(this, QStringLiteral("Materials"), notes.join('\n'));
 }
+
+void SheetPlanWindow::LoadOffcutStock() {
+  const LoadedOffcuts loaded = LoadOffcuts(project_.dataFolder);
+  offcuts_ = loaded.offcuts;
+  if (!loaded.message.empty())
+    ctx_.dialogs.Warning(this, QStringLiteral("Offcuts"),
+                         Q(loaded.message) + QStringLiteral("\nThe plan uses no offcuts on hand."));
+}
+
+std::string SheetPlanWindow::PlanKey() const { return project_.dataFolder + "/" + project_.project; }
 
 // --- Planning ---------------------------------------------------------------------------------
 
@@ -318,10 +365,16 @@ void SheetPlanWindow::Replan() {
   SetPlanningShown(true);
   clock_.start();
   ticker_->start();
+  // The plan starts from the project's last one, so that a small edit does not make it jump.
+  const auto found = ctx_.state.lastSheetPlans.find(PlanKey());
+  std::shared_ptr<const std::vector<PreviousPlacement>> previous =
+      found != ctx_.state.lastSheetPlans.end() ? found->second : nullptr;
   worker_ = QThread::create([this, parts = parts_, settings = materials_.settings,
-                             hardware = hardware_, effort = effort_, cancel, generation] {
+                             hardware = hardware_, offcuts = offcuts_, previous, effort = effort_, cancel, generation] {
     PlanOptions options;
     options.effort = effort;
+    options.offcuts = offcuts;
+    if (previous) options.previous = *previous;
     options.cancel = cancel.get();
     options.progress = [this, generation](int done, int total) {
       QMetaObject::invokeMethod(
@@ -332,6 +385,10 @@ void SheetPlanWindow::Replan() {
     QString error;
     try {
       *result = MakeSheetPlan(parts, settings, options, hardware);
+    } catch (const PlanCheckError& e) {
+      error = QStringLiteral("A layout failed its check, so it is not shown: this is a fault of "
+                             "the program; please send a support request.\n") +
+              QString::fromUtf8(e.what());
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }
@@ -381,6 +438,8 @@ void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
     return;
   }
   plan_ = std::move(plan);
+  ctx_.state.lastSheetPlans[PlanKey()] =
+      std::make_shared<const std::vector<PreviousPlacement>>(PreviousFromPlan(*plan_));
   sheets_ = AllSheets(*plan_);
   int count = 0;
   for (const MaterialPlan& material : plan_->materials) count += static_cast<int>(material.sheets.size());
@@ -406,8 +465,10 @@ void SheetPlanWindow::SetPlanningShown(bool planning) {
     pbPlanning->setRange(0, 0);  // busy until the first material is done
     SetValue(lbPlanStatus, QStringLiteral("Planning..."));
   }
-  for (QAction* action : {actSavePacket, actPrint, actExportCsv}) action->setEnabled(!planning);
-  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv}) button->setEnabled(!planning);
+  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actKeepOffcuts, actMarkCut})
+    action->setEnabled(!planning);
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnKeepOffcuts, btnMarkCut})
+    button->setEnabled(!planning);
 }
 
 // --- Showing the plan -------------------------------------------------------------------------
@@ -468,21 +529,40 @@ void SheetPlanWindow::FillPartTable() {
   tbSheetParts->setRowCount(0);
   if (current_ >= 0) {
     const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
-    const PlannedSheet& sheet = plan_->materials[static_cast<std::size_t>(ref.material)]
-                                    .sheets[static_cast<std::size_t>(ref.sheet)];
+    const MaterialPlan& material = plan_->materials[static_cast<std::size_t>(ref.material)];
+    const PlannedSheet& sheet = material.sheets[static_cast<std::size_t>(ref.sheet)];
     tbSheetParts->setRowCount(static_cast<int>(sheet.parts.size()));
     for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
       const PartLabel label = LabelOf(*plan_, sheet.parts[i]);
       const int row = static_cast<int>(i);
-      tbSheetParts->setItem(row, 0, new QTableWidgetItem(Q(label.cabinet)));
-      tbSheetParts->setItem(row, 1, new QTableWidgetItem(Q(label.part)));
-      tbSheetParts->setItem(row, 2, new QTableWidgetItem(Q(label.size)));
-      tbSheetParts->setItem(row, 3, new QTableWidgetItem(sheet.parts[i].turned ? "turned" : ""));
+      tbSheetParts->setItem(row, kIdColumn, new QTableWidgetItem(Q(label.id)));
+      tbSheetParts->setItem(row, kCabinetColumn, new QTableWidgetItem(Q(label.cabinet)));
+      tbSheetParts->setItem(row, kPartColumn, new QTableWidgetItem(Q(label.part)));
+      tbSheetParts->setItem(row, kSizeColumn, new QTableWidgetItem(Q(label.size)));
+      tbSheetParts->setItem(row, kTurnedColumn, new QTableWidgetItem(sheet.parts[i].turned ? "turned" : ""));
+      const SheetPart& part = plan_->parts.at(static_cast<std::size_t>(sheet.parts[i].part));
+      const bool may = MayTurn(materials_.settings, material.material, part);
+      auto* grain = new QTableWidgetItem(may ? QStringLiteral("may turn") : QStringLiteral("keeps the grain"));
+      grain->setFlags(material.material.grainMatters
+                          ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                          : Qt::ItemIsSelectable);
+      grain->setCheckState(may ? Qt::Checked : Qt::Unchecked);
+      tbSheetParts->setItem(row, kGrainColumn, grain);
     }
     tbSheetParts->resizeColumnsToContents();
   }
   tbSheetParts->clearSelection();
   fillingParts_ = false;
+  FillCutList();
+}
+
+void SheetPlanWindow::FillCutList() {
+  lsCuts->clear();
+  if (current_ < 0) return;
+  const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
+  for (const std::string& step :
+       StepTexts(*plan_, plan_->materials[static_cast<std::size_t>(ref.material)], ref.sheet))
+    lsCuts->addItem(Q(step));
 }
 
 void SheetPlanWindow::SelectPart(int index) {
@@ -588,9 +668,9 @@ void SheetPlanWindow::OnPacketSaved(const QString& error, const QString& path) {
 
 void SheetPlanWindow::SetSaving(bool saving) {
   if (saving) SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet..."));
-  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actMaterials})
+  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actMaterials, actKeepOffcuts, actMarkCut})
     action->setEnabled(!saving);
-  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials})
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
     button->setEnabled(!saving);
 }
 
@@ -650,6 +730,128 @@ bool SheetPlanWindow::RunMaterialsWindow() {
 
 void SheetPlanWindow::OpenMaterials() {
   if (!RunMaterialsWindow()) return;
+  LoadMaterialSettings();
+  Replan();
+}
+
+// --- Offcuts and grain ------------------------------------------------------------------------
+
+std::vector<Offcut> SheetPlanWindow::PlanOffcuts() const {
+  std::vector<Offcut> pieces;
+  for (const MaterialPlan& material : plan_->materials)
+    for (const Rect& r : material.usableOffcuts)
+      pieces.push_back({material.material.name, std::max(r.w, r.h), std::min(r.w, r.h), 1});
+  return Normalised(pieces);
+}
+
+namespace {
+
+QString PieceList(const std::vector<Offcut>& pieces) {
+  QStringList lines;
+  for (const Offcut& piece : pieces)
+    lines << QStringLiteral("  %1 x %2 %3").arg(piece.count).arg(Q(piece.material), Q(SizeText(piece.width, piece.length)));
+  return lines.join('\n');
+}
+
+// Makes a change to a file; when it fails, says so under `title` with the path and the reason.
+template <typename Change>
+bool ChangeOrSay(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& failure,
+                 Change change) {
+  try {
+    change();
+    return true;
+  } catch (const FileError& error) {
+    dialogs.Warning(parent, title,
+                    failure + QStringLiteral("\n%1\n%2").arg(NativePath(error.path()), Q(error.reason())));
+  } catch (const std::exception& error) {
+    dialogs.Warning(parent, title, failure + '\n' + QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
+int PieceCount(const std::vector<Offcut>& pieces) {
+  int count = 0;
+  for (const Offcut& piece : pieces) count += piece.count;
+  return count;
+}
+
+}  // namespace
+
+void SheetPlanWindow::KeepOffcuts() {
+  if (Planning()) return;
+  const std::vector<Offcut> kept = PlanOffcuts();
+  if (kept.empty()) {
+    ctx_.dialogs.Message(this, QStringLiteral("This plan leaves no offcut worth keeping."));
+    return;
+  }
+  const QString path = NativePath(LoadOffcuts(project_.dataFolder).path);
+  const int answer = ctx_.dialogs.Question(
+      this, QStringLiteral("Keep These Offcuts"),
+      QStringLiteral("Add the %1 offcuts this plan leaves to the offcuts on hand (%2)?\n%3")
+          .arg(PieceCount(kept))
+          .arg(path, PieceList(kept)),
+      {QStringLiteral("Keep Them"), QStringLiteral("Cancel")}, 1);
+  if (answer != 0 ||
+      !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Keep These Offcuts"),
+                   QStringLiteral("The offcuts were not kept."),
+                   [&] { ChangeOffcuts(project_.dataFolder, {}, kept); }))
+    return;
+  SetValue(lbPlanStatus, QStringLiteral("%1 offcuts added to the offcuts on hand.").arg(PieceCount(kept)));
+}
+
+void SheetPlanWindow::MarkPlanAsCut() {
+  if (Planning()) return;
+  std::vector<Offcut> used;
+  for (const MaterialPlan& material : plan_->materials)
+    used.insert(used.end(), material.offcutsUsed.begin(), material.offcutsUsed.end());
+  used = Normalised(used);
+  const std::vector<Offcut> kept = PlanOffcuts();
+  if (used.empty() && kept.empty()) {
+    ctx_.dialogs.Message(this, QStringLiteral("This plan uses no offcuts on hand and leaves none "
+                                              "worth keeping: the offcuts on hand stay as they are."));
+    return;
+  }
+  QString text = QStringLiteral("Mark this plan as cut?");
+  if (!used.empty())
+    text += QStringLiteral("\nThese %1 offcuts it uses are taken out of the offcuts on hand:\n")
+                .arg(PieceCount(used)) + PieceList(used);
+  if (!kept.empty())
+    text += QStringLiteral("\nThese %1 offcuts it leaves are added:\n").arg(PieceCount(kept)) + PieceList(kept);
+  const int answer = ctx_.dialogs.Question(this, QStringLiteral("Mark Plan as Cut"), text,
+                                           {QStringLiteral("Mark as Cut"), QStringLiteral("Cancel")}, 1);
+  if (answer != 0 ||
+      !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Mark Plan as Cut"),
+                   QStringLiteral("The offcuts on hand were not changed."),
+                   [&] { ChangeOffcuts(project_.dataFolder, used, kept); }))
+    return;
+  // The pieces used are gone: the next plan must not count on them.
+  LoadOffcutStock();
+  SetValue(lbPlanStatus, QStringLiteral("Marked as cut: %1 offcuts taken, %2 added.")
+                             .arg(PieceCount(used))
+                             .arg(PieceCount(kept)));
+}
+
+void SheetPlanWindow::SetPartMayTurn(int row, bool mayTurn) {
+  if (current_ < 0 || Planning()) return;
+  const SheetRef& ref = sheets_[static_cast<std::size_t>(current_)];
+  const PlannedSheet& sheet = plan_->materials[static_cast<std::size_t>(ref.material)].sheets[static_cast<std::size_t>(ref.sheet)];
+  if (row < 0 || row >= static_cast<int>(sheet.parts.size())) return;
+  const SheetPart& part = plan_->parts.at(static_cast<std::size_t>(sheet.parts[static_cast<std::size_t>(row)].part));
+  const PartKey key{part.cabinet, part.ruleName};
+  // A setting the part's name already gives is not kept: the name's rule decides again.
+  MaterialSettings without = materials_.settings;
+  without.partMayTurn.erase(key);
+  const Material& material = plan_->materials[static_cast<std::size_t>(ref.material)].material;
+  const std::optional<bool> setting =
+      MayTurn(without, material, part) == mayTurn ? std::nullopt : std::optional<bool>(mayTurn);
+  const std::string path =
+      (std::filesystem::path(project_.dataFolder) / ProjectMaterialsFileName(project_.project)).string();
+  if (!ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Grain"),
+                   QStringLiteral("The part's grain was not saved."),
+                   [&] { SavePartGrain(path, key, setting); })) {
+    FillPartTable();  // the box shows the grain as it is
+    return;
+  }
   LoadMaterialSettings();
   Replan();
 }

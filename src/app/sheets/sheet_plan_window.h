@@ -1,7 +1,9 @@
 // The Sheet Plan window: what to buy for the whole project, and a picture of each sheet with
-// its parts and numbered cuts. Planning runs on a worker thread; the window stays responsive,
-// shows progress and can stop it. From here the shop packet is saved or printed, the parts
-// exported for other cut-list programs and the materials edited.
+// its parts and the saw steps. Planning runs on a worker thread, starting from the project's
+// last plan so a small edit does not make it jump; the window stays responsive, shows progress
+// and can stop it. From here the shop packet is saved or printed, the parts exported for other
+// cut-list programs, the materials edited, one part's grain set, and the offcuts on hand kept
+// up to date.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include "records.h"
 #include "sheet_texts.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 #include "sheets/plan.h"
 
 class QAction;
@@ -76,6 +79,17 @@ class SheetPlanWindow : public QDialog {
   void PrintShopPacket();
   void ExportPartsCsv();
   void OpenMaterials();
+  // Adds the plan's usable offcuts to the offcuts on hand, after asking.
+  void KeepOffcuts();
+  // Takes the offcuts the plan uses out of the offcuts on hand and adds its usable ones, after
+  // asking.
+  void MarkPlanAsCut();
+  // Sets whether a part of the shown sheet (row of the part table) may turn, for that part of
+  // its cabinet alone, in the project's materials file; then plans again.
+  void SetPartMayTurn(int row, bool mayTurn);
+
+  // The columns of the part table.
+  enum PartColumn { kIdColumn, kCabinetColumn, kPartColumn, kSizeColumn, kTurnedColumn, kGrainColumn };
 
   // --- Named controls: objectName = member name ---------------------------------------------
   QMenuBar* MainMenu = nullptr;
@@ -83,6 +97,8 @@ class SheetPlanWindow : public QDialog {
   QAction* actPrint = nullptr;
   QAction* actExportCsv = nullptr;
   QAction* actMaterials = nullptr;
+  QAction* actKeepOffcuts = nullptr;
+  QAction* actMarkCut = nullptr;
   QAction* actClose = nullptr;
   QAction* actPrevSheet = nullptr;
   QAction* actNextSheet = nullptr;
@@ -104,11 +120,14 @@ class SheetPlanWindow : public QDialog {
   QScrollArea* saSheet = nullptr;
   SheetView* vwSheet = nullptr;
   QTableWidget* tbSheetParts = nullptr;
+  QListWidget* lsCuts = nullptr;
   QLabel* lbPointed = nullptr;
   QPushButton* btnSavePacket = nullptr;
   QPushButton* btnPrint = nullptr;
   QPushButton* btnExportCsv = nullptr;
   QPushButton* btnMaterials = nullptr;
+  QPushButton* btnKeepOffcuts = nullptr;
+  QPushButton* btnMarkCut = nullptr;
   QPushButton* btnClose = nullptr;
 
  signals:
@@ -132,6 +151,11 @@ class SheetPlanWindow : public QDialog {
   void FillShoppingList();
   void FillSheetList();
   void FillPartTable();
+  void FillCutList();
+  void LoadOffcutStock();
+  // The plan's usable offcuts, as pieces to keep.
+  std::vector<Offcut> PlanOffcuts() const;
+  std::string PlanKey() const;
   void UpdateNavigation();
   void SetZoom(double zoom);
   void ApplyZoom();
@@ -141,6 +165,7 @@ class SheetPlanWindow : public QDialog {
   std::vector<SheetPart> parts_;
   HardwareCounts hardware_;
   LoadedMaterials materials_;
+  std::vector<Offcut> offcuts_;  // on hand, as read before the plan
   int effort_ = kDefaultEffort;
   std::shared_ptr<SheetPlan> plan_;
   std::vector<SheetRef> sheets_;

@@ -27,7 +27,8 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-enum class Style { Title, Heading, Text, Bold, Warning, HeaderRow, Row, Check };
+// CheckContinued: the rest of a check line too long for one line, without a box.
+enum class Style { Title, Heading, Text, Bold, Warning, HeaderRow, Row, Check, CheckContinued };
 
 QFont FontFor(Style style) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -41,6 +42,7 @@ QFont FontFor(Style style) {
     case Style::HeaderRow: font.setPointSizeF(8.5); font.setBold(true); break;
     case Style::Row: font.setPointSizeF(8.5); break;
     case Style::Check: font.setPointSizeF(8.5); break;
+    case Style::CheckContinued: font.setPointSizeF(8.5); break;
   }
   return font;
 }
@@ -50,6 +52,11 @@ struct Line {
   QStringList cells;             // one text, or one per column
   std::vector<double> columns;   // left edge of each column as a fraction of the width
 };
+
+// The indent of a check line's text: room for its box.
+qreal CheckIndent(const QFontMetricsF& metrics) { return metrics.ascent() * 0.9 * 2; }
+// The indent of a text's continued lines.
+qreal ContinuationIndent(const QFontMetricsF& metrics) { return metrics.averageCharWidth() * 3; }
 
 struct PlacedLine {
   QRectF box;
@@ -90,21 +97,63 @@ class Paginator {
     columnTop_ = y_;
   }
   void Add(const Line& line) {
-    if (pages.empty() || Height(line) > Room()) {
-      NewPage();
-      for (const Line& repeat : continued) Place(repeat);
+    for (const Line& part : Wrapped(line)) {
+      if (pages.empty() || Height(part) > Room()) BreakPage();
+      Place(part);
     }
-    Place(line);
+  }
+  // A single text wider than its column, as several lines broken between words.
+  std::vector<Line> Wrapped(const Line& line) const {
+    if (!line.columns.empty() || line.cells.size() != 1) return {line};
+    const QFontMetricsF metrics(FontFor(line.style), &device_);
+    const qreal width = body_.width() * (right_ - left_) -
+                        (line.style == Style::Check ? CheckIndent(metrics) : 0) - metrics.averageCharWidth();
+    std::vector<Line> lines;
+    QString current;
+    for (const QString& word : line.cells.front().split(' ')) {
+      const QString longer = current.isEmpty() ? word : current + ' ' + word;
+      const qreal room = width - (lines.empty() ? 0 : ContinuationIndent(metrics));
+      if (!current.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+        lines.push_back(Continued(line.style, current, !lines.empty()));
+        current = word;
+      } else {
+        current = longer;
+      }
+    }
+    lines.push_back(Continued(line.style, current, !lines.empty()));
+    return lines;
+  }
+  static Line Continued(Style style, const QString& text, bool continued) {
+    if (!continued) return {style, {text}, {}};
+    // The rest of a line is indented under its start.
+    if (style == Style::Check) return {Style::CheckContinued, {text}, {}};
+    return {style, {QStringLiteral("      ") + text}, {}};
   }
   // Keeps the next `lines` together on one page.
-  void KeepTogether(const std::vector<Line>& lines) {
+  void KeepTogether(const std::vector<Line>& given) {
+    std::vector<Line> lines;
+    for (const Line& line : given)
+      for (const Line& part : Wrapped(line)) lines.push_back(part);
     qreal total = 0;
     for (const Line& line : lines) total += Height(line);
-    if (!pages.empty() && total > Room()) {
-      NewPage();
-      for (const Line& repeat : continued) Place(repeat);
-    }
+    if (!pages.empty() && total > Room()) BreakPage();
     for (const Line& line : lines) Place(line);
+  }
+  // A new page that first repeats the `continued` lines: headings across the page, a table's
+  // header row in the column the table is in.
+  void BreakPage() {
+    NewPage();
+    const double left = left_, right = right_;
+    for (const Line& repeat : continued) {
+      const bool across = repeat.style == Style::Heading;
+      left_ = across ? 0 : left;
+      right_ = across ? 1 : right;
+      Place(repeat);
+    }
+    left_ = left;
+    right_ = right;
+    columnTop_ = y_;
+    columnPage_ = pages.size();
   }
   void Space(qreal height) { y_ += height; }
   void AddDiagram(const MaterialPlan& material, const PlannedSheet& sheet, qreal height) {
@@ -158,6 +207,11 @@ void PaintLine(QPainter& painter, const PlacedLine& placed) {
   const QFontMetricsF metrics(font, painter.device());
   const QRectF& box = placed.box;
   const QRectF& body = box;
+  if (line.style == Style::CheckContinued) {
+    painter.drawText(box.adjusted(CheckIndent(metrics) + ContinuationIndent(metrics), 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, line.cells.value(0));
+    return;
+  }
   if (line.style == Style::Check) {
     const qreal side = metrics.ascent() * 0.9;
     const QRectF square(box.left() + side * 0.3, box.center().y() - side / 2, side, side);
@@ -166,7 +220,7 @@ void PaintLine(QPainter& painter, const PlacedLine& placed) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(square);
-    painter.drawText(box.adjusted(side * 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(box.adjusted(CheckIndent(metrics), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                      line.cells.value(0));
     return;
   }
@@ -244,9 +298,9 @@ void LayOutCover(Paginator& flow, const ShopPacketContent& content) {
 
 void LayOutCutList(Paginator& flow, const ShopPacketContent& content,
                    const std::map<int, std::string>& materialOf) {
-  const std::vector<double> columns{0, 0.34, 0.41, 0.53, 0.67, 0.76};
+  const std::vector<double> columns{0, 0.2, 0.46, 0.52, 0.63, 0.75, 0.83};
   const Line header{Style::HeaderRow,
-                    {"Part", "Qty", "Width", "Length", "Thick", "Cut from"},
+                    {"Ids", "Part", "Qty", "Width", "Length", "Thick", "Cut from"},
                     columns};
   flow.NewPage();
   flow.continued = {{Style::Heading, {QStringLiteral("Cut list by cabinet (continued)")}, {}},
@@ -260,7 +314,7 @@ void LayOutCutList(Paginator& flow, const ShopPacketContent& content,
     for (; i < parts.size() && parts[i].cabinetRecord == record; ++i) {
       const SheetPart& part = parts[i];
       rows.push_back({Style::Row,
-                      {Q(part.name), QString::number(part.quantity), SizeCell(part, part.width),
+                      {Q(PartIds(part)), Q(part.name), QString::number(part.quantity), SizeCell(part, part.width),
                        SizeCell(part, part.length),
                        part.thickness ? Q(Tape(*part.thickness)) : QStringLiteral("N/A"),
                        KindText(part, materialOf, static_cast<int>(i))},
@@ -286,9 +340,9 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.Add({Style::Heading, {caption}, {}});
   flow.Add({Style::Text,
             {QStringLiteral("%1, yield %2 %, %3 cuts")
-                 .arg(Q(Tape(sheet.stock.length) + " x " + Tape(sheet.stock.width)))
+                 .arg(Q(SizeText(sheet.stock.width, sheet.stock.length)))
                  .arg(sheet.yieldPercent, 0, 'f', 1)
-                 .arg(sheet.layout.cuts.size())},
+                 .arg(sheet.steps.size())},
             {}});
   const qreal proportional = body.width() * static_cast<qreal>(sheet.stock.width) /
                              std::max<qreal>(1, static_cast<qreal>(sheet.stock.length));
@@ -298,23 +352,23 @@ void LayOutSheet(Paginator& flow, const QRectF& body, const ShopPacketContent& c
   flow.Space(flow.Height({Style::Text, {}, {}}) / 2);
 
   // The parts on the left, the cuts beside them on the right.
-  const std::vector<double> columns{0, 0.06, 0.3, 0.57, 0.87};
-  const Line header{Style::HeaderRow, {"#", "Cabinet", "Part", "W x L", "Turned"}, columns};
-  flow.Column(0, 0.6, true);
+  const std::vector<double> columns{0, 0.055, 0.16, 0.345, 0.6, 0.86};
+  const Line header{Style::HeaderRow, {"#", "Id", "Cabinet", "Part", "W x L", "Turned"}, columns};
+  flow.Column(0, 0.62, true);
   flow.continued.push_back(header);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Parts on this sheet")}, {}}, header});
   for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
     const PlacedPart& placed = sheet.parts[i];
     const PartLabel label = LabelOf(plan, placed);
     flow.Add({Style::Row,
-              {QString::number(i + 1), Q(label.cabinet), Q(label.part), Q(label.size),
+              {QString::number(i + 1), Q(label.id), Q(label.cabinet), Q(label.part), Q(label.size),
                placed.turned ? QStringLiteral("turned") : QString()},
               columns});
   }
   flow.continued.pop_back();
-  flow.Column(0.63, 1, false);
+  flow.Column(0.645, 1, false);
   flow.KeepTogether({{Style::Bold, {QStringLiteral("Cuts, in order (tick each one)")}, {}}});
-  for (const std::string& cut : CutInstructions(material, sheet))
+  for (const std::string& cut : StepTexts(plan, material, ref.sheet))
     flow.Add({Style::Check, {Q(cut)}, {}});
   flow.EndColumns();
 }

@@ -1,8 +1,10 @@
-// Materials: what each part is cut from, the stock sizes, the saw kerf, the grain rules and
-// prices. Kept in a JSON file beside the projects (a project's own file overrides the
-// folder's); the record files never hold any of it.
+// Materials: what each part is cut from, the stock sizes with their prices, the saw, the grain
+// rules. Kept in a JSON file beside the projects; a project's own file overrides the folder's
+// section by section. The record files never hold any of it.
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "hardware.h"
-#include "sheets/optimizer.h"
 #include "sheets/parts.h"
 
 namespace bw::sheets {
@@ -19,56 +20,116 @@ inline constexpr const char* kMaterialsFileName = "Materials.json";
 // A project's own materials: PROJECT.materials.json in the data folder.
 std::string ProjectMaterialsFileName(std::string_view project);
 
+// Money in whole cents.
+using Cents = std::int64_t;
+inline constexpr Cents kMaxPrice = 100'000'000;  // 1,000,000.00: no sheet or foot costs more
+
+// Lengths a material may hold: the limit of every measurement (below 9000 inches).
+inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch - 1;
+inline constexpr Length64 kMaxKerf = kPerInch;  // a blade cuts at most 1 inch wide
+inline constexpr int kMaxOnHand = 100'000;
+// The largest materials file read: a file of hundreds of materials is a few hundred KB.
+inline constexpr std::uintmax_t kMaxMaterialsFileBytes = 4u * 1024u * 1024u;
+
+// One stock size of a material. Stored with the length as the longer side.
+struct Stock {
+  Length64 length = 0;  // along the grain
+  Length64 width = 0;
+  std::optional<Cents> price;  // per piece; none: not priced
+  int onHand = -1;             // pieces to be had; -1: as many as needed
+  bool operator==(const Stock&) const = default;
+};
+
 struct Material {
   std::string name;
   StockKind kind = StockKind::SheetGoods;  // SheetGoods, Board or Banding
   std::vector<Length64> thicknesses;       // the thicknesses it serves (SheetGoods, Board)
-  std::vector<StockSize> stocks;           // in 1/64 inch; length along the grain
-  Length64 kerf = 8;                       // 1/8
+  std::vector<Stock> stocks;               // in 1/64 inch
+  std::optional<Length64> kerf;            // none: the saw's
   Length64 trim = 0;
-  bool grainMatters = true;        // false: every part may turn
-  std::optional<double> price;     // per sheet, per board, or per foot of banding
+  bool grainMatters = true;  // false: every part may turn
+  std::optional<Cents> price;  // edge banding: per foot (sheets and boards price each stock)
   bool operator==(const Material&) const = default;
+};
+
+// The saw the sheets are cut on. Its kind decides the first cut of a sheet: a table saw rips
+// the sheet into strips along its length first; a track saw or panel saw cuts either way.
+enum class SawKind { TableSaw, TrackSaw, PanelSaw };
+struct SawProfile {
+  SawKind kind = SawKind::TableSaw;
+  Length64 largestRip = 24 * kPerInch;  // the widest fence setting for a rip; 0: no limit
+  Length64 kerf = 8;                    // where the material sets none
+  bool operator==(const SawProfile&) const = default;
+};
+std::string SawKindName(SawKind kind);  // "table saw", "track saw", "panel saw"
+
+// A part of one cabinet, by the cabinet's name and the part's name without a count.
+struct PartKey {
+  std::string cabinet;
+  std::string part;
+  auto operator<=>(const PartKey&) const = default;
+  bool operator==(const PartKey&) const = default;
 };
 
 struct MaterialSettings {
   std::vector<Material> materials;
+  SawProfile saw;
   // Per part name (without a count, e.g. "C-Back"): may it turn on the sheet. Names missing
   // here follow DefaultMayTurn.
   std::map<std::string, bool> mayTurn;
+  // Per part of one cabinet (a wall-cabinet bottom that shows): wins over mayTurn.
+  std::map<PartKey, bool> partMayTurn;
   Length64 frontsThickness = 48;          // the drawer face and other cut parts shown as "N/A"
   double bandingAllowancePercent = 10;    // added to the banding length for waste
   Length64 usableOffcutWidth = 4 * 64;    // an offcut at least this wide and
   Length64 usableOffcutLength = 12 * 64;  // this long is worth keeping
-  HardwarePrices hardwarePrices;          // per hinge, pair of slides, shelf pin and pull
+  HardwarePrices hardwarePrices;  // per hinge, pair of slides, shelf pin and pull
   bool operator==(const MaterialSettings&) const = default;
 };
 
-// Plywood 3/4, 1/2 and 1/4 (96 x 48, kerf 1/8), hardwood boards 3/4 (96 x 5 1/2) and edge
-// banding, without prices.
+// Plywood 3/4, 1/2 and 1/4 (96 x 48), hardwood boards 3/4 (96 x 5 1/2) and edge banding,
+// without prices; a table saw ripping at most 24 with a 1/8 kerf.
 MaterialSettings DefaultMaterialSettings();
 
 // The material a part is cut from: the first material of the part's kind serving its
 // thickness; nothing when none does (the plan then adds one from the defaults).
 const Material* MaterialFor(const MaterialSettings& settings, const SheetPart& part);
 bool MayTurn(const MaterialSettings& settings, const Material& material, const SheetPart& part);
+Length64 KerfOf(const MaterialSettings& settings, const Material& material);
+
+// Money as the lists show it: "62.50".
+std::string PriceText(Cents cents);
+// A price as typed: "62.50", "62.5", "62", "$62.50", "$ 1,062.50". Nothing when the text is
+// not dollars and whole cents, or is above kMaxPrice.
+std::optional<Cents> ParsePrice(std::string_view typed);
 
 std::string MaterialsToJson(const MaterialSettings& settings);
-// Throws std::runtime_error with a reason (and where in the text) when the text is damaged.
-MaterialSettings MaterialsFromJson(std::string_view text);
+// Throws std::runtime_error with a reason (and where in the file) when the text is damaged or
+// breaks a limit. Unknown and repeated keys are not faults: each adds a line to `warnings`
+// ("materials[0]: unknown key \"stok\" is ignored") and the rest is read.
+MaterialSettings MaterialsFromJson(std::string_view text, std::vector<std::string>* warnings = nullptr);
 
 struct LoadedMaterials {
   MaterialSettings settings;
-  std::string path;     // the file read; empty for the built-in defaults
-  std::string message;  // empty, or why the file was not used (path and reason)
+  std::vector<std::string> paths;     // the files read, the folder's first; empty: built-in
+  std::string message;                // empty, or why a file was not used (path and reason)
+  std::vector<std::string> warnings;  // unknown or repeated keys, each with the file's path
 };
 
-// The project's file, else the folder's, else the built-in defaults. A file that cannot be
-// read or is damaged gives the defaults and a message naming the file and the reason.
+// The folder's file (else the built-in materials), with every section the project's own file
+// sets taken from it. A file that cannot be read or is damaged is not used, and the message
+// names the file and the reason.
 LoadedMaterials LoadMaterials(const std::string& dataFolder, std::string_view project);
+// One file alone over the built-in materials.
 LoadedMaterials LoadMaterialsFile(const std::string& path);
 
 // Writes the file atomically; throws FileError with the path and the system's reason.
 void SaveMaterials(const std::string& path, const MaterialSettings& settings);
+
+// Sets one part's grain in a project's own file, leaving its other sections as they are (a
+// file that does not exist yet gets only this section). nullopt removes the part's setting.
+// Throws FileError when the file cannot be read or written, std::runtime_error when it is
+// damaged (it is then left alone).
+void SavePartGrain(const std::string& path, const PartKey& part, std::optional<bool> mayTurn);
 
 }  // namespace bw::sheets

@@ -1,5 +1,6 @@
 #include "sheets/parts.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -212,7 +213,36 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
     addRows(entry.cut.faceFrame, PartGrid::FaceFrame);
     addRows(entry.cut.doors, PartGrid::Doors);
   }
+  NumberPartCopies(parts, SelectorOrder(cabinets));
   return parts;
+}
+
+void NumberPartCopies(std::vector<SheetPart>& parts, const std::vector<std::int32_t>& cabinetOrder) {
+  std::vector<std::int32_t> order = cabinetOrder;
+  std::vector<int> copies(order.size(), 0);
+  for (SheetPart& part : parts) {
+    auto at = std::find(order.begin(), order.end(), part.cabinetRecord);
+    if (at == order.end()) {
+      order.push_back(part.cabinetRecord);
+      copies.push_back(0);
+      at = order.end() - 1;
+    }
+    const auto index = static_cast<std::size_t>(at - order.begin());
+    part.cabinetNumber = static_cast<int>(index) + 1;
+    part.firstCopy = copies[index] + 1;
+    copies[index] += std::max(part.quantity, 1);
+  }
+}
+
+std::string PartCopyId(const SheetPart& part, int copy) {
+  std::string id = "B";  // appended piece by piece: GCC 12 misreads "B" + a temporary as an overlap
+  id.append(std::to_string(part.cabinetNumber)).append("-").append(std::to_string(part.firstCopy + copy));
+  return id;
+}
+
+std::string PartIds(const SheetPart& part) {
+  const std::string first = PartCopyId(part, 0);
+  return part.quantity > 1 ? first + " to " + PartCopyId(part, part.quantity - 1) : first;
 }
 
 }  // namespace bw::sheets

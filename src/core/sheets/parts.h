@@ -30,6 +30,9 @@ enum class PartGrid { Carcass, FaceFrame, Doors };
 
 struct SheetPart {
   int id = 0;                  // position in the list, from 1; breaks every tie
+  // Each copy's short id is "B<cabinetNumber>-<firstCopy + copy>" (see PartCopyId).
+  int cabinetNumber = 0;       // the cabinet's number in the project list, from 1
+  int firstCopy = 0;           // the number of the part's first copy within its cabinet
   std::int32_t cabinetRecord = 0;  // record number in the project file
   std::string cabinet;         // cabinet name, trimmed
   std::string name;            // part name as the grid shows it, trimmed ("C-Drawer Face (2)")
@@ -50,6 +53,15 @@ struct SheetPart {
 // tall-unit settings.
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
                                       const DEF738& defaults, const ProjectExtras& extras = {});
+
+// Numbers the copies of every part: cabinets by their place in `cabinetOrder` (record numbers
+// in the project list's order), copies within a cabinet in list order from 1. Parts of a
+// record not in cabinetOrder are numbered after it, in the order they are met.
+void NumberPartCopies(std::vector<SheetPart>& parts, const std::vector<std::int32_t>& cabinetOrder);
+// "B3-7": copy `copy` (from 0) of the part.
+std::string PartCopyId(const SheetPart& part, int copy);
+// Every copy's id: "B3-7", or "B3-7 to B3-9".
+std::string PartIds(const SheetPart& part);
 
 // The stock kind a part takes by default, from its grid, its name (without a count) and the
 // cabinet's door source (DOBUY: 1 build).

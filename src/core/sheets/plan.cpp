@@ -2,31 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <map>
 #include <tuple>
 
+#include "sheets/checker.h"
+
 namespace bw::sheets {
 namespace {
-
-constexpr const char* kEol = "\r\n";
-constexpr std::size_t kOffcutsListed = 5;
-
-std::string Money(double amount) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", amount);
-  return text;
-}
-
-std::string Percent(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %%", value);
-  return text;
-}
-
-std::string Size(Length64 length, Length64 width) {
-  return FormatLength64(length) + " x " + FormatLength64(width);
-}
 
 // A material the settings lack for a thickness: sheets or boards of the default sizes.
 Material AddedMaterial(StockKind kind, Length64 thickness) {
@@ -35,40 +18,276 @@ Material AddedMaterial(StockKind kind, Length64 thickness) {
   m.thicknesses = {thickness};
   if (kind == StockKind::Board) {
     m.name = "Boards " + FormatLength64(thickness);
-    m.stocks = {StockSize{96 * kPerInch, 5 * kPerInch + kPerInch / 2}};
+    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
   } else {
     m.name = "Sheet goods " + FormatLength64(thickness);
-    m.stocks = {StockSize{96 * kPerInch, 48 * kPerInch}};
+    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
   }
   return m;
 }
 
-std::string StockWord(StockKind kind, std::size_t count) {
-  if (kind == StockKind::Board) return count == 1 ? "board" : "boards";
-  return count == 1 ? "sheet" : "sheets";
+SawRules RulesOf(const SawProfile& saw) {
+  SawRules rules;
+  rules.firstCut = saw.kind == SawKind::TableSaw ? FirstCut::Rip : FirstCut::Any;
+  rules.maxRip = saw.largestRip;
+  return rules;
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+// One material's packing job: the offcuts on hand first, free, then the stock sizes to buy.
+struct MaterialJob {
+  PackJob job;
+  std::vector<int> itemPart;     // job item -> index into the plan's parts
+  std::vector<int> stockSource;  // job stock -> material stock index, or -1 - offcut index
+  std::vector<Offcut> offcuts;   // this material's offcuts on hand
+};
+
+MaterialJob BuildJob(const Material& material, const MaterialSettings& settings,
+                     const std::vector<SheetPart>& parts, const std::vector<int>& partIndexes,
+                     const std::vector<Offcut>& onHand, std::vector<UnplacedPart>& unplaced) {
+  MaterialJob mj;
+  PackJob& job = mj.job;
+  job.kerf = KerfOf(settings, material);
+  job.trim = material.trim;
+  job.saw = RulesOf(settings.saw);
+  for (const Offcut& piece : onHand) {
+    if (piece.material != material.name || piece.count <= 0) continue;
+    if (piece.width <= 2 * job.trim || piece.length <= 2 * job.trim) continue;
+    mj.stockSource.push_back(-1 - static_cast<int>(mj.offcuts.size()));
+    mj.offcuts.push_back(piece);
+    StockSize stock;
+    stock.length = piece.length;
+    stock.width = piece.width;
+    stock.cost = 0;
+    stock.available = piece.count;
+    job.stocks.push_back(stock);
+  }
+  // Prices choose the mix only when every size has one; otherwise the least area does.
+  const bool priced = std::all_of(material.stocks.begin(), material.stocks.end(),
+                                  [](const Stock& s) { return s.price.has_value(); });
+  for (std::size_t i = 0; i < material.stocks.size(); ++i) {
+    const Stock& s = material.stocks[i];
+    StockSize stock;
+    stock.length = s.length;
+    stock.width = s.width;
+    if (priced) stock.cost = *s.price;
+    stock.available = s.onHand;
+    mj.stockSource.push_back(static_cast<int>(i));
+    job.stocks.push_back(stock);
+  }
+  for (const int index : partIndexes) {
+    const SheetPart& part = parts[static_cast<std::size_t>(index)];
+    if (!part.sized) {
+      unplaced.push_back(UnplacedPart{index, std::max(part.quantity, 1), "has no size that can be cut"});
+      continue;
+    }
+    mj.itemPart.push_back(index);
+    job.items.push_back(PackItem{part.id, part.length, part.width, part.quantity,
+                                 MayTurn(settings, material, part)});
+  }
+  return mj;
 }
 
-std::string PartLabel(const SheetPart& part) {
-  return part.cabinet + " / " + part.name;
+Coord StockArea(const StockSize& s) { return s.length * s.width; }
+Coord StockCost(const StockSize& s) { return s.cost.value_or(StockArea(s)); }
+
+bool InsideStock(const std::vector<Placement>& placements, const StockSize& stock, Coord trim) {
+  return std::all_of(placements.begin(), placements.end(), [&](const Placement& p) {
+    return p.rect.x >= trim && p.rect.y >= trim && p.rect.Right() <= stock.length - trim &&
+           p.rect.Top() <= stock.width - trim;
+  });
 }
 
-std::string CutText(const Cut& cut) {
-  const bool rip = cut.direction == CutDirection::Rip;
-  std::string text = std::to_string(cut.number) + ". ";
-  if (cut.stage == 0) text += "Trim, ";
-  text += rip ? (cut.stage == 0 ? "rip at y " : "Rip at y ") : (cut.stage == 0 ? "crosscut at x " : "Crosscut at x ");
-  text += FormatLength64(cut.position);
-  text += rip ? ", x " : ", y ";
-  text += FormatLength64(cut.from) + " to " + FormatLength64(cut.to);
-  if (cut.stage > 0) text += " (stage " + std::to_string(cut.stage) + ")";
-  return text;
+// The earlier plan's sheets of this material re-expressed for this job: rows matched to parts
+// by cabinet and part name (the id first), each copy at its part's size now, a part made
+// smaller kept at its corner; removed, grown and turned-against-the-grain copies left out.
+std::vector<SheetLayout> StartLayouts(const MaterialJob& mj, const std::vector<SheetPart>& parts,
+                                      const std::string& material,
+                                      const std::vector<PreviousPlacement>& previous) {
+  const PackJob& job = mj.job;
+  std::map<int, std::vector<const PreviousPlacement*>> bySheet;
+  for (const PreviousPlacement& row : previous)
+    if (row.material == material) bySheet[row.sheet].push_back(&row);
+  std::vector<int> copiesLeft;
+  for (const PackItem& item : job.items) copiesLeft.push_back(item.quantity);
+  std::vector<int> stockLeft;
+  for (const StockSize& s : job.stocks) stockLeft.push_back(s.available);
+
+  const auto findItem = [&](const PreviousPlacement& row) -> int {
+    int fallback = -1;
+    for (std::size_t i = 0; i < mj.itemPart.size(); ++i) {
+      const SheetPart& part = parts[static_cast<std::size_t>(mj.itemPart[i])];
+      if (copiesLeft[i] <= 0 || part.cabinet != row.cabinet || part.name != row.part) continue;
+      for (int copy = 0; copy < part.quantity; ++copy)
+        if (PartCopyId(part, copy) == row.id) return static_cast<int>(i);
+      if (fallback < 0) fallback = static_cast<int>(i);
+    }
+    return fallback;
+  };
+
+  std::vector<SheetLayout> layouts;
+  for (const auto& [number, rows] : bySheet) {
+    SheetLayout sheet;
+    std::vector<int> taken;
+    for (const PreviousPlacement* row : rows) {
+      const int item = findItem(*row);
+      if (item < 0) continue;  // the part is gone
+      const PackItem& now = job.items[static_cast<std::size_t>(item)];
+      if (row->turned && !now.mayTurn) continue;
+      const Coord w = row->turned ? now.width : now.length;
+      const Coord h = row->turned ? now.length : now.width;
+      const Coord wasW = row->turned ? row->width : row->length;
+      const Coord wasH = row->turned ? row->length : row->width;
+      if (w > wasW || h > wasH) continue;  // grown: the engine finds it a place
+      sheet.placements.push_back(Placement{item, Rect{row->x, row->y, w, h}, row->turned});
+      --copiesLeft[static_cast<std::size_t>(item)];
+      taken.push_back(item);
+    }
+    if (sheet.placements.empty()) continue;
+    // The sheet's stock: the size it was, else the smallest that holds the placements.
+    int stock = -1;
+    for (std::size_t s = 0; s < job.stocks.size(); ++s) {
+      const StockSize& size = job.stocks[s];
+      if (stockLeft[s] == 0 || !InsideStock(sheet.placements, size, job.trim)) continue;
+      const bool same = size.length == rows.front()->stockLength && size.width == rows.front()->stockWidth;
+      if (rows.front()->stockLength != 0 && !same) continue;
+      if (stock < 0 || StockArea(size) < StockArea(job.stocks[static_cast<std::size_t>(stock)]))
+        stock = static_cast<int>(s);
+    }
+    if (stock < 0) {  // no such stock any more: its copies are packed afresh
+      for (const int item : taken) ++copiesLeft[static_cast<std::size_t>(item)];
+      continue;
+    }
+    // Placements only: the packer lays the sheet out again under today's saw and kerf, and
+    // leaves out what no longer fits.
+    sheet.stock = stock;
+    if (stockLeft[static_cast<std::size_t>(stock)] > 0) --stockLeft[static_cast<std::size_t>(stock)];
+    layouts.push_back(std::move(sheet));
+  }
+  return layouts;
+}
+
+double PartShare(const SheetLayout& layout, const StockSize& stock) {
+  return 100.0 * static_cast<double>(layout.partArea) / static_cast<double>(StockArea(stock));
+}
+
+// A bought sheet under kNearlyEmptyPercent: its parts go onto smaller stock sizes of the
+// material when those cost less and hold them all.
+void MoveNearlyEmptySheets(const MaterialJob& mj, PackResult& result, const PackOptions& base) {
+  const PackJob& job = mj.job;
+  for (std::size_t s = 0; s < result.sheets.size(); ++s) {
+    const SheetLayout sheet = result.sheets[s];
+    const std::size_t stock = static_cast<std::size_t>(sheet.stock);
+    if (mj.stockSource[stock] < 0 || PartShare(sheet, job.stocks[stock]) >= kNearlyEmptyPercent) continue;
+    std::vector<int> used(job.stocks.size(), 0);
+    for (const SheetLayout& other : result.sheets) ++used[static_cast<std::size_t>(other.stock)];
+    PackJob smaller = job;
+    smaller.stocks.clear();
+    smaller.items.clear();
+    std::vector<int> stockOf, itemOf;
+    for (std::size_t k = 0; k < job.stocks.size(); ++k) {
+      StockSize size = job.stocks[k];
+      if (mj.stockSource[k] < 0 || StockArea(size) >= StockArea(job.stocks[stock])) continue;
+      if (size.available >= 0) size.available -= used[k];
+      if (size.available == 0) continue;
+      stockOf.push_back(static_cast<int>(k));
+      smaller.stocks.push_back(size);
+    }
+    if (smaller.stocks.empty()) continue;
+    std::map<int, int> counts;
+    for (const Placement& p : sheet.placements) ++counts[p.item];
+    for (const auto& [item, count] : counts) {
+      PackItem copy = job.items[static_cast<std::size_t>(item)];
+      copy.quantity = count;
+      itemOf.push_back(item);
+      smaller.items.push_back(copy);
+    }
+    PackOptions options;
+    options.effort = std::min(base.effort, 2000);
+    options.cancel = base.cancel;
+    const PackResult moved = Pack(smaller, options);
+    if (!moved.unplaced.empty()) continue;
+    Coord cost = 0;
+    for (const SheetLayout& m : moved.sheets) cost += StockCost(smaller.stocks[static_cast<std::size_t>(m.stock)]);
+    if (cost >= StockCost(job.stocks[stock])) continue;
+    std::vector<SheetLayout> replacement = moved.sheets;
+    for (SheetLayout& m : replacement) {
+      m.stock = stockOf[static_cast<std::size_t>(m.stock)];
+      for (Placement& p : m.placements) p.item = itemOf[static_cast<std::size_t>(p.item)];
+    }
+    result.sheets.erase(result.sheets.begin() + static_cast<std::ptrdiff_t>(s));
+    result.sheets.insert(result.sheets.begin() + static_cast<std::ptrdiff_t>(s), replacement.begin(),
+                         replacement.end());
+    s += replacement.size() - 1;
+  }
+}
+
+std::string UnplacedReason(const PackJob& job, const PackItem& item) {
+  const auto fits = [&](const StockSize& s) {
+    const Coord l = s.length - 2 * job.trim, w = s.width - 2 * job.trim;
+    return (item.length <= l && item.width <= w) || (item.mayTurn && item.width <= l && item.length <= w);
+  };
+  if (std::any_of(job.stocks.begin(), job.stocks.end(), fits))
+    return "no stock left (every size it fits is used up)";
+  const bool turned = std::any_of(job.stocks.begin(), job.stocks.end(), [&](const StockSize& s) {
+    return item.width <= s.length - 2 * job.trim && item.length <= s.width - 2 * job.trim;
+  });
+  return turned ? "fits the stock only turned across the grain" : "is larger than the stock";
+}
+
+// Packs one material: the parts onto the offcuts on hand first, the rest onto the stock to
+// buy; each pass starts from the earlier plan's sheets of its stock.
+PackResult PackMaterial(const MaterialJob& mj, const std::vector<SheetPart>& parts,
+                        const std::string& material, const std::vector<PreviousPlacement>& previous,
+                        const PackOptions& base, const std::function<PackOptions(int, int)>& phase) {
+  const PackJob& job = mj.job;
+  if (job.items.empty()) return {};
+  const auto pack = [&](const MaterialJob& pass, int from, int to) {
+    PackOptions options = phase(from, to);
+    const std::vector<SheetLayout> start = StartLayouts(pass, parts, material, previous);
+    if (!start.empty()) options.start = &start;
+    return Pack(pass.job, options);
+  };
+  if (mj.offcuts.empty()) return pack(mj, 0, 1000);
+
+  MaterialJob onHand = mj;
+  for (std::size_t k = 0; k < job.stocks.size(); ++k)
+    if (mj.stockSource[k] >= 0) onHand.job.stocks[k].available = 0;
+  PackResult result = pack(onHand, 0, 300);
+  if (base.cancel && base.cancel->load()) result.cancelled = true;
+
+  // What is left goes onto the rest of the offcuts and the stock to buy.
+  MaterialJob rest = mj;
+  std::vector<int> placed(job.items.size(), 0);
+  for (const SheetLayout& sheet : result.sheets) {
+    StockSize& stock = rest.job.stocks[static_cast<std::size_t>(sheet.stock)];
+    if (stock.available > 0) --stock.available;
+    for (const Placement& p : sheet.placements) ++placed[static_cast<std::size_t>(p.item)];
+  }
+  rest.job.items.clear();
+  rest.itemPart.clear();
+  std::vector<int> itemOf;  // rest item -> job item
+  for (std::size_t i = 0; i < job.items.size(); ++i) {
+    if (job.items[i].quantity - placed[i] <= 0) continue;
+    PackItem item = job.items[i];
+    item.quantity -= placed[i];
+    itemOf.push_back(static_cast<int>(i));
+    rest.job.items.push_back(item);
+    rest.itemPart.push_back(mj.itemPart[i]);
+  }
+  result.unplaced.clear();
+  if (rest.job.items.empty()) return result;
+  PackResult second = pack(rest, 300, 1000);
+  for (SheetLayout& sheet : second.sheets) {
+    for (Placement& p : sheet.placements) p.item = itemOf[static_cast<std::size_t>(p.item)];
+    result.sheets.push_back(std::move(sheet));
+  }
+  for (Unplaced u : second.unplaced) {
+    u.item = itemOf[static_cast<std::size_t>(u.item)];
+    result.unplaced.push_back(u);
+  }
+  result.cancelled = result.cancelled || second.cancelled;
+  result.iterations += second.iterations;
+  return result;
 }
 
 }  // namespace
@@ -79,6 +298,11 @@ int SheetPlan::UnplacedCount() const {
     for (const UnplacedPart& u : m.unplaced) count += u.count;
   }
   return count;
+}
+
+int MaterialPlan::BoughtCount() const {
+  return static_cast<int>(std::count_if(sheets.begin(), sheets.end(),
+                                        [](const PlannedSheet& s) { return !s.FromOffcut(); }));
 }
 
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
@@ -142,54 +366,73 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
   for (Pending& p : pending) {
     MaterialPlan& mp = p.plan;
     const Material& material = mp.material;
-    PackJob job;
-    job.stocks = material.stocks;
-    job.kerf = material.kerf;
-    job.trim = material.trim;
-    std::vector<int> itemPart;
-    for (const int index : p.parts) {
-      const SheetPart& part = plan.parts[static_cast<std::size_t>(index)];
-      if (!part.sized) {
-        mp.unplaced.push_back(UnplacedPart{index, std::max(part.quantity, 1),
-                                           "has no size that can be cut"});
-        continue;
-      }
-      itemPart.push_back(index);
-      job.items.push_back(PackItem{part.id, part.length, part.width, part.quantity,
-                                   MayTurn(settings, material, part)});
-    }
+    const MaterialJob mj = BuildJob(material, settings, plan.parts, p.parts, options.offcuts, mp.unplaced);
+    const PackJob& job = mj.job;
+    mp.kerf = job.kerf;
     if (options.cancel && options.cancel->load()) plan.cancelled = true;
     PackOptions packOptions;
     packOptions.effort = plan.cancelled ? 0 : options.effort;
     packOptions.cancel = options.cancel;
-    if (options.progress) {
-      packOptions.progress = [&options, done, total](int step, int steps) {
-        const int within = steps > 0 ? static_cast<int>(1000LL * step / steps) : 0;
-        options.progress(done * 1000 + std::min(within, 999), total * 1000);
-      };
-    }
-    const PackResult result = Pack(job, packOptions);
+    // A pass of the material covers [from, to) of its 1000 progress steps.
+    const auto phase = [&](int from, int to) {
+      PackOptions pass = packOptions;
+      if (options.progress) {
+        pass.progress = [&options, done, total, from, to](int step, int steps) {
+          const int within = steps > 0 ? static_cast<int>(static_cast<long long>(to - from) * step / steps) : 0;
+          options.progress(done * 1000 + std::min(from + within, 999), total * 1000);
+        };
+      }
+      return pass;
+    };
+    PackResult result = PackMaterial(mj, plan.parts, material.name, options.previous, packOptions, phase);
     plan.cancelled = plan.cancelled || result.cancelled;
+    if (!plan.cancelled) MoveNearlyEmptySheets(mj, result, packOptions);
+
+    if (const std::vector<std::string> faults = CheckLayout(job, result); !faults.empty()) {
+      std::string text = "the layout of " + material.name + " breaks a rule:";
+      for (std::size_t k = 0; k < faults.size() && k < 5; ++k) text += "\n  " + faults[k];
+      throw PlanCheckError(text);
+    }
 
     for (const Unplaced& u : result.unplaced) {
-      mp.unplaced.push_back(UnplacedPart{itemPart[static_cast<std::size_t>(u.item)], u.count,
-                                         "is larger than the stock"});
+      mp.unplaced.push_back(UnplacedPart{mj.itemPart[static_cast<std::size_t>(u.item)], u.count,
+                                         UnplacedReason(job, job.items[static_cast<std::size_t>(u.item)])});
     }
     Length64 partArea = 0, stockArea = 0;
     std::vector<std::tuple<Length64, std::size_t, Rect>> offcuts;
+    // A cost only where the material has prices: what is cut from offcuts alone then costs 0.
+    bool priced = !material.stocks.empty() &&
+                  std::all_of(material.stocks.begin(), material.stocks.end(),
+                              [](const Stock& s) { return s.price.has_value(); });
+    Cents cost = 0;
     for (std::size_t s = 0; s < result.sheets.size(); ++s) {
       const SheetLayout& layout = result.sheets[s];
       PlannedSheet sheet;
-      sheet.stock = job.stocks[static_cast<std::size_t>(layout.stock)];
-      sheet.layout = layout;
-      for (Placement& placement : sheet.layout.placements) {
-        placement.item = itemPart[static_cast<std::size_t>(placement.item)];
-        sheet.parts.push_back(PlacedPart{placement.item, placement.rect, placement.turned});
+      const auto stockIndex = static_cast<std::size_t>(layout.stock);
+      sheet.stock = job.stocks[stockIndex];
+      const int source = mj.stockSource[stockIndex];
+      if (source >= 0) {
+        sheet.stockIndex = source;
+        const std::optional<Cents>& price = material.stocks[static_cast<std::size_t>(source)].price;
+        priced = priced && price.has_value();
+        cost += price.value_or(0);
+      } else {
+        Offcut piece = mj.offcuts[static_cast<std::size_t>(-1 - source)];
+        piece.count = 1;
+        sheet.offcut = static_cast<int>(mp.offcutsUsed.size());
+        mp.offcutsUsed.push_back(piece);
       }
-      const Length64 area = sheet.stock.length * sheet.stock.width;
-      sheet.yieldPercent = 100.0 * static_cast<double>(layout.partArea) / static_cast<double>(area);
+      sheet.layout = layout;
+      sheet.steps = SawSteps(job, layout);
+      for (Placement& placement : sheet.layout.placements) {
+        placement.item = mj.itemPart[static_cast<std::size_t>(placement.item)];
+        sheet.parts.push_back(PlacedPart{placement.item, 0, placement.rect, placement.turned});
+      }
+      sheet.yieldPercent = PartShare(layout, sheet.stock);
+      if (!sheet.FromOffcut() && sheet.yieldPercent < kNearlyEmptyPercent)
+        mp.nearlyEmpty.push_back(static_cast<int>(s));
       partArea += layout.partArea;
-      stockArea += area;
+      stockArea += StockArea(sheet.stock);
       mp.cutCount += static_cast<int>(layout.cuts.size());
       mp.cutLength += layout.cutLength;
       for (const Rect& r : layout.offcuts) {
@@ -208,7 +451,7 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
       mp.usableOffcutSheets.push_back(static_cast<int>(sheetIndex) + 1);
     }
     mp.yieldPercent = stockArea == 0 ? 0 : 100.0 * static_cast<double>(partArea) / static_cast<double>(stockArea);
-    if (material.price) mp.cost = *material.price * static_cast<double>(mp.sheets.size());
+    if (priced) mp.cost = cost;
     ++done;
     if (options.progress) options.progress(done * 1000, total * 1000);
     plan.materials.push_back(std::move(mp));
@@ -216,18 +459,25 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
 
   if (options.progress && total == 0) options.progress(0, 0);
 
+  // Copies numbered in the order they are cut; those that cannot be cut come last.
+  std::vector<int> nextCopy(plan.parts.size(), 0);
+  for (MaterialPlan& m : plan.materials)
+    for (PlannedSheet& sheet : m.sheets)
+      for (PlacedPart& placed : sheet.parts) placed.copy = nextCopy[static_cast<std::size_t>(placed.part)]++;
+
   for (BandingLine& line : plan.banding) {
     const double withAllowance =
         static_cast<double>(line.length) * (1.0 + settings.bandingAllowancePercent / 100.0);
     line.lengthWithAllowance = static_cast<Length64>(std::ceil(withAllowance - 1e-9));
     for (const Material& m : settings.materials) {
       if (m.kind == StockKind::Banding && m.name == line.material && m.price) {
-        const double feet = std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch) - 1e-9);
+        const auto feet = static_cast<Cents>(
+            std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch) - 1e-9));
         line.cost = feet * *m.price;
       }
     }
   }
-  std::optional<double> cost;
+  std::optional<Cents> cost;
   for (const MaterialPlan& m : plan.materials) {
     if (m.cost) cost = cost.value_or(0) + *m.cost;
   }
@@ -235,107 +485,26 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     if (b.cost) cost = cost.value_or(0) + *b.cost;
   }
   plan.hardware = PriceHardware(hardware, settings.hardwarePrices);
-  if (const std::optional<double> hardwareCost = HardwareCost(plan.hardware))
+  if (const std::optional<Cents> hardwareCost = HardwareCost(plan.hardware))
     cost = cost.value_or(0) + *hardwareCost;
   plan.totalCost = cost;
   return plan;
 }
 
-std::string SheetPlanText(const std::string& projectName, const SheetPlan& plan) {
-  std::string out;
-  const auto line = [&out](const std::string& text) { out += text + kEol; };
-  line("Sheet Plan");
-  line("");
-  line("Project: " + projectName);
-  if (plan.cancelled) line("(planning was stopped early; the layouts are whole but may use more stock)");
-  line("");
-  line("Shopping list");
-  for (const MaterialPlan& m : plan.materials) {
-    if (m.sheets.empty() && m.unplaced.empty()) continue;
-    std::string text = "  " + m.material.name + ": " + std::to_string(m.sheets.size()) + " " +
-                       StockWord(m.material.kind, m.sheets.size());
-    if (!m.material.stocks.empty()) {
-      text += " " + Size(m.material.stocks.front().length, m.material.stocks.front().width);
-    }
-    text += ", yield " + Percent(m.yieldPercent);
-    if (m.cost) text += ", cost " + Money(*m.cost);
-    if (m.addedByPlan) text += " (no material set for this thickness; default stock)";
-    line(text);
-    if (!m.usableOffcuts.empty()) {
-      std::string offcuts = "    usable offcuts:";
-      for (std::size_t k = 0; k < m.usableOffcuts.size() && k < kOffcutsListed; ++k) {
-        const Rect& r = m.usableOffcuts[k];
-        offcuts += (k == 0 ? " " : ", ") + Size(r.w, r.h) + " (sheet " +
-                   std::to_string(m.usableOffcutSheets[k]) + ")";
-      }
-      line(offcuts);
-    }
-  }
-  for (const BandingLine& b : plan.banding) {
-    char feet[32];
-    std::snprintf(feet, sizeof feet, "%.1f", static_cast<double>(b.lengthWithAllowance) / (12.0 * kPerInch));
-    std::string text = "  " + b.material + ": " + FormatLength64(b.lengthWithAllowance) + " in (" + feet +
-                       " ft) with allowance, " + FormatLength64(b.length) + " in on the parts";
-    if (b.cost) text += ", cost " + Money(*b.cost);
-    line(text);
-  }
-  for (const BoughtLine& b : plan.bought) {
-    const SheetPart& part = plan.parts[static_cast<std::size_t>(b.part)];
-    std::string size = part.sized ? Size(part.width, part.length) : "size not set";
-    line("  Buy: " + std::to_string(b.count) + " x " + part.name + " " + size + " (" + part.cabinet + ")");
-  }
-  for (const std::string& text : HardwareLines(plan.hardware)) line("  " + text);
-  if (plan.totalCost) line("  Total cost: " + Money(*plan.totalCost));
-
-  if (plan.UnplacedCount() > 0) {
-    line("");
-    line("Parts that cannot be cut");
-    for (const MaterialPlan& m : plan.materials) {
-      for (const UnplacedPart& u : m.unplaced) {
-        const SheetPart& part = plan.parts[static_cast<std::size_t>(u.part)];
-        line("  " + std::to_string(u.count) + " x " + PartLabel(part) + " " +
-             Size(part.length, part.width) + " (" + m.material.name + ") " + u.reason);
-      }
-    }
-  }
-
+std::vector<PreviousPlacement> PreviousFromPlan(const SheetPlan& plan) {
+  std::vector<PreviousPlacement> rows;
   for (const MaterialPlan& m : plan.materials) {
     for (std::size_t s = 0; s < m.sheets.size(); ++s) {
       const PlannedSheet& sheet = m.sheets[s];
-      line("");
-      line(m.material.name + ", " + StockWord(m.material.kind, 1) + " " + std::to_string(s + 1) + " of " +
-           std::to_string(m.sheets.size()) + " (" + Size(sheet.stock.length, sheet.stock.width) +
-           "), yield " + Percent(sheet.yieldPercent));
-      line("  Parts (length x width at x, y):");
-      for (const PlacedPart& p : sheet.parts) {
-        const SheetPart& part = plan.parts[static_cast<std::size_t>(p.part)];
-        line("    " + PartLabel(part) + "  " + Size(part.length, part.width) + " at " +
-             FormatLength64(p.rect.x) + ", " + FormatLength64(p.rect.y) + (p.turned ? "  turned" : ""));
-      }
-      line("  Cuts (" + std::to_string(sheet.layout.cuts.size()) + ", " +
-           FormatLength64(sheet.layout.cutLength) + " in all):");
-      for (const Cut& cut : sheet.layout.cuts) line("    " + CutText(cut));
-    }
-  }
-  return out;
-}
-
-std::string SheetPlanCsv(const SheetPlan& plan) {
-  std::string out = "Material,Sheet,Cabinet,Part,Length,Width,Thickness,X,Y,Turned\r\n";
-  for (const MaterialPlan& m : plan.materials) {
-    for (std::size_t s = 0; s < m.sheets.size(); ++s) {
-      for (const PlacedPart& p : m.sheets[s].parts) {
-        const SheetPart& part = plan.parts[static_cast<std::size_t>(p.part)];
-        out += CsvField(m.material.name) + "," + std::to_string(s + 1) + "," + CsvField(part.cabinet) +
-               "," + CsvField(part.name) + "," + FormatLength64(part.length) + "," +
-               FormatLength64(part.width) + "," +
-               (part.thickness ? FormatLength64(*part.thickness) : std::string("N/A")) + "," +
-               FormatLength64(p.rect.x) + "," + FormatLength64(p.rect.y) + "," +
-               (p.turned ? "yes" : "no") + "\r\n";
+      for (const PlacedPart& placed : sheet.parts) {
+        const SheetPart& part = plan.parts[static_cast<std::size_t>(placed.part)];
+        rows.push_back({m.material.name, static_cast<int>(s) + 1, PartCopyId(part, placed.copy),
+                        part.cabinet, part.name, part.width, part.length, placed.rect.x,
+                        placed.rect.y, placed.turned, sheet.stock.length, sheet.stock.width});
       }
     }
   }
-  return out;
+  return rows;
 }
 
 }  // namespace bw::sheets

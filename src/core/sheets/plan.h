@@ -1,15 +1,21 @@
-// The sheet plan of a project: per material the sheets or boards to buy with their layouts and
-// numbered cuts, the yield, the usable offcuts, the banding, the bought items and the cost.
+// The sheet plan of a project: per material the sheets or boards to buy (and the offcuts on
+// hand to use) with their layouts and saw steps, the yield, the usable offcuts, the banding,
+// the bought items and the cost. Every layout passes the layout checker before a plan is
+// returned.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hardware.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
+#include "sheets/cut_order.h"
 #include "sheets/optimizer.h"
 #include "sheets/parts.h"
 
@@ -18,42 +24,54 @@ namespace bw::sheets {
 // One copy of a part on a sheet, in 1/64 inch.
 struct PlacedPart {
   int part = 0;  // index into SheetPlan::parts
+  int copy = 0;  // which copy of the part, from 0 (its id is PartCopyId(part, copy))
   Rect rect;     // placed extent; x along the sheet's length
   bool turned = false;
 };
 
 struct PlannedSheet {
-  StockSize stock;                 // the full sheet, 1/64 inch
-  std::vector<PlacedPart> parts;   // in the layout's order
-  SheetLayout layout;              // tree, numbered cuts and offcuts (placements index parts)
-  double yieldPercent = 0;         // part area / sheet area
+  StockSize stock;        // the piece, 1/64 inch
+  int stockIndex = -1;    // index into the material's stocks; -1: an offcut on hand
+  int offcut = -1;        // an offcut on hand: index into MaterialPlan::offcutsUsed
+  std::vector<PlacedPart> parts;  // in the layout's order
+  SheetLayout layout;     // tree, cuts and offcuts (placements index SheetPlan::parts)
+  std::vector<SawStep> steps;  // the saw steps in order, each with its fence setting
+  double yieldPercent = 0;  // part area / sheet area
+  bool FromOffcut() const { return offcut >= 0; }
 };
 
-// Copies of a part that cannot be cut: no size, or larger than every stock size.
+// Copies of a part that cannot be cut: no size, larger than every stock size, or no stock left.
 struct UnplacedPart {
   int part = 0;
   int count = 0;
   std::string reason;
 };
 
+// Under this share of its area in parts, a bought sheet is never bought without a word.
+inline constexpr double kNearlyEmptyPercent = 25;
+
 struct MaterialPlan {
   Material material;
   bool addedByPlan = false;  // no material served this thickness; made from the defaults
-  std::vector<PlannedSheet> sheets;
-  std::vector<Rect> usableOffcuts;  // the largest ones, largest first, with sheet sizes
+  Length64 kerf = 0;         // the kerf the layouts were made with
+  std::vector<PlannedSheet> sheets;  // bought sheets and offcuts used, in cutting order
+  std::vector<Offcut> offcutsUsed;   // one per sheet cut from an offcut on hand
+  std::vector<Rect> usableOffcuts;      // the largest ones, largest first, with sheet sizes
   std::vector<int> usableOffcutSheets;  // 1-based sheet number of each usable offcut
-  double yieldPercent = 0;          // all part area / all stock area
+  double yieldPercent = 0;  // all part area / all stock area
   int cutCount = 0;
   Length64 cutLength = 0;
-  std::optional<double> cost;       // sheets x price, when priced
+  std::optional<Cents> cost;  // the bought sheets, when every one is priced
+  std::vector<int> nearlyEmpty;  // bought sheets (indexes) under kNearlyEmptyPercent no smaller stock takes
   std::vector<UnplacedPart> unplaced;
+  int BoughtCount() const;
 };
 
 struct BandingLine {
   std::string material;
   Length64 length = 0;               // summed running length of the parts
   Length64 lengthWithAllowance = 0;  // what to buy
-  std::optional<double> cost;        // per foot, when priced
+  std::optional<Cents> cost;         // per foot, when priced
 };
 
 struct BoughtLine {
@@ -67,10 +85,26 @@ struct SheetPlan {
   std::vector<MaterialPlan> materials;  // sheet goods first, then boards, in material order
   std::vector<BandingLine> banding;
   std::vector<BoughtLine> bought;
-  std::optional<double> totalCost;      // sum of every priced line
+  std::optional<Cents> totalCost;       // sum of every priced line
   bool cancelled = false;
   // Every part copy that cannot be cut, over all materials (also listed per material).
   int UnplacedCount() const;
+};
+
+// One part copy of an earlier plan, as SheetPlan.csv lists it.
+struct PreviousPlacement {
+  std::string material;
+  int sheet = 0;  // from 1, within the material
+  std::string id;
+  std::string cabinet;
+  std::string part;
+  Length64 width = 0;
+  Length64 length = 0;
+  Length64 x = 0;
+  Length64 y = 0;
+  bool turned = false;
+  Length64 stockLength = 0;  // the sheet's size when known (0: found from the layout)
+  Length64 stockWidth = 0;
 };
 
 struct PlanOptions {
@@ -79,19 +113,25 @@ struct PlanOptions {
   // done == total at the end.
   std::function<void(int done, int total)> progress;
   const std::atomic<bool>* cancel = nullptr;
+  // Pieces on hand, used first at no cost.
+  std::vector<Offcut> offcuts;
+  // An earlier plan of the project: its sheets are kept where they still hold.
+  std::vector<PreviousPlacement> previous;
+};
+
+// A layout that breaks a rule of the saw or the sheet: a fault of the program, never shown.
+class PlanCheckError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
 };
 
 // `hardware`: the project's hinges, slides, shelf pins and pulls, priced from the settings.
+// Throws PlanCheckError when a layout fails the checker; std::invalid_argument when the
+// engine refuses a job.
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
                         const PlanOptions& options = {}, const HardwareCounts& hardware = {});
 
-inline constexpr const char* kSheetPlanTextName = "SheetPlan.txt";
-inline constexpr const char* kSheetPlanCsvName = "SheetPlan.csv";
-
-// The shopping list, then per sheet its parts and numbered cuts; CR LF line ends like the
-// reports.
-std::string SheetPlanText(const std::string& projectName, const SheetPlan& plan);
-// One row per placed part copy: material, sheet, cabinet, part, sizes, position, turned.
-std::string SheetPlanCsv(const SheetPlan& plan);
+// The plan's part copies as an earlier plan for the next one.
+std::vector<PreviousPlacement> PreviousFromPlan(const SheetPlan& plan);
 
 }  // namespace bw::sheets

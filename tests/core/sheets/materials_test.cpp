@@ -1,4 +1,6 @@
-// The materials file: written and read back whole, a damaged file never stops the plan.
+// The materials file: written and read back whole, every value within its limits, a project's
+// sections over the folder's, warnings for keys nobody reads, and a damaged file that never
+// stops the plan.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,80 +28,126 @@ class MaterialsFileTest : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(folder_ / name, std::ios::binary) << text;
   }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   fs::path folder_;
 };
 
 MaterialSettings Customised() {
   MaterialSettings s = DefaultMaterialSettings();
-  s.materials[0].price = 64.5;
-  s.materials[0].stocks.push_back({120 * 64, 60 * 64});
+  s.materials[0].stocks = {{96 * 64, 48 * 64, 6250, -1}, {48 * 64, 48 * 64, 3800, 2}, {48 * 64, 24 * 64, 2200, 0}};
   s.materials[0].trim = 8;
+  s.materials[0].kerf = 6;
   s.materials[1].grainMatters = false;
   s.materials[1].thicknesses = {32, 36};
+  s.materials[4].price = 35;
+  s.saw = {SawKind::TrackSaw, 0, 5};
   s.mayTurn["C-Sides"] = true;
   s.mayTurn["C-Back"] = false;
+  s.partMayTurn[{"Upper Left", "C-Bottom"}] = false;
   s.frontsThickness = 56;
   s.bandingAllowancePercent = 12.5;
-  s.hardwarePrices.hinge = 2.5;
-  s.hardwarePrices.slidePair = 18.75;
+  s.hardwarePrices.hinge = 250;
+  s.hardwarePrices.slidePair = 1875;
   return s;
 }
 
 TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
   const MaterialSettings settings = Customised();
-  const std::string path = (folder_ / kMaterialsFileName).string();
+  const std::string path = Path(kMaterialsFileName);
   SaveMaterials(path, settings);
   const LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
   EXPECT_EQ(loaded.message, "");
-  EXPECT_EQ(loaded.path, path);
+  EXPECT_EQ(loaded.warnings, std::vector<std::string>{});
+  EXPECT_EQ(loaded.paths, std::vector<std::string>{path});
   EXPECT_EQ(loaded.settings, settings);
-  EXPECT_EQ(MaterialsToJson(loaded.settings), reports_testing::ReadBytes(path));
-  // Human-readable: lengths as a tape shows them; hardware prices by name, unset as null.
-  EXPECT_NE(reports_testing::ReadBytes(path).find("\"kerf\": \"1/8\""), std::string::npos);
-  EXPECT_NE(reports_testing::ReadBytes(path).find("\"drawer_slide_pair\": 18.75"),
-            std::string::npos);
-  EXPECT_NE(reports_testing::ReadBytes(path).find("\"pull\": null"), std::string::npos);
+  const std::string text = reports_testing::ReadBytes(path);
+  EXPECT_EQ(MaterialsToJson(loaded.settings), text);
+  // Human-readable: lengths as a tape shows them, prices in dollars.
+  for (const char* words : {"\"kerf\": \"3/32\"", "\"price\": 62.5", "\"on_hand\": 2",
+                            "\"kind\": \"track saw\"", "\"largest_rip\": null", "\"drawer_slide_pair\": 18.75", "\"pull\": null"})
+    EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+  // A material without a kerf of its own cuts with the saw's.
+  EXPECT_EQ(KerfOf(settings, settings.materials[0]), 6);
+  EXPECT_EQ(KerfOf(settings, settings.materials[1]), 5);
 }
 
-TEST_F(MaterialsFileTest, ProjectFileOverridesTheFolders) {
-  MaterialSettings folderSettings = DefaultMaterialSettings();
-  folderSettings.bandingAllowancePercent = 20;
-  SaveMaterials((folder_ / kMaterialsFileName).string(), folderSettings);
-  EXPECT_EQ(LoadMaterials(folder_.string(), "Kitchen").settings.bandingAllowancePercent, 20);
-  SaveMaterials((folder_ / ProjectMaterialsFileName("Kitchen")).string(), Customised());
-  EXPECT_EQ(LoadMaterials(folder_.string(), "Kitchen").settings, Customised());
-  EXPECT_EQ(LoadMaterials(folder_.string(), "Bath").settings.bandingAllowancePercent, 20);
+TEST_F(MaterialsFileTest, ProjectSectionsOverrideTheFolders) {
+  MaterialSettings folderSettings = Customised();
+  SaveMaterials(Path(kMaterialsFileName), folderSettings);
+  // The project sets only its saw and one part's grain; the rest is the folder's.
+  Write(ProjectMaterialsFileName("Kitchen"),
+        R"({"saw": {"kind": "panel saw", "largest_rip": "30"},
+            "part_grain": [{"cabinet": "Sink", "part": "C-Back", "may_turn": false}]})");
+  const LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_EQ(loaded.message, "");
+  EXPECT_EQ(loaded.paths.size(), 2u);
+  MaterialSettings expected = folderSettings;
+  expected.saw = {SawKind::PanelSaw, 30 * 64, 8};
+  expected.partMayTurn = {{{"Sink", "C-Back"}, false}};
+  EXPECT_EQ(loaded.settings, expected);
+  EXPECT_EQ(LoadMaterials(folder_.string(), "Bath").settings, folderSettings);
+
+  // A damaged project file is not used; the folder's materials are, with a message naming it.
+  Write(ProjectMaterialsFileName("Kitchen"), "{\"saw\": 3}");
+  const LoadedMaterials damaged = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_EQ(damaged.settings, folderSettings);
+  EXPECT_NE(damaged.message.find(Path(ProjectMaterialsFileName("Kitchen")) + " is damaged: saw: not an object"),
+            std::string::npos)
+      << damaged.message;
+
   fs::remove_all(folder_);
   fs::create_directories(folder_);
   const LoadedMaterials none = LoadMaterials(folder_.string(), "Kitchen");
   EXPECT_EQ(none.settings, DefaultMaterialSettings());
-  EXPECT_EQ(none.path, "");
+  EXPECT_TRUE(none.paths.empty());
   EXPECT_EQ(none.message, "");
 }
 
-TEST_F(MaterialsFileTest, DamagedFileGivesAMessageAndTheDefaults) {
+TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefaults) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* reason;  // words the message must hold
+  };
+  const auto material = [](const std::string& fields) {
+    return R"({"materials": [{"name": "Ply", )" + fields + "}]}";
   };
   const std::vector<Case> cases = {
       {"{\"materials\": [", "not valid JSON"},
       {"[1, 2]", "not a JSON object"},
-      {R"({"materials": [{"name": "Ply", "kerf": "1/3"}]})", "materials[0].kerf: not a length in whole 1/64 inch"},
-      {R"({"materials": [{"name": "Ply", "kerf": 0.1}]})", "materials[0].kerf"},
-      {R"({"materials": [{"name": "Ply", "thicknesses": ["-3/4"]}]})", "must be more than 0"},
-      {R"({"materials": [{"name": "Ply", "kind": "glass"}]})", "must be sheet, board or banding"},
+      {material(R"("kerf": "1/3")"), "materials[0].kerf: not a length in whole 1/64 inch"},
+      {material(R"("kerf": 0.1)"), "materials[0].kerf: not a length"},
+      {material(R"("kerf": "144115188075855871")"), "materials[0].kerf: not a length"},
+      {material(R"("kerf": "2")"), "materials[0].kerf: must be at most 1 inch"},
+      {material(R"("thicknesses": ["-3/4"])"), "must be more than 0"},
+      {material(R"("stock": [{"length": "67108864", "width": "67108864"}])"),
+       "materials[0].stock[0].length: must be below 9000 inches"},
+      {material(R"("stock": [{"length": 288230376151711745, "width": 48}])"),
+       "materials[0].stock[0].length: must be below 9000 inches"},
+      {material(R"("stock": [{"length": 1e13, "width": 48}])"), "stock[0].length: must be below 9000"},
+      {material(R"("stock": [{"length": "9000", "width": "48"}])"), "must be below 9000 inches"},
+      {material(R"("stock": [{"length": "96", "width": "48", "price": 1e308}])"),
+       "materials[0].stock[0].price: must be from 0 to 1000000.00"},
+      {material(R"("stock": [{"length": "96", "width": "48", "price": 62.505}])"), "whole cents"},
+      {material(R"("stock": [{"length": "96", "width": "48", "price": "62.50"}])"), "dollars and cents"},
+      {material(R"("stock": [{"length": "96", "width": "48", "on_hand": -2}])"), "on_hand: must be a whole number"},
+      {material(R"("kind": "glass")"), "must be sheet, board or banding"},
       {R"({"materials": [{"kind": "sheet"}]})", "materials[0].name"},
-      {R"({"materials": [{"name": "Ply", "stock": [{"length": "96"}]}]})", "needs a length and a width"},
-      {R"({"materials": [{"name": "Ply", "trim": "24"}]})", "leaves nothing of the stock"},
-      {R"({"materials": [{"name": "Ply", "price": "cheap"}]})", "materials[0].price"},
+      {material(R"("stock": [{"length": "96"}])"), "needs a length and a width"},
+      {material(R"("trim": "24")"), "leaves nothing of the stock"},
+      {R"({"materials": [{"name": "Ply"}, {"name": "ply"}]})",
+       "materials[1].name: \"ply\" is also the name of materials[0]"},
+      {R"({"saw": {"kind": "chainsaw"}})", "saw.kind: must be table saw, track saw or panel saw"},
+      {R"({"saw": {"largest_rip": "10000"}})", "saw.largest_rip: must be below 9000 inches"},
       {R"({"may_turn": {"C-Back": "yes"}})", "may_turn.C-Back"},
+      {R"({"part_grain": [{"cabinet": "Sink"}]})", "part_grain[0]: needs a cabinet, a part and may_turn"},
+      {R"({"hardware": []})", "hardware: not an object"},
       {R"({"format": 9})", "newer format"},
-      {R"({"hardware": {"hinge": -1}})", "hardware.hinge: must be a number of 0 or more"},
+      {R"({"hardware": {"hinge": -1}})", "hardware.hinge: must be from 0 to"},
       {R"({"hardware": {"pull": "4.25"}})", "hardware.pull"},
       {R"({"hardware": [2.5]})", "hardware: not an object"},
+      {std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
   };
-  const std::string path = (folder_ / kMaterialsFileName).string();
+  const std::string path = Path(kMaterialsFileName);
   for (const Case& k : cases) {
     Write(kMaterialsFileName, k.text);
     const LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
@@ -109,19 +157,80 @@ TEST_F(MaterialsFileTest, DamagedFileGivesAMessageAndTheDefaults) {
   }
 }
 
-TEST_F(MaterialsFileTest, UnreadableFileNamesTheSystemsReason) {
-  fs::create_directories(folder_ / kMaterialsFileName);  // a folder where the file should be
+TEST_F(MaterialsFileTest, UnknownRepeatedAndTurnedEntriesWarnAndTheRestIsUsed) {
+  Write(kMaterialsFileName, R"({"material": [], "materials": [
+      {"name": "Ply", "stok": [], "prise": 5, "stock": [{"length": "49", "width": "97", "price": 62.5}]},
+      {"name": "Oak", "kind": "board", "kind": "board", "stock": [{"length": "96", "width": "5 1/2"}]}]})");
   const LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_EQ(loaded.message, "");
+  const std::string path = Path(kMaterialsFileName);
+  EXPECT_EQ(loaded.warnings,
+            (std::vector<std::string>{
+                path + ": materials[1]: key \"kind\" is repeated; the last one is used",
+                path + ": unknown key \"material\" is ignored",
+                path + ": materials[0]: unknown key \"prise\" is ignored",
+                path + ": materials[0]: unknown key \"stok\" is ignored",
+                path + ": materials[0].stock[0]: 49 x 97 is read as 97 long and 49 wide (the length is the longer side)",
+            }));
+  ASSERT_EQ(loaded.settings.materials.size(), 2u);
+  EXPECT_EQ(loaded.settings.materials[0].stocks, (std::vector<Stock>{{97 * 64, 49 * 64, 6250, -1}}));
+  EXPECT_EQ(loaded.settings.materials[1].kind, StockKind::Board);
+}
+
+TEST_F(MaterialsFileTest, OlderFilesPriceEveryStockSize) {
+  Write(kMaterialsFileName, R"({"materials": [{"name": "Ply", "price": 54.75,
+      "stock": [{"length": "96", "width": "48"}, {"length": "48", "width": "48", "price": 30}]},
+      {"name": "Band", "kind": "banding", "price": 0.35}]})");
+  const MaterialSettings s = LoadMaterials(folder_.string(), "Kitchen").settings;
+  EXPECT_EQ(s.materials[0].stocks[0].price, 5475);
+  EXPECT_EQ(s.materials[0].stocks[1].price, 3000);
+  EXPECT_EQ(s.materials[0].price, std::nullopt);
+  EXPECT_EQ(s.materials[1].price, 35);
+}
+
+TEST_F(MaterialsFileTest, SpecialFilesAreRefusedAtOnceWithThePath) {
+  const std::string path = Path(kMaterialsFileName);
+  fs::create_directories(path);  // a folder where the file should be
+  LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
   EXPECT_EQ(loaded.settings, DefaultMaterialSettings());
-  EXPECT_NE(loaded.message.find("Cannot read the materials file " + (folder_ / kMaterialsFileName).string()),
-            std::string::npos)
+  EXPECT_NE(loaded.message.find("Cannot read the materials file " + path + ": is a folder"), std::string::npos)
       << loaded.message;
+  fs::remove(path);
+  fs::create_symlink("/dev/zero", path);
+  loaded = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_NE(loaded.message.find(path + ": is a device"), std::string::npos) << loaded.message;
+  fs::remove(path);
+  { std::ofstream(path, std::ios::binary) << "{}"; }
+  fs::resize_file(path, 200u * 1024 * 1024);  // sparse: nothing is written
+  loaded = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_NE(loaded.message.find(path + ": is larger than 4 MiB"), std::string::npos) << loaded.message;
+}
+
+TEST_F(MaterialsFileTest, PartGrainIsSavedIntoTheProjectFileAloneAndKeepsItsOtherSections) {
+  const std::string path = Path(ProjectMaterialsFileName("Kitchen"));
+  SavePartGrain(path, {"Upper Left", "C-Bottom"}, false);
+  EXPECT_EQ(LoadMaterialsFile(path).settings.partMayTurn,
+            (std::map<PartKey, bool>{{{"Upper Left", "C-Bottom"}, false}}));
+  // The project's other sections stay; only this section is the project's own.
+  MaterialSettings own = Customised();
+  own.partMayTurn.clear();
+  SaveMaterials(path, own);
+  SavePartGrain(path, {"Upper Left", "C-Bottom"}, false);
+  SavePartGrain(path, {"Sink", "C-Top"}, false);
+  SavePartGrain(path, {"Sink", "C-Top"}, std::nullopt);
+  own.partMayTurn = {{{"Upper Left", "C-Bottom"}, false}};
+  EXPECT_EQ(LoadMaterialsFile(path).settings, own);
+  // A damaged file is left alone.
+  Write(ProjectMaterialsFileName("Kitchen"), "{\"saw\": 3}");
+  EXPECT_THROW(SavePartGrain(path, {"Sink", "C-Top"}, true), std::runtime_error);
+  EXPECT_EQ(reports_testing::ReadBytes(path), "{\"saw\": 3}");
 }
 
 TEST(MaterialRulesTest, ThicknessAndGrainChooseTheMaterial) {
   MaterialSettings s = DefaultMaterialSettings();
   SheetPart side;
   side.kind = StockKind::SheetGoods;
+  side.cabinet = "Sink";
   side.ruleName = "C-Sides";
   side.thickness = 48;
   SheetPart panel = side;
@@ -135,6 +244,8 @@ TEST(MaterialRulesTest, ThicknessAndGrainChooseTheMaterial) {
   SheetPart stile = side;
   stile.kind = StockKind::Board;
   stile.ruleName = "F-Left Stile";
+  SheetPart bottom = side;
+  bottom.ruleName = "C-Bottom";
 
   EXPECT_EQ(MaterialFor(s, side)->name, "Plywood 3/4");
   EXPECT_EQ(MaterialFor(s, panel)->name, "Plywood 1/4");
@@ -148,9 +259,32 @@ TEST(MaterialRulesTest, ThicknessAndGrainChooseTheMaterial) {
   EXPECT_FALSE(MayTurn(s, ply, side));
   s.mayTurn["C-Sides"] = true;
   EXPECT_TRUE(MayTurn(s, ply, side));
+  // One cabinet's bottom shows: it keeps its grain, the others still turn.
+  EXPECT_TRUE(MayTurn(s, ply, bottom));
+  s.partMayTurn[{"Sink", "C-Bottom"}] = false;
+  EXPECT_FALSE(MayTurn(s, ply, bottom));
+  bottom.cabinet = "Island";
+  EXPECT_TRUE(MayTurn(s, ply, bottom));
   Material mdf = ply;
   mdf.grainMatters = false;
   EXPECT_TRUE(MayTurn(s, mdf, panel));
+}
+
+TEST(PriceTest, TypedPricesAreTakenAsMeantOrRefused) {
+  const struct {
+    const char* typed;
+    std::optional<Cents> cents;
+  } cases[] = {
+      {"62.50", 6250}, {"$62.50", 6250}, {" $ 62.5 ", 6250}, {"62", 6200}, {".35", 35}, {"0", 0},
+      {"1000000", 100'000'000}, {"1000000.01", std::nullopt}, {"62.505", std::nullopt},
+      {"62,50", std::nullopt}, {"1,062.50", std::nullopt}, {"-5", std::nullopt}, {"62.", std::nullopt},
+      {"$", std::nullopt}, {"", std::nullopt}, {"12..5", std::nullopt}, {"US$5", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParsePrice(c.typed), c.cents) << c.typed;
+  EXPECT_EQ(PriceText(6250), "62.50");
+  EXPECT_EQ(PriceText(5), "0.05");
+  EXPECT_EQ(PriceText(100'000'000), "1000000.00");
 }
 
 }  // namespace

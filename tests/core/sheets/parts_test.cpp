@@ -74,6 +74,21 @@ TEST(PartListTest, HoldsEveryReportLineWithExactSizes) {
     EXPECT_EQ(shown, lines[i]) << "line " << i;
     EXPECT_EQ(p.id, static_cast<int>(i) + 1);
   }
+  // Copy ids: the cabinet's number in the report, then its copies counted down the list.
+  int cabinet = 0;
+  int copies = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i == 0 || parts[i].cabinet != parts[i - 1].cabinet) {
+      ++cabinet;
+      copies = 0;
+    }
+    EXPECT_EQ(PartCopyId(parts[i], 0), "B" + std::to_string(cabinet) + "-" + std::to_string(copies + 1))
+        << parts[i].cabinet << " / " << parts[i].name;
+    copies += parts[i].quantity;
+    EXPECT_EQ(PartCopyId(parts[i], parts[i].quantity - 1),
+              "B" + std::to_string(cabinet) + "-" + std::to_string(copies));
+  }
+  EXPECT_EQ(PartCopyId(parts.front(), 1), "B1-2");  // the two sides of the first cabinet
 }
 
 TEST(PartListTest, KindsAndGrainByRule) {

@@ -1,14 +1,18 @@
-// The plan per material: what to buy, what it costs, and every part either on a sheet or
-// listed as not cuttable.
+// The plan per material: what to buy and what it costs, the cheapest mix of stock sizes,
+// offcuts on hand first, a nearly empty sheet never bought without a word, one part's grain,
+// stable re-plans, and the files the plan is written to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sheets/checker.h"
 #include "sheets/plan.h"
+#include "sheets/plan_texts.h"
 
 namespace bw::sheets {
 namespace {
@@ -17,6 +21,7 @@ SheetPart Part(int id, std::string name, StockKind kind, int quantity, double wi
                std::optional<Length64> thickness = 48) {
   SheetPart p;
   p.id = id;
+  p.cabinetRecord = id;
   p.cabinet = "Base " + std::to_string(id);
   p.name = name;
   p.ruleName = std::move(name);
@@ -28,17 +33,35 @@ SheetPart Part(int id, std::string name, StockKind kind, int quantity, double wi
   return p;
 }
 
+std::vector<SheetPart> Numbered(std::vector<SheetPart> parts) {
+  NumberPartCopies(parts, {});
+  return parts;
+}
+
 std::size_t Count(const std::string& text, const std::string& words) {
   std::size_t n = 0;
   for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
   return n;
 }
 
+// The shopping list's line for a material.
+std::string MaterialLine(const SheetPlan& plan, const std::string& name) {
+  for (const ShoppingLine& line : ShoppingList(plan))
+    if (line.text.rfind(name + ": ", 0) == 0) return line.text;
+  return "(no line for " + name + ")";
+}
+
+std::string Shopping(const SheetPlan& plan) {
+  std::string text;
+  for (const ShoppingLine& line : ShoppingList(plan)) text += line.text + "\n";
+  return text;
+}
+
 TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   MaterialSettings settings = DefaultMaterialSettings();
-  settings.materials[0].price = 50;      // plywood 3/4, per sheet
-  settings.materials[4].price = 0.5;     // banding, per foot
-  std::vector<SheetPart> parts = {
+  settings.materials[0].stocks[0].price = 5000;  // plywood 3/4, per sheet
+  settings.materials[4].price = 50;              // banding, per foot
+  std::vector<SheetPart> parts = Numbered({
       Part(1, "C-Sides", StockKind::SheetGoods, 4, 23.25, 34.5),
       Part(2, "C-Shelves", StockKind::SheetGoods, 1, 22, 100),   // longer than the sheet
       Part(3, "C-Back", StockKind::SheetGoods, 2, 22.5, 34.5, 40),  // 5/8: no material set
@@ -46,7 +69,7 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
       Part(5, "D-Door Assy", StockKind::Bought, 2, 12, 30, std::nullopt),
       Part(6, "D-Door Assy", StockKind::NotCut, 2, 12, 30),
       Part(7, "C-Bottom", StockKind::SheetGoods, 1, 0, 30),  // no size
-  };
+  });
   parts[6].sized = false;
   const SheetPlan plan = MakeSheetPlan(parts, settings);
 
@@ -54,7 +77,7 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   const MaterialPlan& ply = plan.materials[0];
   EXPECT_EQ(ply.material.name, "Plywood 3/4");
   EXPECT_EQ(ply.sheets.size(), 1u);  // four sides fit one sheet
-  EXPECT_EQ(ply.cost, 50);
+  EXPECT_EQ(ply.cost, 5000);
   ASSERT_EQ(ply.unplaced.size(), 2u);
   EXPECT_EQ(ply.unplaced[0].part, 6);
   EXPECT_EQ(ply.unplaced[0].reason, "has no size that can be cut");
@@ -73,41 +96,39 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   ASSERT_EQ(plan.banding.size(), 1u);
   EXPECT_EQ(plan.banding[0].length, 200 * 64);
   EXPECT_EQ(plan.banding[0].lengthWithAllowance, 220 * 64);  // 10 % allowance
-  EXPECT_EQ(plan.banding[0].cost, 19 * 0.5);                 // 18 1/3 ft bought as 19
+  EXPECT_EQ(plan.banding[0].cost, 19 * 50);                  // 18 1/3 ft bought as 19
   ASSERT_EQ(plan.bought.size(), 1u);
   EXPECT_EQ(plan.bought[0].count, 2);
-  EXPECT_EQ(plan.totalCost, 50 + 9.5);
+  EXPECT_EQ(plan.totalCost, 5000 + 950);
 
   const std::string text = SheetPlanText("Kitchen", plan);
-  EXPECT_EQ(text.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n", 0), 0u);
-  EXPECT_NE(text.find("  Plywood 3/4: 1 sheet 96 x 48, yield "), std::string::npos) << text;
-  EXPECT_NE(text.find("  Buy: 2 x D-Door Assy 12 x 30 (Base 5)"), std::string::npos) << text;
-  EXPECT_NE(text.find("Parts that cannot be cut\r\n  1 x Base 7 / C-Bottom"), std::string::npos) << text;
-  EXPECT_NE(text.find("  1 x Base 2 / C-Shelves 100 x 22 (Plywood 3/4) is larger than the stock"),
+  EXPECT_EQ(text.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n!! Cannot cut 1 x Base 7 C-Bottom", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("\r\n  Plywood 3/4: 1 sheet of 48 x 96, yield "), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n  Buy 2 x D-Door Assy 12 x 30 (Base 5)"), std::string::npos) << text;
+  EXPECT_NE(text.find("!! Cannot cut 1 x Base 2 C-Shelves 22 x 100 from Plywood 3/4: is larger than the stock"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("  Total cost: 59.50"), std::string::npos);
-  EXPECT_EQ(Count(text, "Base 1 / C-Sides  34 1/2 x 23 1/4 at "), 4u);
-
-  const std::string csv = SheetPlanCsv(plan);
-  EXPECT_EQ(Count(csv, "\r\n"), 1u + 4u + 2u);  // header, four sides, two backs
-  EXPECT_NE(csv.find("Plywood 3/4,1,Base 1,C-Sides,34 1/2,23 1/4,3/4,"), std::string::npos) << csv;
+  EXPECT_NE(text.find("\r\n  Total cost: 59.50\r\n"), std::string::npos);
+  // Every copy with its own id, width x length.
+  for (const char* id : {"B1-1", "B1-2", "B1-3", "B1-4"})
+    EXPECT_NE(text.find(std::string("    ") + id + "  Base 1 / C-Sides  23 1/4 x 34 1/2 at "), std::string::npos) << id;
 }
 
 TEST(SheetPlanTest, HardwareIsListedAndPricedInTheShoppingList) {
   MaterialSettings settings = DefaultMaterialSettings();
-  settings.materials[0].price = 50;
-  settings.hardwarePrices.hinge = 2.5;
-  settings.hardwarePrices.slidePair = 18;
+  settings.materials[0].stocks[0].price = 5000;
+  settings.hardwarePrices.hinge = 250;
+  settings.hardwarePrices.slidePair = 1800;
   const HardwareCounts hardware = {{HardwareKind::Hinge, 0, 10},
                                    {HardwareKind::SlidePair, 22 * 64, 3},
                                    {HardwareKind::ShelfPin, 0, 16},
                                    {HardwareKind::Pull, 0, 7}};
-  const SheetPlan plan = MakeSheetPlan({Part(1, "C-Sides", StockKind::SheetGoods, 2, 23.25, 34.5)},
+  const SheetPlan plan = MakeSheetPlan(Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 23.25, 34.5)}),
                                        settings, {}, hardware);
   ASSERT_EQ(plan.hardware.size(), 4u);
-  EXPECT_EQ(plan.hardware[1].cost, 54);
-  EXPECT_EQ(plan.totalCost, 50 + 25 + 54);
+  EXPECT_EQ(plan.hardware[1].cost, 5400);
+  EXPECT_EQ(plan.totalCost, 5000 + 2500 + 5400);
   const std::string text = SheetPlanText("Kitchen", plan);
   EXPECT_NE(text.find("  Hinges: 10, cost 25.00\r\n"
                       "  Drawer slides 22 in: 3 pairs, cost 54.00\r\n"
@@ -121,34 +142,220 @@ TEST(SheetPlanTest, HardwareIsListedAndPricedInTheShoppingList) {
   EXPECT_FALSE(MakeSheetPlan({}, DefaultMaterialSettings(), {}, hardware).totalCost.has_value());
 }
 
-TEST(SheetPlanTest, GrainLockedPartsStayAlongTheSheetAndLayoutsAreSound) {
-  // Shelves (grain locked) and backs (may turn) of a dozen cabinets.
-  std::vector<SheetPart> parts;
-  for (int i = 0; i < 12; ++i) {
-    parts.push_back(Part(2 * i + 1, "C-Shelves", StockKind::SheetGoods, 2, 22 + i % 3, 20 + 2 * i));
-    parts.push_back(Part(2 * i + 2, "C-Back", StockKind::SheetGoods, 1, 20 + 2 * i, 30));
+TEST(SheetPlanTest, PricesBuyTheCheapestMixAndWithoutThemTheLeastWood) {
+  // 96 x 48 at 62.50, 48 x 48 at 38.00, 48 x 24 at 22.00 (or 10.00); parts 22 x 40.
+  const struct {
+    int parts;
+    Cents smallPrice;  // the 48 x 24's price; -1: no prices at all
+    const char* bought;
+  } cases[] = {
+      {1, 2200, "1 sheet of 24 x 48"},
+      {2, 2200, "1 sheet of 48 x 48"},
+      {4, 2200, "1 sheet of 48 x 96"},
+      {2, 1000, "2 sheets of 24 x 48"},  // two small ones cost less than the square
+      {2, -1, "1 sheet of 48 x 48"},     // the least wood, in the fewest pieces
+      {3, -1, "1 sheet of 48 x 48, 1 of 24 x 48"},  // less wood than one 48 x 96 holding four
+  };
+  for (const auto& c : cases) {
+    MaterialSettings settings = DefaultMaterialSettings();
+    settings.materials[0].stocks = {{96 * 64, 48 * 64, 6250, -1}, {48 * 64, 48 * 64, 3800, -1},
+                                    {48 * 64, 24 * 64, c.smallPrice, -1}};
+    if (c.smallPrice < 0)
+      for (Stock& s : settings.materials[0].stocks) s.price.reset();
+    const SheetPlan plan =
+        MakeSheetPlan(Numbered({Part(1, "C-Back", StockKind::SheetGoods, c.parts, 22, 40)}), settings);
+    EXPECT_EQ(MaterialLine(plan, "Plywood 3/4").substr(0, 13 + std::string(c.bought).size() + 8),
+              std::string("Plywood 3/4: ") + c.bought + ", yield ")
+        << c.parts << " parts, " << c.smallPrice;
   }
+}
+
+TEST(SheetPlanTest, NearlyEmptySheetMovesToASmallerSizeOrIsSaidPlainly) {
+  // Four sides fill a sheet; one wall bottom would be alone on a second one.
+  const std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 4, 22, 46),
+                                                 Part(2, "C-Bottom", StockKind::SheetGoods, 1, 10.75, 13.5)});
+  MaterialSettings settings = DefaultMaterialSettings();
+  SheetPlan plan = MakeSheetPlan(parts, settings);
+  ASSERT_EQ(plan.materials[0].sheets.size(), 2u);
+  EXPECT_EQ(plan.materials[0].nearlyEmpty, std::vector<int>{1});
+  EXPECT_NE(Shopping(plan).find("    Sheet 2 (48 x 96) holds only B2-1 (10 3/4 x 13 1/2), 3.1 % of it: cut that "
+                                "from an offcut or buy a smaller panel.\n"),
+            std::string::npos)
+      << Shopping(plan);
+
+  settings.materials[0].stocks.push_back({24 * 64, 24 * 64, std::nullopt, -1});
+  plan = MakeSheetPlan(parts, settings);
+  EXPECT_TRUE(plan.materials[0].nearlyEmpty.empty());
+  EXPECT_EQ(MaterialLine(plan, "Plywood 3/4").rfind("Plywood 3/4: 1 sheet of 48 x 96, 1 of 24 x 24, yield ", 0), 0u)
+      << MaterialLine(plan, "Plywood 3/4");
+}
+
+TEST(SheetPlanTest, OffcutsOnHandAreCutFirstAtNoCost) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  settings.materials[0].stocks[0].price = 6250;
+  const std::vector<SheetPart> parts = Numbered({Part(1, "C-Back", StockKind::SheetGoods, 2, 20, 30)});
   PlanOptions options;
-  options.effort = 500;
-  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
-  ASSERT_EQ(plan.materials.size(), 1u);
-  int placed = 0;
-  for (const PlannedSheet& sheet : plan.materials[0].sheets) {
-    std::vector<Rect> rects;
-    for (const PlacedPart& p : sheet.parts) {
-      const SheetPart& part = plan.parts[static_cast<std::size_t>(p.part)];
-      if (part.ruleName == "C-Shelves") {
-        EXPECT_FALSE(p.turned);
-      }
-      EXPECT_EQ(p.rect.w, p.turned ? part.width : part.length);
-      EXPECT_EQ(p.rect.h, p.turned ? part.length : part.width);
-      rects.push_back(p.rect);
-      ++placed;
+  options.offcuts = {{"Plywood 3/4", 48 * 64, 24 * 64, 1}, {"Plywood 1/2", 96 * 64, 48 * 64, 3}};
+  const SheetPlan plan = MakeSheetPlan(parts, settings, options);
+  const MaterialPlan& ply = plan.materials[0];
+  ASSERT_EQ(ply.sheets.size(), 2u);
+  const auto fromOffcut = std::count_if(ply.sheets.begin(), ply.sheets.end(),
+                                        [](const PlannedSheet& s) { return s.FromOffcut(); });
+  EXPECT_EQ(fromOffcut, 1);
+  EXPECT_EQ(ply.offcutsUsed, (std::vector<Offcut>{{"Plywood 3/4", 48 * 64, 24 * 64, 1}}));
+  EXPECT_EQ(ply.BoughtCount(), 1);
+  EXPECT_EQ(ply.cost, 6250);  // the offcut is free
+  const std::string shopping = Shopping(plan);
+  EXPECT_NE(shopping.find("Plywood 3/4: 1 sheet of 48 x 96, yield "), std::string::npos) << shopping;
+  EXPECT_NE(shopping.find("    from the offcuts on hand: sheet "), std::string::npos) << shopping;
+  EXPECT_NE(SheetPlanText("K", plan).find(": 24 x 48 (offcut on hand), yield "), std::string::npos);
+
+  // All from offcuts: nothing to buy; without prices no cost is given at all.
+  options.offcuts = {{"Plywood 3/4", 48 * 64, 48 * 64, 1}};
+  const SheetPlan unpriced = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  EXPECT_EQ(unpriced.materials[0].BoughtCount(), 0);
+  EXPECT_EQ(unpriced.materials[0].cost, std::nullopt);
+  EXPECT_EQ(MaterialLine(unpriced, "Plywood 3/4").rfind("Plywood 3/4: nothing to buy, yield ", 0), 0u)
+      << MaterialLine(unpriced, "Plywood 3/4");
+  EXPECT_EQ(MaterialLine(unpriced, "Plywood 3/4").find("cost"), std::string::npos);
+}
+
+TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
+  // A 30 wide, 20 long bottom fits a 48 x 24 sheet only across the grain.
+  MaterialSettings settings = DefaultMaterialSettings();
+  settings.materials[0].stocks = {{48 * 64, 24 * 64, std::nullopt, -1}};
+  const std::vector<SheetPart> parts = Numbered({Part(1, "C-Bottom", StockKind::SheetGoods, 1, 30, 20),
+                                                 Part(2, "C-Bottom", StockKind::SheetGoods, 1, 30, 20)});
+  settings.partMayTurn[{"Base 2", "C-Bottom"}] = false;  // this one shows from below
+  const SheetPlan plan = MakeSheetPlan(parts, settings);
+  const MaterialPlan& ply = plan.materials[0];
+  ASSERT_EQ(ply.sheets.size(), 1u);
+  ASSERT_EQ(ply.sheets[0].parts.size(), 1u);
+  EXPECT_EQ(ply.sheets[0].parts[0].part, 0);
+  EXPECT_TRUE(ply.sheets[0].parts[0].turned);
+  ASSERT_EQ(ply.unplaced.size(), 1u);
+  EXPECT_EQ(ply.unplaced[0].part, 1);
+  EXPECT_EQ(ply.unplaced[0].reason, "fits the stock only turned across the grain");
+}
+
+// Per sheet of each material, the ids of the part copies on it, sorted.
+std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
+  std::vector<std::vector<std::string>> sheets;
+  for (const MaterialPlan& m : plan.materials) {
+    for (const PlannedSheet& sheet : m.sheets) {
+      std::vector<std::string> ids;
+      for (const PlacedPart& p : sheet.parts) ids.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy));
+      std::sort(ids.begin(), ids.end());
+      sheets.push_back(ids);
     }
-    EXPECT_TRUE(IsGuillotineSeparable(rects, 8));
-    EXPECT_FALSE(sheet.layout.cuts.empty());
   }
-  EXPECT_EQ(placed, 36);
+  return sheets;
+}
+
+TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShrink) {
+  std::mt19937 random(738);
+  const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int run = 0; run < 12; ++run) {
+    std::vector<SheetPart> parts;
+    const int count = draw(3, 14);
+    for (int i = 0; i < count; ++i)
+      parts.push_back(Part(i + 1, i % 2 ? "C-Back" : "C-Sides", StockKind::SheetGoods, draw(1, 3), draw(6, 23),
+                           draw(10, 60)));
+    parts = Numbered(parts);
+    PlanOptions options;
+    options.effort = 300;
+    const SheetPlan first = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+    // Through the CSV, as the command reads it.
+    options.previous = ReadSheetPlanCsv(SheetPlanCsv(first));
+    // Unchanged, every sheet holds the same part copies as before.
+    const SheetPlan same = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+    EXPECT_EQ(CopiesBySheet(same), CopiesBySheet(first)) << "run " << run;
+    // Some parts shrink, one is gone: never more sheets.
+    std::vector<SheetPart> smaller = parts;
+    for (SheetPart& p : smaller) {
+      if (draw(0, 2) == 0) p.width -= draw(0, 3) * 16;
+      if (draw(0, 2) == 0) p.length -= draw(0, 5) * 16;
+    }
+    smaller.erase(smaller.begin() + draw(0, static_cast<int>(smaller.size()) - 1));
+    const SheetPlan replanned = MakeSheetPlan(smaller, DefaultMaterialSettings(), options);
+    EXPECT_LE(replanned.materials[0].sheets.size(), first.materials[0].sheets.size()) << "run " << run;
+  }
+}
+
+TEST(SheetPlanTest, EarlierPlanForAnotherSawIsPlannedAfreshNotFailed) {
+  std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 30, 40),
+                                           Part(2, "C-Back", StockKind::SheetGoods, 3, 20, 30)});
+  MaterialSettings trackSaw = DefaultMaterialSettings();
+  trackSaw.saw = {SawKind::TrackSaw, 0, 8};
+  PlanOptions options;
+  options.previous = PreviousFromPlan(MakeSheetPlan(parts, trackSaw, options));
+  // The table saw rips at most 24: the 30 wide sides cannot lie where the track saw had them.
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  for (const PlannedSheet& sheet : plan.materials[0].sheets) {
+    for (const SawStep& step : sheet.steps) {
+      if (step.direction == CutDirection::Rip) {
+        EXPECT_LE(step.fence, 24 * 64);
+      }
+    }
+  }
+}
+
+TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
+  const std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 23.25, 34.5),
+                                                 Part(2, "C-Back", StockKind::SheetGoods, 1, 22.5, 30)});
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings());
+  const std::string csv = SheetPlanCsv(plan);
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded");
+  EXPECT_NE(csv.find("\r\nPlywood 3/4,1,B1-1,Base 1,C-Sides,23 1/4,34 1/2,3/4,"), std::string::npos) << csv;
+  EXPECT_EQ(Count(csv, "\r\n"), 4u);
+  const std::vector<PreviousPlacement> read = ReadSheetPlanCsv(csv);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0].id, "B1-1");
+  EXPECT_EQ(read[0].width, 23 * 64 + 16);
+
+  const std::string cuts = SheetCutsCsv(plan);
+  EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
+  // Each step row states its fence: Fence and FenceSixtyFourths agree, and the text writer says the same.
+  const PlannedSheet& sheet = plan.materials[0].sheets[0];
+  ASSERT_FALSE(sheet.steps.empty());
+  const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
+  ASSERT_EQ(texts.size(), sheet.steps.size());
+  EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const SawStep& step = sheet.steps[i];
+    std::string fence = " ";
+    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step)).append(": ");
+    EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
+    std::string row = ",";
+    row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");
+    row.append(std::to_string(step.rest)).append(",");
+    EXPECT_NE(cuts.find(row), std::string::npos) << row;
+    if (step.direction == CutDirection::Rip) {
+      EXPECT_LE(step.fence, 24 * 64) << texts[i];
+    }
+  }
+
+  // A row that cannot be read names its line.
+  const struct {
+    std::string text;
+    const char* fault;
+  } bad[] = {
+      {"Material,Sheet\r\n", "line 1: not the header"},
+      {std::string(kSheetPlanCsvHeader) + "\r\nPly,0,B1-1,A,P,1,1,1,0,0,no,\r\n", "line 2: Sheet \"0\""},
+      {std::string(kSheetPlanCsvHeader) + "\r\nPly,1,B1-1,A,P,1/3,1,1,0,0,no,\r\n", "line 2: Width \"1/3\""},
+      {std::string(kSheetPlanCsvHeader) + "\r\nPly,1,B1-1,A,P,1,1,1,0,0,maybe,\r\n", "line 2: Turned"},
+      {std::string(kSheetPlanCsvHeader) + "\r\n\"Ply,1\r\n", "line 2: a quote is not closed"},
+      {std::string(kSheetPlanCsvHeader) + "\r\nPly,1\r\n", "line 2: 2 fields"},
+  };
+  for (const auto& b : bad) {
+    try {
+      ReadSheetPlanCsv(b.text);
+      ADD_FAILURE() << b.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(SheetPlanTest, ProgressRisesToTheEndAndCancelStillPlacesEveryPart) {
@@ -157,6 +364,7 @@ TEST(SheetPlanTest, ProgressRisesToTheEndAndCancelStillPlacesEveryPart) {
     parts.push_back(Part(i + 1, "C-Back", StockKind::SheetGoods, 1, 11 + i % 7, 13 + (i * 5) % 17));
     parts.push_back(Part(i + 31, "F-Left Stile", StockKind::Board, 1, 2, 20 + i));
   }
+  parts = Numbered(parts);
   std::vector<std::pair<int, int>> reported;
   PlanOptions options;
   options.effort = 300;

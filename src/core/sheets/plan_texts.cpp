@@ -1,0 +1,375 @@
+#include "sheets/plan_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace bw::sheets {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+constexpr std::size_t kPartsNamed = 6;
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+bool IsBoard(const Material& material) { return material.kind == StockKind::Board; }
+
+std::string StockWord(const Material& material, int count) {
+  if (IsBoard(material)) return count == 1 ? "board" : "boards";
+  return count == 1 ? "sheet" : "sheets";
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string CopyId(const SheetPlan& plan, const PlacedPart& placed) {
+  return PartCopyId(plan.parts.at(static_cast<std::size_t>(placed.part)), placed.copy);
+}
+
+std::string PieceSize(const StockSize& stock) { return SizeText(stock.width, stock.length); }
+
+// "3 sheets of 48 x 96, 1 of 48 x 48": the bought sheets by size, in the material's order.
+std::string BoughtText(const MaterialPlan& m) {
+  std::vector<int> counts(m.material.stocks.size(), 0);
+  for (const PlannedSheet& sheet : m.sheets)
+    if (!sheet.FromOffcut()) ++counts.at(static_cast<std::size_t>(sheet.stockIndex));
+  std::string text;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i] == 0) continue;
+    const Stock& stock = m.material.stocks[i];
+    text += text.empty() ? std::to_string(counts[i]) + " " + StockWord(m.material, counts[i]) : ", " + std::to_string(counts[i]);
+    text += " of " + SizeText(stock.width, stock.length);
+  }
+  if (!text.empty()) return text;
+  if (!m.offcutsUsed.empty()) return "nothing to buy";
+  const std::string none = "0 " + StockWord(m.material, 0);
+  return m.material.stocks.empty() ? none
+                                   : none + " of " + SizeText(m.material.stocks.front().width,
+                                                              m.material.stocks.front().length);
+}
+
+std::string PartsNamed(const SheetPlan& plan, const PlannedSheet& sheet) {
+  std::string text;
+  for (std::size_t i = 0; i < sheet.parts.size() && i < kPartsNamed; ++i) {
+    const SheetPart& part = plan.parts.at(static_cast<std::size_t>(sheet.parts[i].part));
+    if (i > 0) text += ", ";
+    text += CopyId(plan, sheet.parts[i]) + " (" + SizeText(part.width, part.length) + ")";
+  }
+  if (sheet.parts.size() > kPartsNamed) text += " and " + std::to_string(sheet.parts.size() - kPartsNamed) + " more";
+  return text;
+}
+
+std::string MakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const SawStep& step) {
+  switch (step.makes) {
+    case StepMakes::Part: return "part " + CopyId(plan, sheet.parts.at(static_cast<std::size_t>(step.placement)));
+    case StepMakes::Strip: return "strip";
+    case StepMakes::Waste: return "waste";
+  }
+  return "waste";
+}
+
+// Splits one CSV line into fields; quotes may hold commas and doubled quotes.
+std::vector<std::string> CsvFields(std::string_view line, std::size_t lineNumber) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        fields.back() += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        fields.back() += c;
+      }
+    } else if (c == '"' && fields.back().empty()) {
+      quoted = true;
+    } else if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  if (quoted) throw std::runtime_error("line " + std::to_string(lineNumber) + ": a quote is not closed");
+  return fields;
+}
+
+Length64 CsvLength(const std::string& text, const char* column, std::size_t lineNumber, bool allowZero) {
+  const std::optional<Length64> length = ParseLength64(text);
+  if (!length || *length < 0 || (*length == 0 && !allowZero) || *length > kMaxMaterialLength) {
+    throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + column + " \"" + text +
+                             "\" is not a length below 9000 inches in whole 1/64");
+  }
+  return *length;
+}
+
+}  // namespace
+
+std::string CsvRow(const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) row += ',';
+    row += CsvField(fields[i]);
+  }
+  return row + kEol;
+}
+
+std::string SizeText(Length64 width, Length64 length) {
+  return FormatLength64(width) + " x " + FormatLength64(length);
+}
+
+std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
+  std::vector<ShoppingLine> lines;
+  for (const std::string& line : UnplacedLines(plan)) lines.push_back({line, true});
+  for (const MaterialPlan& material : plan.materials) {
+    const bool board = IsBoard(material.material);
+    std::string text = material.material.name + ": " + BoughtText(material) + ", yield " +
+                       Fixed(material.yieldPercent, 1) + " %";
+    if (material.cost) text += ", cost " + PriceText(*material.cost);
+    if (material.addedByPlan) text += " (no material was set for this thickness)";
+    lines.push_back({text, false});
+    if (!material.offcutsUsed.empty()) {
+      std::string used = "    from the offcuts on hand: ";
+      bool first = true;
+      for (std::size_t s = 0; s < material.sheets.size(); ++s) {
+        const PlannedSheet& sheet = material.sheets[s];
+        if (!sheet.FromOffcut()) continue;
+        used += (first ? "" : ", ") + std::string(board ? "board " : "sheet ") + std::to_string(s + 1) +
+                " (" + PieceSize(sheet.stock) + ")";
+        first = false;
+      }
+      lines.push_back({used, false});
+    }
+    for (const int s : material.nearlyEmpty) {
+      const PlannedSheet& sheet = material.sheets.at(static_cast<std::size_t>(s));
+      lines.push_back({"    " + std::string(board ? "Board " : "Sheet ") + std::to_string(s + 1) + " (" +
+                           PieceSize(sheet.stock) + ") holds only " + PartsNamed(plan, sheet) + ", " +
+                           Fixed(sheet.yieldPercent, 1) + " % of it: cut that from an offcut or buy " +
+                           (board ? "a shorter board." : "a smaller panel."),
+                       false});
+    }
+    if (!material.usableOffcuts.empty()) {
+      std::string keep = "    offcuts worth keeping: ";
+      const std::size_t shown = std::min<std::size_t>(material.usableOffcuts.size(), 3);
+      for (std::size_t i = 0; i < shown; ++i) {
+        const Rect& offcut = material.usableOffcuts[i];
+        if (i > 0) keep += ", ";
+        keep += SizeText(std::min(offcut.w, offcut.h), std::max(offcut.w, offcut.h));
+        if (i < material.usableOffcutSheets.size())
+          keep += " (" + std::string(board ? "board " : "sheet ") +
+                  std::to_string(material.usableOffcutSheets[i]) + ")";
+      }
+      lines.push_back({keep, false});
+    }
+  }
+  for (const BandingLine& banding : plan.banding) {
+    const double feet = std::ceil(static_cast<double>(banding.lengthWithAllowance) / (12.0 * 64));
+    std::string text = banding.material + ": " + Fixed(feet, 0) + " ft (parts need " +
+                       FormatLength64(banding.length) + " in)";
+    if (banding.cost) text += ", cost " + PriceText(*banding.cost);
+    lines.push_back({text, false});
+  }
+  // Bought items of one name and size are one order line, naming the cabinets they are for.
+  struct Order {
+    std::string name;
+    Length64 width = 0;
+    Length64 length = 0;
+    int count = 0;
+    std::vector<std::string> cabinets;
+  };
+  std::vector<Order> orders;
+  for (const BoughtLine& bought : plan.bought) {
+    const SheetPart& part = plan.parts.at(static_cast<std::size_t>(bought.part));
+    auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) {
+      return o.name == part.ruleName && o.width == part.width && o.length == part.length;
+    });
+    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}});
+    order->count += bought.count;
+    if (std::find(order->cabinets.begin(), order->cabinets.end(), part.cabinet) == order->cabinets.end())
+      order->cabinets.push_back(part.cabinet);
+  }
+  constexpr std::size_t kCabinetsNamed = 6;
+  for (const Order& order : orders) {
+    std::string text = "Buy " + std::to_string(order.count) + " x " + order.name + " " +
+                       SizeText(order.width, order.length) + " (";
+    for (std::size_t i = 0; i < order.cabinets.size() && i < kCabinetsNamed; ++i)
+      text += (i > 0 ? ", " : "") + order.cabinets[i];
+    if (order.cabinets.size() > kCabinetsNamed)
+      text += " and " + std::to_string(order.cabinets.size() - kCabinetsNamed) + " more";
+    lines.push_back({text + ")", false});
+  }
+  for (const std::string& text : HardwareLines(plan.hardware)) lines.push_back({text, false});
+  if (plan.totalCost) lines.push_back({"Total cost: " + PriceText(*plan.totalCost), false});
+  return lines;
+}
+
+std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
+  std::vector<std::string> lines;
+  for (const MaterialPlan& material : plan.materials) {
+    for (const UnplacedPart& unplaced : material.unplaced) {
+      const SheetPart& part = plan.parts.at(static_cast<std::size_t>(unplaced.part));
+      std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet +
+                         " " + part.name;
+      // Appended piece by piece: GCC 12 misreads " " + a temporary string as an overlap.
+      if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
+      text += " from " + material.material.name;
+      if (!unplaced.reason.empty()) text += ": " + unplaced.reason;
+      lines.push_back(text);
+    }
+  }
+  return lines;
+}
+
+std::string StepPiece(int sheet, const SawStep& step) {
+  const std::string sheetName = "sheet " + std::to_string(sheet);
+  return step.pieceStrip == 0 ? sheetName : "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
+}
+
+std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
+                     const SawStep& step) {
+  const PlannedSheet& planned = material.sheets.at(static_cast<std::size_t>(sheet));
+  std::string text = std::to_string(step.number) + ". " +
+                     (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
+                     FormatLength64(step.fence) + " from " + StepPiece(sheet + 1, step) + ": ";
+  switch (step.makes) {
+    case StepMakes::Part:
+      text += "part " + CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.placement)));
+      break;
+    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
+    case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
+  }
+  return text;
+}
+
+std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
+  std::vector<std::string> lines;
+  for (const SawStep& step : material.sheets.at(static_cast<std::size_t>(sheet)).steps)
+    lines.push_back(StepText(plan, material, sheet, step));
+  return lines;
+}
+
+std::string SheetPlanText(const std::string& projectName, const SheetPlan& plan) {
+  std::string out;
+  const auto line = [&out](const std::string& text) { out += text + kEol; };
+  line("Sheet Plan");
+  line("");
+  line("Project: " + projectName);
+  if (plan.cancelled) line("(planning was stopped early; the layouts are whole but may use more stock)");
+  line("");
+  line("Shopping list");
+  for (const ShoppingLine& shopping : ShoppingList(plan))
+    line((shopping.warning ? "!! " : "  ") + shopping.text);
+
+  for (const MaterialPlan& m : plan.materials) {
+    for (std::size_t s = 0; s < m.sheets.size(); ++s) {
+      const PlannedSheet& sheet = m.sheets[s];
+      line("");
+      line(m.material.name + ", " + StockWord(m.material, 1) + " " + std::to_string(s + 1) + " of " +
+           std::to_string(m.sheets.size()) + ": " + PieceSize(sheet.stock) +
+           (sheet.FromOffcut() ? " (offcut on hand)" : "") + ", yield " + Fixed(sheet.yieldPercent, 1) + " %");
+      line("  Parts (id, cabinet / part, width x length at x, y):");
+      for (const PlacedPart& p : sheet.parts) {
+        const SheetPart& part = plan.parts.at(static_cast<std::size_t>(p.part));
+        line("    " + CopyId(plan, p) + "  " + part.cabinet + " / " + part.name + "  " +
+             SizeText(part.width, part.length) + " at " + FormatLength64(p.rect.x) + ", " +
+             FormatLength64(p.rect.y) + (p.turned ? "  turned" : ""));
+      }
+      line("  Cuts (" + std::to_string(sheet.steps.size()) + ", " + FormatLength64(sheet.layout.cutLength) +
+           " in all):");
+      for (const std::string& step : StepTexts(plan, m, static_cast<int>(s))) line("    " + step);
+    }
+  }
+  return out;
+}
+
+std::string SheetPlanCsv(const SheetPlan& plan) {
+  std::string out = std::string(kSheetPlanCsvHeader) + kEol;
+  for (const MaterialPlan& m : plan.materials) {
+    for (std::size_t s = 0; s < m.sheets.size(); ++s) {
+      for (const PlacedPart& p : m.sheets[s].parts) {
+        const SheetPart& part = plan.parts.at(static_cast<std::size_t>(p.part));
+        out += CsvRow({m.material.name, std::to_string(s + 1), CopyId(plan, p), part.cabinet, part.name,
+                       FormatLength64(part.width), FormatLength64(part.length),
+                       part.thickness ? FormatLength64(*part.thickness) : std::string("N/A"),
+                       FormatLength64(p.rect.x), FormatLength64(p.rect.y), p.turned ? "yes" : "no", ""});
+      }
+    }
+  }
+  return out;
+}
+
+std::string SheetCutsCsv(const SheetPlan& plan) {
+  std::string out = std::string(kSheetCutsCsvHeader) + kEol;
+  for (const MaterialPlan& m : plan.materials) {
+    for (std::size_t s = 0; s < m.sheets.size(); ++s) {
+      const PlannedSheet& sheet = m.sheets[s];
+      for (const SawStep& step : sheet.steps) {
+        out += CsvRow({m.material.name, std::to_string(s + 1), std::to_string(step.number),
+                       step.direction == CutDirection::Rip ? "rip" : "crosscut",
+                       FormatLength64(step.pieceLength), FormatLength64(step.pieceWidth),
+                       FormatLength64(step.fence), std::to_string(step.fence), std::to_string(step.rest),
+                       MakesCsv(plan, sheet, step)});
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text) {
+  std::vector<PreviousPlacement> rows;
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++lineNumber;
+    if (lineNumber == 1) {
+      if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+      if (line != kSheetPlanCsvHeader)
+        throw std::runtime_error("line 1: not the header of a sheet plan (" + std::string(kSheetPlanCsvHeader) + ")");
+      continue;
+    }
+    if (line.empty()) continue;
+    const std::vector<std::string> f = CsvFields(line, lineNumber);
+    if (f.size() != 12)
+      throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + std::to_string(f.size()) +
+                               " fields where a row has 12");
+    PreviousPlacement row;
+    row.material = f[0];
+    int sheet = 0;
+    const auto [at, ec] = std::from_chars(f[1].data(), f[1].data() + f[1].size(), sheet);
+    if (ec != std::errc() || at != f[1].data() + f[1].size() || sheet < 1)
+      throw std::runtime_error("line " + std::to_string(lineNumber) + ": Sheet \"" + f[1] + "\" is not a sheet number");
+    row.sheet = sheet;
+    row.id = f[2];
+    row.cabinet = f[3];
+    row.part = f[4];
+    row.width = CsvLength(f[5], "Width", lineNumber, false);
+    row.length = CsvLength(f[6], "Length", lineNumber, false);
+    row.x = CsvLength(f[8], "X", lineNumber, true);
+    row.y = CsvLength(f[9], "Y", lineNumber, true);
+    if (f[10] != "yes" && f[10] != "no")
+      throw std::runtime_error("line " + std::to_string(lineNumber) + ": Turned \"" + f[10] + "\" is not yes or no");
+    row.turned = f[10] == "yes";
+    rows.push_back(std::move(row));
+  }
+  if (lineNumber == 0) throw std::runtime_error("the file is empty");
+  return rows;
+}
+
+}  // namespace bw::sheets

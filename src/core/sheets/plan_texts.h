@@ -1,0 +1,61 @@
+// The words of the sheet plan, one writer for every place they appear: the shopping list, the
+// saw steps with their fence settings, SheetPlan.txt and the two CSV files. The window, the
+// shop packet and the command all show these texts, so they agree word for word. Sizes read
+// width x length everywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheets/plan.h"
+
+namespace bw::sheets {
+
+// One CSV row: fields quoted where they hold a comma, a quote or a line end; CR LF.
+std::string CsvRow(const std::vector<std::string>& fields);
+
+// "15 3/4 x 30": width by length.
+std::string SizeText(Length64 width, Length64 length);
+
+// One line of the shopping list, and whether it is a warning (a part that cannot be cut).
+struct ShoppingLine {
+  std::string text;
+  bool warning = false;
+};
+// The parts that cannot be cut (warnings, first), then per material what to buy, the offcuts
+// on hand it uses, a nearly empty sheet said plainly, the offcuts worth keeping and the cost;
+// then the banding, the bought items (one line per name and size) and the total cost.
+std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan);
+// The parts the plan cannot cut, one line each with the reason; empty when every part fits.
+std::vector<std::string> UnplacedLines(const SheetPlan& plan);
+
+// "sheet 3", "strip 2 of sheet 3": the piece a step cuts (sheet from 1 within its material).
+std::string StepPiece(int sheet, const SawStep& step);
+// "3. Rip 23 1/4 from sheet 3: part B3-7"; "4. Crosscut 30 1/2 from strip 1 of sheet 3:
+// strip 2"; "1. Rip 1/4 from sheet 3: waste (edge trim)". The fence setting is the size of
+// the piece between the fence (or stop) and the blade.
+std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
+                     const SawStep& step);
+// Every step of one sheet (index into material.sheets), in order.
+std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet);
+
+inline constexpr const char* kSheetPlanTextName = "SheetPlan.txt";
+inline constexpr const char* kSheetPlanCsvName = "SheetPlan.csv";
+inline constexpr const char* kSheetCutsCsvName = "SheetCuts.csv";
+inline constexpr std::string_view kSheetPlanCsvHeader =
+    "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded";
+inline constexpr std::string_view kSheetCutsCsvHeader =
+    "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,"
+    "RestSixtyFourths,Makes";
+
+// The shopping list, then per sheet its parts and saw steps; CR LF line ends like the reports.
+std::string SheetPlanText(const std::string& projectName, const SheetPlan& plan);
+// One row per placed part copy, under kSheetPlanCsvHeader.
+std::string SheetPlanCsv(const SheetPlan& plan);
+// One row per saw step, under kSheetCutsCsvHeader.
+std::string SheetCutsCsv(const SheetPlan& plan);
+// Reads an earlier SheetPlan.csv; throws std::runtime_error naming the line and the fault.
+std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text);
+
+}  // namespace bw::sheets
