@@ -191,6 +191,7 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
         part.length = length.value_or(0);
         part.thickness = ParseLength64(TrimBlanksAndControls(row[4]));
         part.kind = DefaultStockKind(which, part.ruleName, cabinet.DOBUY == 1);
+        part.banded = FacedEdges(part.ruleName, cabinet.FACEFRAME == 0, defaults.FACING);
         part.sized = part.quantity > 0 && width && length && *width > 0 && *length > 0 &&
                      (!part.thickness || *part.thickness > 0);
         parts.push_back(std::move(part));
