@@ -3,6 +3,7 @@
 //   sheet_bench INSTANCE... --out DIR [--effort N]
 // Sizes are read exactly: decimals are scaled to whole units by a power of ten.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,7 +135,9 @@ int main(int argc, char* argv[]) {
       bw::sheets::PackOptions options;
       options.effort = effort;
       const auto start = std::chrono::steady_clock::now();
+      const std::clock_t cpuStart = std::clock();
       const bw::sheets::PackResult result = bw::sheets::Pack(job, options);
+      const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const std::vector<std::string> problems = bw::sheets::CheckLayout(job, result);
@@ -146,7 +149,7 @@ int main(int argc, char* argv[]) {
 
       std::ostringstream out;
       out << "# " << inst.name << ": " << result.sheets.size() << " sheets, effort " << effort
-          << "\ntime " << seconds << '\n';
+          << "\ntime " << cpu << '\n';
       for (const auto& sheet : result.sheets) {
         out << "sheet\n";
         for (const auto& p : sheet.placements) {
@@ -156,7 +159,8 @@ int main(int argc, char* argv[]) {
         }
       }
       std::ofstream(fs::path(outDir) / (inst.name + ".sol")) << out.str();
-      std::printf("%s %zu sheets %.3f s\n", inst.name.c_str(), result.sheets.size(), seconds);
+      std::printf("%s %zu sheets %.3f s %d iterations (%.3f s wall)\n", inst.name.c_str(), result.sheets.size(), cpu,
+                  result.iterations, seconds);
     } catch (const std::exception& e) {
       ++failures;
       std::cerr << file << ": " << e.what() << '\n';

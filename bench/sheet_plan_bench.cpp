@@ -1,8 +1,9 @@
 // Times the sheet plan of a realistic kitchen: 20 cabinets (12 base, 8 wall, framed and
 // frameless, bought and built doors), 3/4 and 1/4 plywood and hardwood boards with 1/8 kerf
-// and the default grain rules, at the default effort, on the default table saw. Prints sheets,
-// yield and time; then the same on a track saw (what ripping first costs), and on the table
-// saw with three priced sizes of 3/4 plywood (what the cheapest mix costs).
+// and the default grain rules, at the default effort, on the default table saw; and of a
+// 200-cabinet project of mixed designs. Prints sheets, yield and time; for the kitchen also
+// the same on a track saw (what ripping first costs), and on the table saw with three priced
+// sizes of 3/4 plywood (what the cheapest mix costs).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,52 @@ bw::PRJ738 Cabinet(int i) {
   c.FSPACERT = base && c.FACEFRAME == 0 ? 0.75f : 0.0f;
   c.TFRAMEW = 3;
   return c;
+}
+
+// Cabinet i of a 200-cabinet project: cycles through unit type, front style, top, door source,
+// door count, shelves, drawers and widths.
+bw::PRJ738 ProjectCabinet(int i) {
+  bw::PRJ738 c;
+  c.CABINET = "Cabinet " + std::to_string(i + 1);
+  c.UNITTYPE = static_cast<std::int16_t>(i % 3 != 0);
+  c.FACEFRAME = static_cast<std::int16_t>(i % 2);
+  c.CABTOPFRAME = static_cast<std::int16_t>(i % 3);
+  c.OVWIDE = 12.0f + static_cast<float>(i % 25) * 1.5f;
+  c.OVDEEP = c.UNITTYPE == 1 ? 24.0f : 12.0f;
+  c.OVHIGH = c.UNITTYPE == 1 ? 34.5f : 30.0f + static_cast<float>(i % 4) * 3.0f;
+  c.PTSIDE = c.PTTOP = c.PTBOT = 0.75f;
+  c.PTBACK = 0.25f;
+  if (c.FACEFRAME == 1) {
+    c.FFTHICK = 0.75f;
+    c.FFLSTILE = c.FFRSTILE = c.FFTRAIL = 2;
+    c.FFBRAIL = 2.5f;
+  }
+  c.RCBACK = 0.25f;
+  c.TOHIGH = c.UNITTYPE == 1 ? 4.0f : 0.0f;
+  c.TODEEP = c.UNITTYPE == 1 ? 3.0f : 0.0f;
+  c.SHQTY = static_cast<std::int16_t>(i % 4);
+  c.DWQTY = static_cast<std::int16_t>(c.UNITTYPE == 1 ? i % 3 : 0);
+  c.DWALLHIGH = c.DWQTY > 0 ? 6.0f * c.DWQTY : 0.0f;
+  c.DOBUY = static_cast<std::int16_t>(i % 2 == 0);
+  c.DOQTY = static_cast<std::int16_t>(i % 4 == 3 ? 1 : 2);
+  c.DOOVL = 0.6875f;
+  c.DOGAP = 0.125f;
+  c.DIYTHICK = 0.75f;
+  c.DIYPANEL = 0.25f;
+  c.DIYGROOVE = 0.5f;
+  c.DIYTOP = c.DIYBOT = c.DIYLEFT = c.DIYRIGHT = 2;
+  c.FSPACERH = c.UNITTYPE == 1 && c.FACEFRAME == 0 ? 2.0f : 0.0f;
+  c.FSPACERT = c.UNITTYPE == 1 && c.FACEFRAME == 0 ? 0.75f : 0.0f;
+  c.TFRAMEW = 1.5f;
+  return c;
+}
+
+std::vector<sh::SheetPart> ProjectParts() {
+  std::vector<bw::PRJ738> cabinets;
+  for (int i = 0; i < 200; ++i) cabinets.push_back(ProjectCabinet(i));
+  bw::DEF738 defaults = bw::FactoryDefaults("Project");
+  defaults.FACING = true;
+  return sh::DerivePartList(cabinets, defaults);
 }
 
 std::vector<sh::SheetPart> KitchenParts() {
@@ -124,12 +171,25 @@ static void BM_KitchenSheetPlan20(benchmark::State& state) {
 }
 BENCHMARK(BM_KitchenSheetPlan20)->Unit(benchmark::kMillisecond);
 
+static void BM_ProjectSheetPlan200(benchmark::State& state) {
+  const auto parts = ProjectParts();
+  const auto settings = sh::DefaultMaterialSettings();
+  for (auto _ : state) benchmark::DoNotOptimize(sh::MakeSheetPlan(parts, settings));
+  double seconds = 0;
+  const sh::SheetPlan plan = Timed(parts, settings, seconds);
+  PrintFigures("200 cabinets, table saw", plan, seconds);
+}
+BENCHMARK(BM_ProjectSheetPlan200)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();
 
 #else
 
 int main() {
   PrintAllFigures(KitchenParts());
+  double seconds = 0;
+  const sh::SheetPlan plan = Timed(ProjectParts(), sh::DefaultMaterialSettings(), seconds);
+  PrintFigures("200 cabinets, table saw", plan, seconds);
   return 0;
 }
 

@@ -385,6 +385,14 @@ TEST_F(CutlistCommandTest, PreviousPlanKeepsTheSheetCountWhenPartsShrink) {
   EXPECT_EQ(Execute({data_.string(), "Kitchen", "--previous", first.string()}).exitCode, 2);
 }
 
+// A memory limit for a command that must not read without bound. AddressSanitizer reserves
+// more address space than any such limit allows, so a sanitized build goes without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 1048576; ";
+#endif
+
 // Materials files no one should have to survive: each is refused at once with the path and the
 // reason (the built-in materials plan instead), or read with a warning for what is not used.
 TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) {
@@ -437,7 +445,7 @@ TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) 
     fs::remove(data_ / "SheetPlan.txt");
     c.make(file);
     const auto start = std::chrono::steady_clock::now();
-    shellPrefix_ = "ulimit -v 1048576; timeout 20 env ";
+    shellPrefix_ = std::string(kMemoryLimit) + "timeout 20 env ";
     const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
     shellPrefix_.clear();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));

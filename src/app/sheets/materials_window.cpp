@@ -338,7 +338,9 @@ void MaterialsWindow::Load(Scope scope) {
   QStringList notes;
   if (!loaded.message.empty())
     notes << Q(loaded.message) +
-                 QStringLiteral("\nThe file's materials are not shown; saving replaces it.");
+                 (scope == Scope::Folder
+                      ? QStringLiteral("\nThe built-in materials are shown; saving replaces the damaged file.")
+                      : QStringLiteral("\nThe materials shown are without that file's."));
   for (const std::string& warning : loaded.warnings) notes << Q(warning);
   if (!notes.isEmpty()) ctx_.dialogs.Warning(this, QStringLiteral("Materials"), notes.join('\n'));
   edited_ = loaded.settings;

@@ -1,5 +1,7 @@
 #include "sheets/cut_order.h"
 
+#include "sheets/layout_tree.h"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -127,17 +129,6 @@ class TreeBuilder {
   std::vector<Rect> rects_;
 };
 
-// Numbers the cuts in the order a person makes them: a node's own cuts, then each child's.
-void NumberCuts(SheetLayout& sheet, int node, int stage, std::vector<int>& order) {
-  const CutNode& n = sheet.tree[static_cast<std::size_t>(node)];
-  for (const int c : n.cuts) {
-    sheet.cuts[static_cast<std::size_t>(c)].stage = stage;
-    order.push_back(c);
-  }
-  for (const int child : n.children) NumberCuts(sheet, child, stage + 1, order);
-}
-
-
 }  // namespace
 
 void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
@@ -149,50 +140,15 @@ void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
   const StockSize& stock = job.stocks.at(static_cast<std::size_t>(sheet.stock));
   const Rect usable{job.trim, job.trim, stock.length - 2 * job.trim, stock.width - 2 * job.trim};
 
-  std::vector<Cut> trimCuts;
-  if (job.trim > 0) {
-    // Square the sheet first: both long edges, then both ends.
-    trimCuts.push_back(Cut{0, 0, CutDirection::Rip, job.trim - job.kerf, 0, stock.length});
-    trimCuts.push_back(Cut{0, 0, CutDirection::Rip, stock.width - job.trim, 0, stock.length});
-    trimCuts.push_back(Cut{0, 0, CutDirection::Crosscut, job.trim - job.kerf, usable.y, usable.Top()});
-    trimCuts.push_back(Cut{0, 0, CutDirection::Crosscut, stock.length - job.trim, usable.y, usable.Top()});
-  }
-
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);
   TreeBuilder builder(sheet, job.kerf);
   builder.Build(usable, members,
                 job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip);
 
-  std::vector<int> order;
-  NumberCuts(sheet, 0, 1, order);
-  std::vector<Cut> numbered = trimCuts;
-  std::vector<int> newIndex(sheet.cuts.size());
-  for (const int c : order) {
-    newIndex[static_cast<std::size_t>(c)] = static_cast<int>(numbered.size());
-    numbered.push_back(sheet.cuts[static_cast<std::size_t>(c)]);
-  }
-  for (CutNode& n : sheet.tree) {
-    for (int& c : n.cuts) c = newIndex[static_cast<std::size_t>(c)];
-  }
-  sheet.cuts = std::move(numbered);
-  sheet.cutLength = 0;
-  for (std::size_t i = 0; i < sheet.cuts.size(); ++i) {
-    sheet.cuts[i].number = static_cast<int>(i) + 1;
-    sheet.cutLength += sheet.cuts[i].Length();
-  }
-
-  for (const CutNode& n : sheet.tree) {
-    if (n.kind == CutNode::Kind::Offcut && n.region.Area() > 0) sheet.offcuts.push_back(n.region);
-  }
-  std::stable_sort(sheet.offcuts.begin(), sheet.offcuts.end(), [](const Rect& a, const Rect& b) {
-    return std::tuple(-a.Area(), a.y, a.x) < std::tuple(-b.Area(), b.y, b.x);
-  });
-  sheet.partArea = 0;
-  for (const Placement& p : sheet.placements) sheet.partArea += p.rect.Area();
+  engine::NumberCuts(sheet, engine::TrimCuts(job, stock));
+  engine::Summarize(sheet);
 }
-
-
 
 namespace {
 

@@ -433,7 +433,10 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     }
     Length64 partArea = 0, stockArea = 0;
     std::vector<std::tuple<Length64, std::size_t, Rect>> offcuts;
-    bool priced = true;
+    // A cost only where the material has prices: what is cut from offcuts alone then costs 0.
+    bool priced = !material.stocks.empty() &&
+                  std::all_of(material.stocks.begin(), material.stocks.end(),
+                              [](const Stock& s) { return s.price.has_value(); });
     Cents cost = 0;
     for (std::size_t s = 0; s < result.sheets.size(); ++s) {
       const SheetLayout& layout = result.sheets[s];

@@ -54,6 +54,13 @@ struct PackItem {
   bool mayTurn = false;  // false: the grain must run along the sheet's length
 };
 
+// The packer refuses a job beyond these (std::invalid_argument with the reason), so that no
+// length, area or sum of them can overflow.
+inline constexpr Coord kMaxLength = Coord{1} << 20;                // every length below this
+inline constexpr std::int64_t kMaxCost = std::int64_t{1} << 40;    // every stock cost below this
+inline constexpr std::int64_t kMaxCopies = (std::int64_t{1} << 23) - 1;  // parts in one job
+inline constexpr std::size_t kMaxItems = 65536;  // kinds of part in one job
+
 struct PackJob {
   std::vector<StockSize> stocks;  // at least one; the first is preferred on ties
   Coord kerf = 0;                 // width of the saw cut; parts stay at least this far apart

@@ -3,26 +3,50 @@
 #include <rapidcheck.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sheets/checker.h"
 #include "sheets/optimizer.h"
 
 namespace bw::sheets {
+
+// How a failing property shows its job.
+void showValue(const PackJob& job, std::ostream& os);
+void showValue(const PackJob& job, std::ostream& os) {
+  os << "stocks";
+  for (const StockSize& s : job.stocks) {
+    os << " " << s.length << "x" << s.width;
+    if (s.cost) os << " cost " << *s.cost;
+    if (s.available >= 0) os << " on hand " << s.available;
+    os << ";";
+  }
+  os << " kerf " << job.kerf << " trim " << job.trim << " first cut " << static_cast<int>(job.saw.firstCut)
+     << " max rip " << job.saw.maxRip << "\nitems (id length width quantity turn):";
+  for (const PackItem& i : job.items) os << " {" << i.id << " " << i.length << " " << i.width << " " << i.quantity << " " << i.mayTurn << "}";
+}
+
 namespace {
 
-// A job on one or two stock sizes with kerf and trim; some parts are too large for any sheet,
-// some may turn, some come in several copies.
+// A job on one to three stock sizes (some priced, some few on hand) with kerf, trim and the
+// saw's rules; some parts are too large for any sheet, some may turn, some come in several
+// copies.
 rc::Gen<PackJob> RandomJob() {
   return rc::gen::exec([] {
     PackJob job;
-    const int sizes = *rc::gen::inRange(1, 3);
+    const int sizes = *rc::gen::inRange(1, 4);
     for (int s = 0; s < sizes; ++s) {
-      job.stocks.push_back({*rc::gen::inRange<Coord>(12, 160), *rc::gen::inRange<Coord>(12, 160)});
+      StockSize stock{*rc::gen::inRange<Coord>(12, 160), *rc::gen::inRange<Coord>(12, 160)};
+      if (*rc::gen::inRange(0, 3) == 0) stock.cost = *rc::gen::inRange<std::int64_t>(0, 20000);
+      if (s > 0 && *rc::gen::inRange(0, 3) == 0) stock.available = *rc::gen::inRange(0, 3);
+      job.stocks.push_back(stock);
     }
     job.kerf = *rc::gen::inRange<Coord>(0, 4);
     job.trim = *rc::gen::inRange<Coord>(0, 4);
+    job.saw.firstCut = *rc::gen::element(FirstCut::Any, FirstCut::Rip, FirstCut::Crosscut);
+    if (*rc::gen::arbitrary<bool>()) job.saw.maxRip = *rc::gen::inRange<Coord>(10, 80);
     const int items = *rc::gen::inRange(1, 14);
     for (int i = 0; i < items; ++i) {
       PackItem item;
@@ -55,6 +79,24 @@ void CheckProperty(const char* name, int runs, Property property) {
   }
 }
 
+// How good a result is, lower first: the copies left out, their area, then what the stock
+// costs (each sheet's cost, or its area when the job sets none).
+std::tuple<int, Coord, Coord> Merit(const PackJob& job, const PackResult& result) {
+  int out = 0;
+  Coord outArea = 0;
+  for (const Unplaced& u : result.unplaced) {
+    const PackItem& item = job.items[static_cast<std::size_t>(u.item)];
+    out += u.count;
+    if (item.length > 0 && item.width > 0) outArea += item.length * item.width * u.count;
+  }
+  Coord cost = 0;
+  for (const SheetLayout& sheet : result.sheets) {
+    const StockSize& s = job.stocks[static_cast<std::size_t>(sheet.stock)];
+    cost += s.cost ? *s.cost : s.length * s.width;
+  }
+  return {out, outArea, cost};
+}
+
 std::string FirstProblem(const std::vector<std::string>& problems) {
   return problems.empty() ? std::string() : problems.front();
 }
@@ -85,7 +127,7 @@ TEST(OptimizerPropertyTest, SameJobSameLayoutAndCancelKeepsItWhole) {
     options.cancel = &stop;
     const PackResult stopped = Pack(job, options);
     RC_ASSERT(FirstProblem(CheckLayout(job, stopped)) == std::string());
-    RC_ASSERT(stopped.sheets.size() >= first.sheets.size());
+    RC_ASSERT(Merit(job, stopped) >= Merit(job, first));
   });
 }
 

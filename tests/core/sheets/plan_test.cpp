@@ -127,7 +127,7 @@ TEST(SheetPlanTest, PricesBuyTheCheapestMixAndWithoutThemTheLeastWood) {
       {4, 2200, "1 sheet of 48 x 96"},
       {2, 1000, "2 sheets of 24 x 48"},  // two small ones cost less than the square
       {2, -1, "1 sheet of 48 x 48"},     // the least wood, in the fewest pieces
-      {3, -1, "1 sheet of 48 x 96, 1 of 24 x 48"},
+      {3, -1, "1 sheet of 48 x 48, 1 of 24 x 48"},  // less wood than one 48 x 96 holding four
   };
   for (const auto& c : cases) {
     MaterialSettings settings = DefaultMaterialSettings();
@@ -182,6 +182,15 @@ TEST(SheetPlanTest, OffcutsOnHandAreCutFirstAtNoCost) {
   EXPECT_NE(shopping.find("Plywood 3/4: 1 sheet of 48 x 96, yield "), std::string::npos) << shopping;
   EXPECT_NE(shopping.find("    from the offcuts on hand: sheet "), std::string::npos) << shopping;
   EXPECT_NE(SheetPlanText("K", plan).find(": 24 x 48 (offcut on hand), yield "), std::string::npos);
+
+  // All from offcuts: nothing to buy; without prices no cost is given at all.
+  options.offcuts = {{"Plywood 3/4", 48 * 64, 48 * 64, 1}};
+  const SheetPlan unpriced = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
+  EXPECT_EQ(unpriced.materials[0].BoughtCount(), 0);
+  EXPECT_EQ(unpriced.materials[0].cost, std::nullopt);
+  EXPECT_EQ(MaterialLine(unpriced, "Plywood 3/4").rfind("Plywood 3/4: nothing to buy, yield ", 0), 0u)
+      << MaterialLine(unpriced, "Plywood 3/4");
+  EXPECT_EQ(MaterialLine(unpriced, "Plywood 3/4").find("cost"), std::string::npos);
 }
 
 TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
