@@ -111,7 +111,7 @@ TEST(AlikeSheetsTest, SheetsCutAlikeAreOneGroupWithEveryIdInTheirSteps) {
   // twelve panels' ids each once.
   std::multiset<std::string> named;
   for (const std::string& step : AlikeStepTexts(plan, ply, alike)) {
-    EXPECT_NE(step.find(" from each sheet: "), std::string::npos) << step;
+    EXPECT_NE(step.find(" each sheet: "), std::string::npos) << step;  // the sheet, or a strip of it
     const auto at = step.find(": part ");
     if (at == std::string::npos) continue;
     std::string ids = step.substr(at + 7);
