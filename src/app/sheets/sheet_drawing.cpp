@@ -236,7 +236,7 @@ std::optional<QRectF> PlaceNear(const QSizeF& size, const QRectF& near, const QR
     const qreal d = step * 0.3 + ring * step;
     if (best && d > bestCost) break;  // nothing further out can be better
     // Beside each side of the part, sliding along it, then at the corners.
-    for (const qreal slide : {0.0, -0.5, 0.5, -1.0, 1.0, -1.5, 1.5}) {
+    for (const qreal slide : {0.0, -0.5, 0.5, -1.0, 1.0, -1.5, 1.5, -2.0, 2.0, -3.0, 3.0}) {
       const qreal sx = slide * w, sy = slide * h;
       consider(QRectF(centre.x() - w / 2 + sx, near.top() - d - h, w, h));
       consider(QRectF(centre.x() - w / 2 + sx, near.bottom() + d, w, h));
