@@ -219,20 +219,22 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   CheckWordsWithinMargins(path + ".pdf", "kitchen");
 }
 
-TEST_F(ShopPacketTest, PacketOfTwoHundredCabinetsReadsOnLetterAndA4) {
+// The packet of 200 cabinets on one paper, read back.
+void CheckLargePacket(const QString& folder, QPageSize::PageSizeId paper, const std::string& name) {
   const sheets::SheetPlan plan = sheets::MakeSheetPlan(
       sheets::DerivePartList(large_project::Project(), large_project::Defaults()), sheets::DefaultMaterialSettings());
   const sheets::MaterialSettings settings = sheets::DefaultMaterialSettings();
-  for (const QPageSize::PageSizeId paper : {QPageSize::Letter, QPageSize::A4}) {
-    const QString path = dir.filePath(paper == QPageSize::Letter ? "letter.pdf" : "a4.pdf");
-    sheets::SaveShopPacket(path.toStdString(), {"Big", "today", &plan, &settings}, QPageSize(paper));
-    const std::string name = paper == QPageSize::Letter ? "Letter" : "A4";
-    const QStringList pages = PageTexts(path);
-    ASSERT_EQ(pages.size(), PageCount(path)) << name;
-    CheckPacket(plan, pages, name);
-    CheckWordsWithinMargins(path, name);
-  }
+  const QString path = QDir(folder).filePath(QString::fromStdString(name) + ".pdf");
+  sheets::SaveShopPacket(path.toStdString(), {"Big", "today", &plan, &settings}, QPageSize(paper));
+  const QStringList pages = PageTexts(path);
+  ASSERT_EQ(pages.size(), PageCount(path)) << name;
+  CheckPacket(plan, pages, name);
+  CheckWordsWithinMargins(path, name);
 }
+
+TEST_F(ShopPacketTest, PacketOfTwoHundredCabinetsReadsOnLetter) { CheckLargePacket(dir.path(), QPageSize::Letter, "Letter"); }
+
+TEST_F(ShopPacketTest, PacketOfTwoHundredCabinetsReadsOnA4) { CheckLargePacket(dir.path(), QPageSize::A4, "A4"); }
 
 TEST_F(ShopPacketTest, PaperIsTheOneChosenInTheSaveDialog) {
   Open(Kitchen());

@@ -67,6 +67,8 @@ class PrintFlow {
 
   // The heading put across the top of every page this flow begins from here on.
   void RepeatAcross(std::vector<PrintBlock> blocks) { repeatAcross_ = std::move(blocks); }
+  // The title put at the top of the present column where it goes on to a new one (none: {}).
+  void RepeatInColumn(std::vector<PrintBlock> blocks) { repeatInColumn_ = std::move(blocks); }
 
   void NewPage();
   void Add(const PrintBlock& block);

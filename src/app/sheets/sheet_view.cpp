@@ -80,8 +80,13 @@ QSize SheetView::ZoomedSize(const QSize& viewport, double zoom) const {
   const QMarginsF margins = SheetMargins(style);
   const qreal aroundX = margins.left() + margins.right() + 2 * kMargin;
   const qreal aroundY = margins.top() + margins.bottom() + 2 * kMargin;
-  return QSize(std::max(viewport.width(), static_cast<int>(std::ceil(fit.width() * zoom + aroundX))),
-               std::max(viewport.height(), static_cast<int>(std::ceil(fit.height() * zoom + aroundY))));
+  // Along the length the sheet grows with the zoom; across, a board keeps at least its least
+  // height, so it grows only once its scale passes that.
+  const qreal along = fit.width() * zoom;
+  const qreal scale = along / std::max<qreal>(1, static_cast<qreal>(sheet_->stock.length));
+  const qreal across = std::max(scale * static_cast<qreal>(sheet_->stock.width), std::min(style.minAcross, fit.height()));
+  return QSize(std::max(viewport.width(), static_cast<int>(std::ceil(along + aroundX))),
+               std::max(viewport.height(), static_cast<int>(std::ceil(across + aroundY))));
 }
 
 QPointF SheetView::SheetPoint(const QPointF& point) const {

@@ -202,7 +202,7 @@ QString NoteOf(const SheetPlan& plan, const PlacedPart& placed) {
 void LayOutPartsTable(PrintFlow& flow, const SheetPlan& plan, const MaterialPlan& material,
                       const std::vector<int>& group) {
   const PlannedSheet& sheet = material.sheets.at(static_cast<std::size_t>(group.front()));
-  const std::vector<double> columns{0, 0.19, 0.6, 0.86};
+  const std::vector<double> columns{0, 0.17, 0.54, 0.86};
   const Block header = Block::Row(Style::HeaderRow, {group.size() > 1 ? "Ids" : "Id", "Cabinet, part", "W x L", "Note"}, columns);
   std::vector<Block> rows;
   for (const int index : PartsOffTheSaw(sheet)) {
@@ -231,7 +231,9 @@ void LayOutSteps(PrintFlow& flow, const std::vector<std::string>& steps, const Q
   std::vector<Block> start{Block::Text(Style::Bold, title)};
   for (std::size_t i = 0; i < steps.size() && i < 2; ++i) start.push_back(Block::Text(Style::Row, Q(steps[i]), true));
   flow.KeepTogether(start);
+  flow.RepeatInColumn({Block::Text(Style::Bold, title + QStringLiteral(" (continued)"))});
   for (std::size_t i = 2; i < steps.size(); ++i) flow.Add(Block::Text(Style::Row, Q(steps[i]), true));
+  flow.RepeatInColumn({});
 }
 
 // One page (or more) for a sheet, or for sheets cut alike: the drawing, its parts and its cuts.
@@ -255,7 +257,7 @@ void LayOutSheet(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& p
   const std::vector<std::string> steps = AlikeStepTexts(plan, material, group);
   flow.SideBySide({{{0, 0.48}, [&](PrintFlow& f) { LayOutPartsTable(f, plan, material, group); }},
                    {{0.51, 1}, [&](PrintFlow& f) {
-                      LayOutSteps(f, steps, QStringLiteral("Cuts, in order (tick each one)"));
+                      LayOutSteps(f, steps, QStringLiteral("Cuts, in order"));
                     }}});
 }
 
@@ -329,7 +331,9 @@ void LayOutBoards(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& 
     flow.Balance(steps);
     for (const std::vector<Block>& blocks : cuts) {
       flow.KeepTogether(std::vector<Block>(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(blocks.size(), 3))));
+      flow.RepeatInColumn({Block::Text(Style::Bold, blocks.front().cells.value(0) + QStringLiteral(" (continued)"))});
       for (std::size_t i = 3; i < blocks.size(); ++i) flow.Add(blocks[i]);
+      flow.RepeatInColumn({});
       flow.Space(flow.LineHeight(Style::Row) / 3);
     }
     flow.EndColumns();
