@@ -96,13 +96,22 @@ LabelLayout LayOutLabel(const QPaintDevice* device, const PartLabelText& label, 
   };
   std::vector<LabelText> placed;
   for (const bool wrap : {false, true}) {
-    for (qreal points = kLargestPoints; points >= (wrap ? 3.5 : kSmallestPoints); points -= 0.25) {
-      if (lay(points, wrap, placed)) {
-        layout.texts = std::move(placed);
-        layout.fits = points >= kSmallestPoints;
-        return layout;
+    // In quarter points: the largest size that fits, found by halving (a smaller size never
+    // needs more room).
+    int low = static_cast<int>((wrap ? 3.5 : kSmallestPoints) * 4), high = static_cast<int>(kLargestPoints * 4);
+    if (!lay(low / 4.0, wrap, placed)) continue;
+    while (low < high) {
+      const int middle = (low + high + 1) / 2;
+      if (lay(middle / 4.0, wrap, placed)) {
+        low = middle;
+      } else {
+        high = middle - 1;
       }
     }
+    lay(low / 4.0, wrap, placed);
+    layout.texts = std::move(placed);
+    layout.fits = low / 4.0 >= kSmallestPoints;
+    return layout;
   }
   lay(3.5, true, placed);  // too much even so: shown whole, if over the label's foot
   layout.texts = std::move(placed);

@@ -222,7 +222,15 @@ void PrintFlow::KeepTogether(const std::vector<PrintBlock>& blocks) {
   }
   const qreal top = columns_ > 0 ? columnTop_ : pages_[page_].contentTop;
   if (total > Room() && y_ > top) Break();
-  for (std::size_t i = 0; i < blocks.size(); ++i) Add(blocks[i], std::move(measured[i]));
+  // Together they fit a page: none of them starts another (a balanced column may run long).
+  const bool fits = total <= body_.bottom() - y_;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (fits) {
+      Place(blocks[i], std::move(measured[i]));
+    } else {
+      Add(blocks[i], std::move(measured[i]));
+    }
+  }
 }
 
 void PrintFlow::Table(const std::vector<PrintBlock>& lead, const PrintBlock& header,

@@ -299,13 +299,26 @@ void LayOutBoards(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& 
     std::size_t end = next;
     std::vector<Block> drawn;
     std::vector<std::vector<Block>> cuts;
+    std::vector<qreal> lists;  // each board's cuts, as tall as they are
+    // How tall the two columns of cuts stand, each board's cuts kept in one column as the
+    // flow keeps them: the first column takes lists up to half the whole.
+    const auto columnsHeight = [&](const std::vector<qreal>& heights, qreal total) {
+      qreal first = 0, second = 0;
+      bool inSecond = false;
+      for (const qreal h : heights) {
+        if (!inSecond && first > 0 && first + h > total / 2 + flow.LineHeight(Style::Row)) inSecond = true;
+        (inSecond ? second : first) += h;
+      }
+      return std::max(first, second);
+    };
     while (end < groups.size()) {
       Block picture = SheetPicture(device, plan, material, groups[end], body.width(), body.height());
       std::vector<Block> blocks = StepBlocks(AlikeStepTexts(plan, material, groups[end]),
                                              AlikeName(plan, materialIndex, groups[end]) + QStringLiteral(": cuts in order"));
       const qreal more = picture.height + flow.LineHeight(Style::Bold);
       const qreal moreSteps = stepsHeight(blocks) + flow.LineHeight(Style::Row) / 3;
-      if (end > next && pictures + more + (steps + moreSteps) / 2 + flow.LineHeight(Style::Bold) > room) break;
+      lists.push_back(moreSteps);
+      if (end > next && pictures + more + columnsHeight(lists, steps + moreSteps) + flow.LineHeight(Style::Bold) > room) break;
       pictures += more;
       steps += moreSteps;
       drawn.push_back(std::move(picture));
@@ -330,9 +343,11 @@ void LayOutBoards(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& 
     flow.BeginColumns(2, 0.04);
     flow.Balance(steps);
     for (const std::vector<Block>& blocks : cuts) {
-      flow.KeepTogether(std::vector<Block>(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(blocks.size(), 3))));
+      // A board's cuts stay in one column unless they are many.
+      const std::size_t together = blocks.size() <= 20 ? blocks.size() : 3;
+      flow.KeepTogether(std::vector<Block>(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(together)));
       flow.RepeatInColumn({Block::Text(Style::Bold, blocks.front().cells.value(0) + QStringLiteral(" (continued)"))});
-      for (std::size_t i = 3; i < blocks.size(); ++i) flow.Add(blocks[i]);
+      for (std::size_t i = together; i < blocks.size(); ++i) flow.Add(blocks[i]);
       flow.RepeatInColumn({});
       flow.Space(flow.LineHeight(Style::Row) / 3);
     }
