@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_set>
 
 namespace bw::sheets::engine {
@@ -101,7 +99,10 @@ class Beam {
       // The least waste per stock used first; then the more part area placed.
       std::sort(children_.begin(), children_.end(), [](const Child& a, const Child& b) {
         if (a.guide != b.guide) return a.guide < b.guide;
-        return a.state.itemArea > b.state.itemArea;
+        if (a.state.itemArea != b.state.itemArea) return a.state.itemArea > b.state.itemArea;
+        if (a.state.parent != b.state.parent) return a.state.parent < b.state.parent;
+        if (a.state.shape != b.state.shape) return a.state.shape < b.state.shape;
+        return a.state.move < b.state.move;
       });
       std::vector<State> next;
       std::vector<std::vector<int>> nextCounts;
@@ -109,13 +110,8 @@ class Beam {
       for (const Child& c : children_) {
         if (next.size() >= width) break;
         const State& s = c.state;
-        const std::uint64_t key = s.hash ^ (static_cast<std::uint64_t>(s.a1) * 0x100000001b3ULL) ^
-                                  (static_cast<std::uint64_t>(s.s) << 21) ^ (static_cast<std::uint64_t>(s.a2) << 42) ^
-                                  (static_cast<std::uint64_t>(s.r) * 0xc2b2ae3d27d4eb4fULL) ^
-                                  (static_cast<std::uint64_t>(s.u) * 0x165667b19e3779f9ULL) ^
-                                  static_cast<std::uint64_t>(s.sheets) * 0x27d4eb2f165667c5ULL;
-        static const bool bySet = std::getenv("BW_BYSET") != nullptr;
-        if (!seen_.insert(bySet ? s.hash ^ static_cast<std::uint64_t>(s.sheets) * 0x27d4eb2f165667c5ULL : key).second) continue;
+        // One state per set of parts placed (and sheets begun): the beam stays varied.
+        if (!seen_.insert(s.hash ^ static_cast<std::uint64_t>(s.sheets) * 0x27d4eb2f165667c5ULL).second) continue;
         nextCounts.push_back(counts[static_cast<std::size_t>(s.parent)]);
         --nextCounts.back()[static_cast<std::size_t>(shapes_[static_cast<std::size_t>(s.shape)].type)];
         next.push_back(s);
@@ -164,15 +160,10 @@ class Beam {
   void Expand(const State& from, int parent, const std::vector<int>& counts, int bound) {
     const bool open = from.sheets > 0;
     bool anyFits = false;
-    static const int topK = std::getenv("BW_TOPK") ? std::atoi(std::getenv("BW_TOPK")) : 1000000;
-    int seenTypes = 0;
-    int lastSeenType = -1;
     for (std::size_t k = 0; k < shapes_.size(); ++k) {
       const Shape& shape = shapes_[k];
       if (counts[static_cast<std::size_t>(shape.type)] == 0) continue;
       if (!open) continue;
-      if (shape.type != lastSeenType) ++seenTypes, lastSeenType = shape.type;
-      const bool big = seenTypes <= topK;
       State base = from;
       base.parent = parent;
       base.shape = static_cast<int>(k);
@@ -214,13 +205,12 @@ class Beam {
         s.r = shape.e2;
         s.u = shape.e1;
         if (s.a1 + s.s <= extent1_) {
-          if (big) Add(s, bound);
+          Add(s, bound);
           anyFits = true;
         }
       }
     }
-    static const bool always = std::getenv("BW_NEWALWAYS") != nullptr;
-    if (anyFits && !always) return;
+    if (anyFits) return;
     // Nothing more fits the current sheet: the next part starts a new one.
     for (std::size_t k = 0; k < shapes_.size(); ++k) {
       const Shape& shape = shapes_[k];
@@ -252,14 +242,8 @@ class Beam {
     if (atLeast >= bound) return;
     Child c;
     c.state = s;
-    static const int g = std::getenv("BW_GUIDE") ? std::atoi(std::getenv("BW_GUIDE")) : 2;
-    const double waste = static_cast<double>(s.front - s.itemArea);
-    switch (g) {
-      case 1: c.guide = waste; break;
-      case 3: c.guide = s.itemArea > 0 ? waste / static_cast<double>(s.itemArea) : 0; break;
-      case 4: c.guide = waste - 0.5 * static_cast<double>(s.itemArea) / static_cast<double>(s.sheets > 0 ? 1 : 1); break;
-      default: c.guide = s.front > 0 ? waste / static_cast<double>(s.front) : 0;
-    }
+    // Stock wasted per part area placed.
+    c.guide = static_cast<double>(s.front - s.itemArea) / static_cast<double>(std::max<Coord>(s.itemArea, 1));
     children_.push_back(c);
   }
 

@@ -64,6 +64,18 @@ Inserter::Inserter(const Job& job) : job_(job), stocks_(job.usable.size()) {
   });
 }
 
+bool Inserter::FitsAny(int item) const {
+  const PackItem& shape = job_.source->items[static_cast<std::size_t>(item)];
+  if (shape.length <= 0 || shape.width <= 0) return false;
+  for (const Rect& usable : job_.usable) {
+    for (int turn = 0; turn < (shape.mayTurn ? 2 : 1); ++turn) {
+      const Coord w = turn ? shape.width : shape.length, h = turn ? shape.length : shape.width;
+      if (w <= usable.w && h <= usable.h) return true;
+    }
+  }
+  return false;
+}
+
 bool Inserter::CanCutAny(int item) const {
   for (std::size_t s = 0; s < stocks_; ++s) {
     if (CanCut(item, static_cast<int>(s))) return true;

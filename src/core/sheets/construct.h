@@ -85,6 +85,8 @@ class Inserter {
     return cuttable_[static_cast<std::size_t>(item) * stocks_ + static_cast<std::size_t>(stock)];
   }
   bool CanCutAny(int item) const;
+  // Whether the item fits some stock size at all, in an orientation its grain allows.
+  bool FitsAny(int item) const;
 
   // A sheet of the cheapest stock (per area) to be had in any number, filled with copies of
   // the item alone, at most `copies` of them; nothing when no such stock takes it.

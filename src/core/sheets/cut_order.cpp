@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <numeric>
 #include <stdexcept>
 #include <tuple>
@@ -48,10 +49,14 @@ class TreeBuilder {
     for (const Placement& p : sheet.placements) rects_.push_back(p.rect);
   }
 
-  int Build(const Rect& region, const std::vector<int>& members, CutDirection preferred) {
+  // Builds the node for `region`; `tight` tells whether its parts already lie as the packer
+  // lays them out (pieces side by side one kerf apart from the low edge, each as small as its
+  // parts), so that a layout made by the packer comes back unchanged.
+  int Build(const Rect& region, const std::vector<int>& members, CutDirection preferred, bool& tight) {
     const int index = static_cast<int>(sheet_.tree.size());
     sheet_.tree.push_back(CutNode{});
     sheet_.tree[static_cast<std::size_t>(index)].region = region;
+    tight = true;
     if (members.empty()) return index;  // an offcut
     if (members.size() == 1 && rects_[static_cast<std::size_t>(members[0])] == region) {
       CutNode& leaf = sheet_.tree[static_cast<std::size_t>(index)];
@@ -59,67 +64,185 @@ class TreeBuilder {
       leaf.placement = members[0];
       return index;
     }
+    // Each way that separates the parts, the preferred first; the first one that keeps the
+    // layout tight, else the first that separates.
+    std::optional<CutDirection> fallback;
     for (const CutDirection d : {preferred, Other(preferred)}) {
-      const std::vector<Interval> groups = Groups(rects_, members, d, kerf_);
-      const Coord regionStart = Start(region, d), regionEnd = regionStart + Size(region, d);
-      const bool leading = groups.front().start > regionStart;
-      const bool trailing = groups.back().end < regionEnd;
-      if (groups.size() < 2 && !leading && !trailing) continue;
-
-      // Pieces between the cuts: (start, end, members); an empty member list is an offcut.
-      std::vector<std::tuple<Coord, Coord, std::vector<int>>> pieces;
-      std::vector<Coord> cutPositions;
-      Coord pieceStart = regionStart;
-      for (const Interval& g : groups) {
-        if (g.start > pieceStart) {
-          // Space before the group: a cut whose far edge meets the group's start.
-          const Coord cut = g.start - kerf_;
-          if (cut > pieceStart) pieces.emplace_back(pieceStart, cut, std::vector<int>{});
-          cutPositions.push_back(cut);
-          pieceStart = g.start;
-        }
-        pieces.emplace_back(pieceStart, g.end, g.members);
-        if (g.end < regionEnd) {
-          cutPositions.push_back(g.end);
-          pieceStart = std::min(regionEnd, g.end + kerf_);
-        } else {
-          pieceStart = regionEnd;
-        }
-      }
-      if (pieceStart < regionEnd) pieces.emplace_back(pieceStart, regionEnd, std::vector<int>{});
-
-      {
-        CutNode& node = sheet_.tree[static_cast<std::size_t>(index)];
-        node.kind = CutNode::Kind::Split;
-        node.direction = d;
-      }
-      for (const Coord position : cutPositions) {
-        Cut cut;
-        cut.direction = d;
-        cut.position = position;
-        cut.from = d == CutDirection::Rip ? region.x : region.y;
-        cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
-        sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
-        sheet_.cuts.push_back(cut);
-      }
-      for (const auto& [start, end, pieceMembers] : pieces) {
-        Rect child = region;
-        if (d == CutDirection::Rip) {
-          child.y = start;
-          child.h = end - start;
-        } else {
-          child.x = start;
-          child.w = end - start;
-        }
-        const int c = Build(child, pieceMembers, Other(d));
-        sheet_.tree[static_cast<std::size_t>(index)].children.push_back(c);
-      }
-      return index;
+      if (!Separates(region, members, d)) continue;
+      if (!fallback) fallback = d;
+      const std::size_t cuts = sheet_.cuts.size();
+      bool splitTight = false;
+      Split(index, region, members, d, splitTight);
+      if (splitTight) return index;
+      tight = false;
+      if (alternatives_-- <= 0) return index;
+      sheet_.tree.resize(static_cast<std::size_t>(index) + 1);
+      sheet_.cuts.resize(cuts);
+      sheet_.tree[static_cast<std::size_t>(index)] = CutNode{};
+      sheet_.tree[static_cast<std::size_t>(index)].region = region;
     }
-    throw std::invalid_argument("the parts of a sheet cannot be separated by guillotine cuts");
+    if (!fallback) throw std::invalid_argument("the parts of a sheet cannot be separated by guillotine cuts");
+    bool ignored = false;
+    Split(index, region, members, *fallback, ignored);
+    tight = false;
+    return index;
+  }
+
+  // Lays the members out as the packer would: a split of `region` in direction d into pieces
+  // side by side one kerf apart from the low edge, each as small as its parts and laid out so
+  // in turn. Returns the node, or -1 (adding nothing) when the layout is not so.
+  int Tight(const Rect& region, const std::vector<int>& members, CutDirection d) {
+    if (members.size() == 1 && rects_[static_cast<std::size_t>(members[0])] == region) {
+      CutNode leaf;
+      leaf.kind = CutNode::Kind::Part;
+      leaf.region = region;
+      leaf.placement = members[0];
+      sheet_.tree.push_back(leaf);
+      return static_cast<int>(sheet_.tree.size()) - 1;
+    }
+    if (members.empty() || --tightBudget_ < 0) return -1;
+    const std::vector<Interval> groups = Groups(rects_, members, d, kerf_);
+    const Coord lo = Start(region, d), hi = lo + Size(region, d);
+    if (groups.front().start != lo) return -1;
+    const std::size_t treeAt = sheet_.tree.size(), cutsAt = sheet_.cuts.size();
+    CutNode split;
+    split.kind = CutNode::Kind::Split;
+    split.region = region;
+    split.direction = d;
+    sheet_.tree.push_back(split);
+    const int index = static_cast<int>(treeAt);
+    const auto pieceRect = [&](Coord from, Coord to) {
+      Rect r = region;
+      if (d == CutDirection::Rip) {
+        r.y = from;
+        r.h = to - from;
+      } else {
+        r.x = from;
+        r.w = to - from;
+      }
+      return r;
+    };
+    const auto addCut = [&](Coord position) {
+      Cut cut;
+      cut.direction = d;
+      cut.position = position;
+      cut.from = d == CutDirection::Rip ? region.x : region.y;
+      cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
+      sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
+      sheet_.cuts.push_back(cut);
+    };
+    // Pieces of consecutive groups, ending only where the next group starts a kerf later: the
+    // shortest piece that lays out tight first, a longer one when the rest then cannot.
+    const auto segment = [&](auto& self, std::size_t i) -> bool {
+      if (i == groups.size()) return true;
+      for (std::size_t j = i; j < groups.size(); ++j) {
+        if (j + 1 < groups.size() && groups[j + 1].start != groups[j].end + kerf_) continue;
+        // A piece that is the whole region would be no cut at all.
+        if (i == 0 && j + 1 == groups.size() && groups[j].end == hi) continue;
+        const std::size_t treeMark = sheet_.tree.size(), cutsMark = sheet_.cuts.size();
+        const std::size_t childMark = sheet_.tree[static_cast<std::size_t>(index)].children.size();
+        const std::size_t cutMark = sheet_.tree[static_cast<std::size_t>(index)].cuts.size();
+        std::vector<int> pieceMembers;
+        for (std::size_t g = i; g <= j; ++g) {
+          pieceMembers.insert(pieceMembers.end(), groups[g].members.begin(), groups[g].members.end());
+        }
+        const int child = Tight(pieceRect(groups[i].start, groups[j].end), pieceMembers, Other(d));
+        if (child >= 0) {
+          sheet_.tree[static_cast<std::size_t>(index)].children.push_back(child);
+          if (j + 1 < groups.size()) addCut(groups[j].end);
+          if (self(self, j + 1)) return true;
+        }
+        sheet_.tree.resize(treeMark);
+        sheet_.cuts.resize(cutsMark);
+        sheet_.tree[static_cast<std::size_t>(index)].children.resize(childMark);
+        sheet_.tree[static_cast<std::size_t>(index)].cuts.resize(cutMark);
+        if (tightBudget_ < 0) return false;
+      }
+      return false;
+    };
+    if (!segment(segment, 0)) {
+      sheet_.tree.resize(treeAt);
+      sheet_.cuts.resize(cutsAt);
+      return -1;
+    }
+    const Coord end = groups.back().end;
+    if (end < hi) {
+      addCut(end);
+      if (hi - end - kerf_ > 0) {
+        CutNode offcut;
+        offcut.region = pieceRect(end + kerf_, hi);
+        sheet_.tree.push_back(offcut);
+        sheet_.tree[static_cast<std::size_t>(index)].children.push_back(static_cast<int>(sheet_.tree.size()) - 1);
+      }
+    }
+    return index;
   }
 
  private:
+  bool Separates(const Rect& region, const std::vector<int>& members, CutDirection d) const {
+    const std::vector<Interval> groups = Groups(rects_, members, d, kerf_);
+    const Coord regionStart = Start(region, d), regionEnd = regionStart + Size(region, d);
+    return groups.size() >= 2 || groups.front().start > regionStart || groups.back().end < regionEnd;
+  }
+
+  void Split(int index, const Rect& region, const std::vector<int>& members, CutDirection d, bool& tight) {
+    const std::vector<Interval> groups = Groups(rects_, members, d, kerf_);
+    const Coord regionStart = Start(region, d), regionEnd = regionStart + Size(region, d);
+    tight = groups.front().start == regionStart;
+    for (std::size_t g = 1; g < groups.size(); ++g) tight = tight && groups[g].start == groups[g - 1].end + kerf_;
+
+    // Pieces between the cuts: (start, end, members); an empty member list is an offcut.
+    std::vector<std::tuple<Coord, Coord, std::vector<int>>> pieces;
+    std::vector<Coord> cutPositions;
+    Coord pieceStart = regionStart;
+    for (const Interval& g : groups) {
+      if (g.start > pieceStart) {
+        // Space before the group: a cut whose far edge meets the group's start.
+        const Coord cut = g.start - kerf_;
+        if (cut > pieceStart) pieces.emplace_back(pieceStart, cut, std::vector<int>{});
+        cutPositions.push_back(cut);
+        pieceStart = g.start;
+      }
+      pieces.emplace_back(pieceStart, g.end, g.members);
+      if (g.end < regionEnd) {
+        cutPositions.push_back(g.end);
+        pieceStart = std::min(regionEnd, g.end + kerf_);
+      } else {
+        pieceStart = regionEnd;
+      }
+    }
+    if (pieceStart < regionEnd) pieces.emplace_back(pieceStart, regionEnd, std::vector<int>{});
+
+    {
+      CutNode& node = sheet_.tree[static_cast<std::size_t>(index)];
+      node.kind = CutNode::Kind::Split;
+      node.direction = d;
+    }
+    for (const Coord position : cutPositions) {
+      Cut cut;
+      cut.direction = d;
+      cut.position = position;
+      cut.from = d == CutDirection::Rip ? region.x : region.y;
+      cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
+      sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
+      sheet_.cuts.push_back(cut);
+    }
+    for (const auto& [start, end, pieceMembers] : pieces) {
+      Rect child = region;
+      if (d == CutDirection::Rip) {
+        child.y = start;
+        child.h = end - start;
+      } else {
+        child.x = start;
+        child.w = end - start;
+      }
+      bool childTight = false;
+      const int c = Build(child, pieceMembers, Other(d), childTight);
+      tight = tight && childTight;
+      sheet_.tree[static_cast<std::size_t>(index)].children.push_back(c);
+    }
+  }
+
   static CutDirection Other(CutDirection d) {
     return d == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
   }
@@ -127,6 +250,8 @@ class TreeBuilder {
   SheetLayout& sheet_;
   Coord kerf_;
   std::vector<Rect> rects_;
+  int alternatives_ = 64;  // the other way tried at most this often per sheet
+  int tightBudget_ = 4096;  // pieces tried while looking for the packer's own layout
 };
 
 }  // namespace
@@ -143,8 +268,15 @@ void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);
   TreeBuilder builder(sheet, job.kerf);
-  builder.Build(usable, members,
-                job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip);
+  // The packer's own layout comes back as it made it; any other the best way it can.
+  const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
+  const CutDirection other = preferred == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
+  if (members.empty() || (builder.Tight(usable, members, preferred) < 0 && builder.Tight(usable, members, other) < 0)) {
+    sheet.tree.clear();
+    sheet.cuts.clear();
+    bool tight = false;
+    builder.Build(usable, members, preferred, tight);
+  }
 
   engine::NumberCuts(sheet, engine::TrimCuts(job, stock));
   engine::Summarize(sheet);

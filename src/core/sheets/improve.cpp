@@ -119,14 +119,21 @@ class Search {
           best = current;
           bestPrice = PriceOf(best);
         }
-        if (bestPrice.cost <= effort_.lowerBound || current.sheets.size() < 2) break;
+        if (bestPrice.cost <= effort_.lowerBound || current.sheets.empty()) break;
         current.RemoveSheet(job_, WeakestSheet(job_, current));
         currentCost = Cost(current);
         std::fill(history.begin(), history.end(), currentCost);
       }
       if (OutOfWork()) break;
       Begin(current);
-      if (current.sheets.size() > kSheetsForRuin || random_.Below(100) < 80) {
+      if (current.sheets.empty()) {
+        // Every sheet given up: the parts onto new, cheaper stock if any takes them.
+        pool_ = std::move(current.unplaced);
+        current.unplaced.clear();
+        current.unplacedArea = 0;
+        pool_ = SortItems(*job_.source, std::move(pool_), static_cast<int>(random_.Below(kSortKeys)));
+        inserter_.Recreate(current, pool_, Inserter::Scope{0, SIZE_MAX, true, INT_MAX, bestPrice});
+      } else if (current.sheets.size() > kSheetsForRuin || random_.Below(100) < 80) {
         TakeSheets(current);
         const std::size_t kept = current.sheets.size();
         inserter_.Recreate(current, pool_,

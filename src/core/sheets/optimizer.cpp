@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -141,192 +140,335 @@ bool BetterStart(const Solution& a, const Solution& b) {
   return ca > cb;
 }
 
-}  // namespace
+// One run of Pack: the stages in order.
+class Packer {
+ public:
+  Packer(const PackJob& job, const PackOptions& options)
+      : job_(job), options_(options), prepared_(Prepare(job)), inserter_(prepared_) {}
 
-PackResult Pack(const PackJob& job, const PackOptions& options) {
-  Validate(job);
-  const engine::Job prepared = Prepare(job);
-  Inserter inserter(prepared);
-  PackResult result;
-
-  std::map<int, int> unplaced;  // item -> copies
-  std::vector<int> quantity(job.items.size(), 0);
-  std::int64_t copies = 0;
-  for (std::size_t i = 0; i < job.items.size(); ++i) {
-    if (job.items[i].quantity == 0) continue;
-    if (!inserter.CanCutAny(static_cast<int>(i))) {
-      unplaced[static_cast<int>(i)] += job.items[i].quantity;
-      continue;
+  PackResult Run() {
+    Quantities();
+    Bulk();
+    for (std::size_t i = 0; i < quantity_.size(); ++i) {
+      items_.insert(items_.end(), static_cast<std::size_t>(quantity_[i]), static_cast<int>(i));
     }
-    quantity[i] = job.items[i].quantity;
-    copies += quantity[i];
+    inserter_.scanNodes = static_cast<std::size_t>(std::max<std::int64_t>(
+        kMinScanNodes, kConstructionWork / std::max<std::int64_t>(static_cast<std::int64_t>(items_.size()), 1)));
+    // All work (leftovers examined) comes from one budget, smaller per copy for large jobs,
+    // so any job finishes in seconds.
+    const double scale = items_.empty() ? 1.0
+                                        : std::min(1.0, static_cast<double>(kFullEffortCopies) /
+                                                            static_cast<double>(items_.size()));
+    budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
+                                        static_cast<double>(kEvaluationsPerEffort) * scale);
+
+    std::optional<Solution> start;
+    if (options_.start) start = FromStart(*options_.start);
+    if (!start || !start->unplaced.empty() || (budget_ > 0 && !Cancelled(options_))) {
+      Construct();
+      Beam();
+    }
+    // A re-plan keeps its sheets unless a new packing leaves fewer parts out or costs strictly
+    // less.
+    bool kept = false;
+    if (start) {
+      const bool fresh = have_ && (best_.unplaced.size() < start->unplaced.size() ||
+                                   (best_.unplaced.size() == start->unplaced.size() &&
+                                    best_.unplacedArea <= start->unplacedArea && PriceOf(best_) < PriceOf(*start)));
+      if (!fresh) {
+        best_ = std::move(*start);
+        kept = true;
+      }
+    }
+    Search(kept);
+    return Output(kept);
   }
+
+ private:
+  static Price PriceOf(const Solution& s) { return Price{s.cost, s.Pieces()}; }
+
+  // The copies to place per item; an item larger than every stock is out.
+  void Quantities() {
+    quantity_.assign(job_.items.size(), 0);
+    for (std::size_t i = 0; i < job_.items.size(); ++i) {
+      if (job_.items[i].quantity == 0) continue;
+      if (!inserter_.FitsAny(static_cast<int>(i))) {
+        unplaced_[static_cast<int>(i)] += job_.items[i].quantity;
+        continue;
+      }
+      quantity_[i] = job_.items[i].quantity;
+      copies_ += quantity_[i];
+    }
+  }
+
   // A very large job: most copies of a much-repeated part go on whole sheets of it alone, laid
   // out once; the rest are packed together.
-  std::vector<std::pair<engine::Tree, std::int64_t>> bulk;  // (layout, sheets of it)
-  if (copies > kBulkCopies) {
+  void Bulk() {
+    if (copies_ <= kBulkCopies || options_.start) return;
     std::int64_t rest = 0;
-    for (std::size_t i = 0; i < quantity.size(); ++i) {
-      if (quantity[i] >= 4) {
+    for (std::size_t i = 0; i < quantity_.size(); ++i) {
+      if (quantity_[i] >= 4) {
         std::optional<engine::Tree> pattern =
-            inserter.Pattern(static_cast<int>(i), std::min(quantity[i], kPatternCopies));
+            inserter_.Pattern(static_cast<int>(i), std::min(quantity_[i], kPatternCopies));
         if (pattern && pattern->itemCount() > 0) {
           const int perSheet = pattern->itemCount();
-          const int sheets = quantity[i] / perSheet - 1;
+          const int sheets = quantity_[i] / perSheet - 1;
           if (sheets >= 1) {
-            quantity[i] -= sheets * perSheet;
-            bulk.emplace_back(std::move(*pattern), sheets);
+            quantity_[i] -= sheets * perSheet;
+            bulk_.emplace_back(std::move(*pattern), sheets);
           }
         }
       }
-      rest += quantity[i];
+      rest += quantity_[i];
     }
-    // Still too many to pack together (very many kinds of part): every part on sheets of
-    // its own kind.
-    for (std::size_t i = 0; i < quantity.size() && rest > kPackedCopies; ++i) {
-      while (quantity[i] > 0) {
+    // Still too many to pack together (very many kinds of part): every part on sheets of its
+    // own kind.
+    for (std::size_t i = 0; i < quantity_.size() && rest > kPackedCopies; ++i) {
+      while (quantity_[i] > 0) {
         std::optional<engine::Tree> pattern =
-            inserter.Pattern(static_cast<int>(i), std::min(quantity[i], kPatternCopies));
+            inserter_.Pattern(static_cast<int>(i), std::min(quantity_[i], kPatternCopies));
         if (!pattern || pattern->itemCount() == 0) break;
         const int perSheet = pattern->itemCount();
-        const int sheets = std::max(quantity[i] / perSheet, 1);
-        quantity[i] -= sheets * perSheet;
+        const int sheets = std::max(quantity_[i] / perSheet, 1);
+        quantity_[i] -= sheets * perSheet;
         rest -= sheets * perSheet;
-        bulk.emplace_back(std::move(*pattern), sheets);
+        bulk_.emplace_back(std::move(*pattern), sheets);
       }
     }
   }
-  std::vector<int> items;
-  for (std::size_t i = 0; i < quantity.size(); ++i) {
-    items.insert(items.end(), static_cast<std::size_t>(quantity[i]), static_cast<int>(i));
+
+  void Consider(Solution s) {
+    if (!have_ || BetterStart(s, best_)) best_ = std::move(s);
+    have_ = true;
   }
-  inserter.scanNodes = static_cast<std::size_t>(std::max<std::int64_t>(
-      kMinScanNodes, kConstructionWork / std::max<std::int64_t>(static_cast<std::int64_t>(items.size()), 1)));
 
-  // All work (leftovers examined) comes from one budget, smaller per copy for large jobs, so
-  // any job finishes in seconds.
-  const double scale = items.empty() ? 1.0
-                                     : std::min(1.0, static_cast<double>(kFullEffortCopies) / static_cast<double>(items.size()));
-  const auto budget = static_cast<std::int64_t>(static_cast<double>(std::max(options.effort, 0)) *
-                                                static_cast<double>(kEvaluationsPerEffort) * scale);
-
-  // The first layouts: the parts in several orders, each way of choosing their places, while
-  // a share of the budget lasts.
-  Solution best;
-  bool have = false;
-  const auto orders = engine::ConstructionOrders(job, items);
-  std::vector<engine::Rules> ways{engine::Rules{}};
-  for (const bool firstFit : {false, true}) {
-    for (const engine::SplitRule split : engine::kSplitRules) {
-      for (const engine::FitRule fit : engine::kFitRules) {
-        if (fit != engine::FitRule::LeastWaste || split != engine::SplitRule::LeastWaste || firstFit) {
-          ways.push_back(engine::Rules{fit, split, firstFit});
+  // The first layouts: the parts in several orders, each way of choosing their places, while a
+  // share of the budget lasts (always at least one).
+  void Construct() {
+    const auto orders = engine::ConstructionOrders(job_, items_);
+    std::vector<engine::Rules> ways{engine::Rules{}};
+    for (const bool firstFit : {false, true}) {
+      for (const engine::SplitRule split : engine::kSplitRules) {
+        for (const engine::FitRule fit : engine::kFitRules) {
+          if (fit != engine::FitRule::LeastWaste || split != engine::SplitRule::LeastWaste || firstFit) {
+            ways.push_back(engine::Rules{fit, split, firstFit});
+          }
         }
       }
     }
-  }
-  for (const engine::Rules& way : ways) {
-    for (const std::vector<int>& order : orders) {
-      inserter.rules = way;
-      Solution s;
-      s.used.assign(job.stocks.size(), 0);
-      Inserter::Scope scope;
-      scope.window = kWindow;
-      inserter.Recreate(s, order, scope);
-      if (!have || BetterStart(s, best)) best = std::move(s);
-      have = true;
-      if (Cancelled(options) || inserter.evaluations >= budget * 3 / 10) break;
+    for (const engine::Rules& way : ways) {
+      for (const std::vector<int>& order : orders) {
+        inserter_.rules = way;
+        Solution s;
+        s.used.assign(job_.stocks.size(), 0);
+        Inserter::Scope scope;
+        scope.window = kWindow;
+        inserter_.Recreate(s, order, scope);
+        Consider(std::move(s));
+        if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10) break;
+      }
+      if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10) break;
     }
-    if (Cancelled(options) || inserter.evaluations >= budget * 3 / 10) break;
+    inserter_.rules = engine::Rules{};
   }
-  inserter.rules = engine::Rules{};
 
   // On one stock size, three-stage layouts by beam search often beat the greedy ones.
-  if (job.stocks.size() == 1 && job.stocks[0].available < 0 && job.saw.maxRip == 0 && best.unplaced.empty() &&
-      !items.empty() && items.size() <= kBeamCopies && budget > 0 && !Cancelled(options)) {
-    const Coord sheetArea = prepared.usable[0].Area();
+  void Beam() {
+    if (job_.stocks.size() != 1 || job_.stocks[0].available >= 0 || job_.saw.maxRip > 0 ||
+        !best_.unplaced.empty() || items_.empty() || items_.size() > kBeamCopies || budget_ <= 0 ||
+        Cancelled(options_)) {
+      return;
+    }
+    const Coord sheetArea = prepared_.usable[0].Area();
     Coord area = 0;
-    for (const int i : items) area += prepared.itemArea[static_cast<std::size_t>(i)];
+    for (const int i : items_) area += prepared_.itemArea[static_cast<std::size_t>(i)];
     const int lowerBound = static_cast<int>((area + sheetArea - 1) / sheetArea);
-    const std::int64_t work = budget * 3 / 10 / kBeamChildCost / 2;
+    const std::int64_t work = budget_ * 3 / 10 / kBeamChildCost / 2;
     for (const bool ripFirst : {true, false}) {
-      if (job.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
-      if (best.Pieces() <= lowerBound) break;
+      if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
+      if (best_.Pieces() <= lowerBound) break;
       std::int64_t spent = 0;
       const engine::BeamResult found =
-          engine::BeamSearch(prepared, 0, items, ripFirst, work, lowerBound, best.Pieces(), spent);
-      inserter.evaluations += spent * kBeamChildCost;
+          engine::BeamSearch(prepared_, 0, items_, ripFirst, work, lowerBound, best_.Pieces(), spent);
+      inserter_.evaluations += spent * kBeamChildCost;
       if (found.sheets.empty()) continue;
       Solution s;
-      s.used.assign(job.stocks.size(), 0);
-      bool kept = true;
+      s.used.assign(job_.stocks.size(), 0);
+      bool sound = true;
       for (const auto& placements : found.sheets) {
         SheetLayout layout;
         layout.stock = found.stock;
         layout.placements = placements;
-        BuildCutTree(job, layout);
-        const bool rootRip = layout.tree.front().direction == CutDirection::Rip;
-        engine::Tree tree = engine::Tree::FromLayout(
-            prepared, layout, job.saw.firstCut == FirstCut::Any ? rootRip : job.saw.firstCut == FirstCut::Rip);
-        kept = kept && engine::SawFeasible(prepared, tree);
-        s.AddSheet(prepared, std::move(tree));
+        BuildCutTree(job_, layout);
+        engine::Tree tree = FromLayout(layout);
+        sound = sound && engine::SawFeasible(prepared_, tree);
+        s.AddSheet(prepared_, std::move(tree));
       }
-      if (kept && BetterStart(s, best)) best = std::move(s);
+      if (sound) Consider(std::move(s));
     }
   }
 
-  // Copies no stock on hand could take stay out while the search works on the rest; should
-  // the search leave more of them out in the end, the first layouts stand.
-  std::optional<Solution> fallback;
-  if (!best.unplaced.empty()) fallback = best;
-  std::vector<int> setAside = std::move(best.unplaced);
-  best.unplaced.clear();
-  best.unplacedArea = 0;
+  engine::Tree FromLayout(const SheetLayout& layout) const {
+    const bool rootRip = layout.tree.front().kind == CutNode::Kind::Split &&
+                         layout.tree.front().direction == CutDirection::Rip;
+    return engine::Tree::FromLayout(prepared_, layout,
+                                    job_.saw.firstCut == FirstCut::Any ? rootRip : job_.saw.firstCut == FirstCut::Rip);
+  }
 
-  if (budget > inserter.evaluations && !Cancelled(options) && !best.sheets.empty()) {
-    engine::Effort effort;
-    effort.iterations = options.effort;
-    effort.evaluations = std::max<std::int64_t>(budget - inserter.evaluations, 0);
-    std::vector<int> placed;
-    for (const auto& tree : best.sheets) {
-      for (const auto& n : tree.nodes()) {
-        if (n.kind == engine::Kind::Item) placed.push_back(n.item);
+  // The earlier plan's sheets that still hold for this job, in their order, then the copies
+  // they lack placed as any others.
+  Solution FromStart(const std::vector<SheetLayout>& sheets) {
+    Solution s;
+    s.used.assign(job_.stocks.size(), 0);
+    std::vector<int> left = quantity_;  // copies not yet on a kept sheet
+    for (const SheetLayout& given : sheets) {
+      if (given.stock < 0 || given.stock >= static_cast<int>(job_.stocks.size())) continue;
+      const auto stock = static_cast<std::size_t>(given.stock);
+      const StockSize& size = job_.stocks[stock];
+      if (size.available >= 0 && s.used[stock] >= size.available) continue;
+      const Rect& usable = prepared_.usable[stock];
+      SheetLayout layout;
+      layout.stock = given.stock;
+      std::vector<int> taken(job_.items.size(), 0);
+      for (const Placement& p : given.placements) {
+        if (p.item < 0 || p.item >= static_cast<int>(job_.items.size())) continue;
+        const auto i = static_cast<std::size_t>(p.item);
+        const PackItem& item = job_.items[i];
+        const bool sized = p.turned ? (item.mayTurn && p.rect.w == item.width && p.rect.h == item.length)
+                                    : (p.rect.w == item.length && p.rect.h == item.width);
+        const bool inside = p.rect.x >= usable.x && p.rect.y >= usable.y && p.rect.Right() <= usable.Right() &&
+                            p.rect.Top() <= usable.Top();
+        if (!sized || !inside || left[i] - taken[i] <= 0) continue;
+        // A part that now crowds one kept before it stays out.
+        bool clear = true;
+        for (const Placement& q : layout.placements) {
+          const bool apartX = p.rect.Right() + job_.kerf <= q.rect.x || q.rect.Right() + job_.kerf <= p.rect.x;
+          const bool apartY = p.rect.Top() + job_.kerf <= q.rect.y || q.rect.Top() + job_.kerf <= p.rect.y;
+          clear = clear && (apartX || apartY);
+        }
+        if (!clear) continue;
+        layout.placements.push_back(p);
+        ++taken[i];
       }
+      if (layout.placements.empty()) continue;
+      try {
+        BuildCutTree(job_, layout);
+      } catch (const std::invalid_argument&) {
+        continue;  // no longer cut apart by guillotine cuts: its parts are packed afresh
+      }
+      engine::Tree tree = FromLayout(layout);
+      // A part made smaller can leave a rip the saw cannot make: its smallest parts go until
+      // the sheet can be cut again, to be packed afresh.
+      std::vector<int> out;
+      while (!engine::SawFeasible(prepared_, tree)) {
+        int smallest = -1;
+        for (std::size_t n = 0; n < tree.nodes().size(); ++n) {
+          const engine::Node& node = tree.nodes()[n];
+          if (node.kind == engine::Kind::Item &&
+              (smallest < 0 || node.w * node.h < tree.node(smallest).w * tree.node(smallest).h)) {
+            smallest = static_cast<int>(n);
+          }
+        }
+        tree.Remove(prepared_, smallest, out);
+      }
+      for (const int item : out) --taken[static_cast<std::size_t>(item)];
+      if (tree.Empty()) continue;
+      for (std::size_t i = 0; i < taken.size(); ++i) left[i] -= taken[i];
+      s.AddSheet(prepared_, std::move(tree));
     }
-    effort.lowerBound = LowerBound(prepared, placed);
-    effort.seed = 0x5eedb0c52026ULL + items.size();
-    effort.cancel = options.cancel;
-    effort.progress = options.progress;
-    const engine::ImproveStats stats = engine::Improve(prepared, inserter, best, effort);
-    result.iterations = stats.iterations;
-    result.cancelled = stats.cancelled;
-  } else {
-    result.cancelled = Cancelled(options);
+    std::vector<int> lacking;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      lacking.insert(lacking.end(), static_cast<std::size_t>(left[i]), static_cast<int>(i));
+    }
+    if (!lacking.empty()) {
+      inserter_.Recreate(s, engine::SortItems(job_, std::move(lacking), 0), Inserter::Scope{});
+    }
+    return s;
   }
 
-  // The search may have freed stock on hand for them: one more try, new sheets as needed.
-  if (!setAside.empty()) inserter.Recreate(best, setAside, Inserter::Scope{});
-  if (fallback && BetterStart(*fallback, best)) best = std::move(*fallback);
-  for (const int item : best.unplaced) ++unplaced[item];
-
-  // Fullest sheets first; the last sheet carries the largest leftover.
-  std::vector<std::size_t> order(best.sheets.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return best.sheets[a].itemArea() > best.sheets[b].itemArea();
-  });
-  std::size_t total = best.sheets.size();
-  for (const auto& [pattern, sheets] : bulk) total += static_cast<std::size_t>(sheets);
-  result.sheets.reserve(total);
-  for (const auto& [pattern, sheets] : bulk) {
-    const SheetLayout layout = engine::Export(prepared, pattern);
-    result.sheets.insert(result.sheets.end(), static_cast<std::size_t>(sheets), layout);
+  // Improves the best layouts with what is left of the budget. Kept: a re-plan's sheets stay
+  // unless the search finds a packing of strictly lower cost.
+  void Search(bool kept) {
+    // Copies no stock on hand could take stay out while the search works on the rest; should
+    // the search leave more of them out in the end, the layouts before it stand.
+    Solution before = best_;
+    std::vector<int> setAside = std::move(best_.unplaced);
+    best_.unplaced.clear();
+    best_.unplacedArea = 0;
+    if (budget_ > inserter_.evaluations && !Cancelled(options_) && !best_.sheets.empty()) {
+      engine::Effort effort;
+      effort.iterations = options_.effort;
+      effort.evaluations = budget_ - inserter_.evaluations;
+      std::vector<int> placed;
+      for (const auto& tree : best_.sheets) {
+        for (const auto& n : tree.nodes()) {
+          if (n.kind == engine::Kind::Item) placed.push_back(n.item);
+        }
+      }
+      effort.lowerBound = LowerBound(prepared_, placed);
+      effort.seed = 0x5eedb0c52026ULL + items_.size();
+      effort.cancel = options_.cancel;
+      effort.progress = options_.progress;
+      Solution searched = best_;
+      const engine::ImproveStats stats = engine::Improve(prepared_, inserter_, searched, effort);
+      iterations_ = stats.iterations;
+      cancelled_ = stats.cancelled;
+      if (!kept || PriceOf(searched) < PriceOf(best_)) best_ = std::move(searched);
+    } else {
+      cancelled_ = Cancelled(options_);
+    }
+    // The search may have freed stock on hand for them: one more try, new sheets as needed.
+    if (!setAside.empty()) inserter_.Recreate(best_, setAside, Inserter::Scope{});
+    if (BetterStart(before, best_)) best_ = std::move(before);
+    for (const int item : best_.unplaced) ++unplaced_[item];
   }
-  for (const std::size_t k : order) result.sheets.push_back(engine::Export(prepared, best.sheets[k]));
-  for (const auto& [item, count] : unplaced) result.unplaced.push_back(Unplaced{item, count});
-  if (options.progress) options.progress(options.effort, options.effort);
-  if (std::getenv("BW_DEBUG")) std::fprintf(stderr, "pack: %zu copies, %zu sheets, %lld evaluations, %d iterations\n", items.size(), result.sheets.size(), (long long)inserter.evaluations, result.iterations);
-  return result;
+
+  PackResult Output(bool kept) {
+    PackResult result;
+    result.iterations = iterations_;
+    result.cancelled = cancelled_;
+    // Fullest sheets first, the last sheet with the largest leftover; a re-plan's in its order.
+    std::vector<std::size_t> order(best_.sheets.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (!kept) {
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return best_.sheets[a].itemArea() > best_.sheets[b].itemArea();
+      });
+    }
+    std::size_t total = best_.sheets.size();
+    for (const auto& [pattern, sheets] : bulk_) total += static_cast<std::size_t>(sheets);
+    result.sheets.reserve(total);
+    for (const auto& [pattern, sheets] : bulk_) {
+      const SheetLayout layout = engine::Export(prepared_, pattern);
+      result.sheets.insert(result.sheets.end(), static_cast<std::size_t>(sheets), layout);
+    }
+    for (const std::size_t k : order) result.sheets.push_back(engine::Export(prepared_, best_.sheets[k]));
+    for (const auto& [item, count] : unplaced_) result.unplaced.push_back(Unplaced{item, count});
+    if (options_.progress) options_.progress(options_.effort, options_.effort);
+    return result;
+  }
+
+  const PackJob& job_;
+  const PackOptions& options_;
+  const engine::Job prepared_;
+  Inserter inserter_;
+  std::map<int, int> unplaced_;  // item -> copies
+  std::vector<int> quantity_;    // per item: copies to pack together
+  std::int64_t copies_ = 0;
+  std::vector<std::pair<engine::Tree, std::int64_t>> bulk_;  // (layout, sheets of it)
+  std::vector<int> items_;       // the copies to pack together
+  std::int64_t budget_ = 0;
+  Solution best_;
+  bool have_ = false;
+  int iterations_ = 0;
+  bool cancelled_ = false;
+};
+
+}  // namespace
+
+PackResult Pack(const PackJob& job, const PackOptions& options) {
+  Validate(job);
+  return Packer(job, options).Run();
 }
 
 }  // namespace bw::sheets

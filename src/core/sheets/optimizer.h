@@ -25,8 +25,9 @@ struct PackOptions {
   // Layouts of an earlier plan re-expressed for this job: placements name this job's items,
   // each at its item's current size and orientation (a part made smaller keeps its corner).
   // Pack keeps these sheets as they are (same order, same placements) and packs only the
-  // copies they lack, unless it finds a packing of strictly lower cost; with only removed or
-  // smaller parts the result never costs more (nor uses more pieces) than the start.
+  // copies they lack, unless it finds a packing of strictly lower cost (or one that leaves
+  // fewer parts out); with only removed or smaller parts (of a plan that placed every part)
+  // the result never costs more than the start, nor at the same cost uses more pieces.
   const std::vector<SheetLayout>* start = nullptr;
 };
 

@@ -97,30 +97,9 @@ bool InsideStock(const std::vector<Placement>& placements, const StockSize& stoc
   });
 }
 
-// Whether one sheet alone passes the layout checker: judged as the whole result of a job of
-// just its own copies.
-bool PassesCheck(const PackJob& job, const SheetLayout& sheet) {
-  PackJob alone = job;
-  alone.items.clear();
-  std::map<int, int> itemOf;  // job item -> item of `alone`
-  PackResult result;
-  result.sheets.push_back(sheet);
-  for (Placement& p : result.sheets.front().placements) {
-    const auto [at, fresh] = itemOf.emplace(p.item, static_cast<int>(alone.items.size()));
-    if (fresh) {
-      alone.items.push_back(job.items[static_cast<std::size_t>(p.item)]);
-      alone.items.back().quantity = 0;
-    }
-    ++alone.items[static_cast<std::size_t>(at->second)].quantity;
-    p.item = at->second;
-  }
-  return CheckLayout(alone, result).empty();
-}
-
 // The earlier plan's sheets of this material re-expressed for this job: rows matched to parts
 // by cabinet and part name (the id first), each copy at its part's size now, a part made
-// smaller kept at its corner; removed, grown and turned-against-the-grain copies left out. A
-// sheet that no longer separates into its parts is left out whole.
+// smaller kept at its corner; removed, grown and turned-against-the-grain copies left out.
 std::vector<SheetLayout> StartLayouts(const MaterialJob& mj, const std::vector<SheetPart>& parts,
                                       const std::string& material,
                                       const std::vector<PreviousPlacement>& previous) {
@@ -163,9 +142,6 @@ std::vector<SheetLayout> StartLayouts(const MaterialJob& mj, const std::vector<S
       --copiesLeft[static_cast<std::size_t>(item)];
       taken.push_back(item);
     }
-    const auto giveBack = [&] {
-      for (const int item : taken) ++copiesLeft[static_cast<std::size_t>(item)];
-    };
     if (sheet.placements.empty()) continue;
     // The sheet's stock: the size it was, else the smallest that holds the placements.
     int stock = -1;
@@ -177,22 +153,13 @@ std::vector<SheetLayout> StartLayouts(const MaterialJob& mj, const std::vector<S
       if (stock < 0 || StockArea(size) < StockArea(job.stocks[static_cast<std::size_t>(stock)]))
         stock = static_cast<int>(s);
     }
-    if (stock < 0) {
-      giveBack();
+    if (stock < 0) {  // no such stock any more: its copies are packed afresh
+      for (const int item : taken) ++copiesLeft[static_cast<std::size_t>(item)];
       continue;
     }
+    // Placements only: the packer lays the sheet out again under today's saw and kerf, and
+    // leaves out what no longer fits.
     sheet.stock = stock;
-    try {
-      BuildCutTree(job, sheet);
-    } catch (const std::invalid_argument&) {
-      giveBack();
-      continue;
-    }
-    // A sheet of an earlier plan may break a rule of today's saw or kerf: it is planned afresh.
-    if (!PassesCheck(job, sheet)) {
-      giveBack();
-      continue;
-    }
     if (stockLeft[static_cast<std::size_t>(stock)] > 0) --stockLeft[static_cast<std::size_t>(stock)];
     layouts.push_back(std::move(sheet));
   }

@@ -153,3 +153,103 @@ TEST(OptimizerTest, FillsSheetsWhereTheAreaAllowsNoLess) {
 
 }  // namespace
 }  // namespace bw::sheets
+
+namespace bw::sheets {
+namespace {
+
+// Sheets as text for a failing property's log: stock, then item@x,y:w x h per placement.
+std::string Describe(const std::vector<SheetLayout>& sheets) {
+  std::ostringstream o;
+  for (const SheetLayout& sheet : sheets) {
+    o << " [stock " << sheet.stock;
+    for (const Placement& p : sheet.placements) o << " " << p.item << "@" << p.rect.x << "," << p.rect.y << ":" << p.rect.w << "x" << p.rect.h;
+    o << "]";
+  }
+  return o.str();
+}
+
+// An earlier plan re-expressed for a job with only removed or smaller parts: each kept copy at
+// its corner with its item's new size, the copies now gone left out (the last ones).
+std::vector<SheetLayout> Reexpress(const PackJob& now, const PackResult& before, std::vector<bool>& sheetChanged) {
+  std::vector<int> left;
+  for (const PackItem& item : now.items) left.push_back(item.quantity);
+  std::vector<SheetLayout> start;
+  sheetChanged.clear();
+  for (const SheetLayout& sheet : before.sheets) {
+    SheetLayout kept;
+    kept.stock = sheet.stock;
+    bool changed = false;
+    for (Placement p : sheet.placements) {
+      const PackItem& item = now.items[static_cast<std::size_t>(p.item)];
+      if (left[static_cast<std::size_t>(p.item)]-- <= 0) {
+        changed = true;
+        continue;
+      }
+      const Coord w = p.turned ? item.width : item.length, h = p.turned ? item.length : item.width;
+      changed = changed || w != p.rect.w || h != p.rect.h;
+      p.rect.w = w;
+      p.rect.h = h;
+      kept.placements.push_back(p);
+    }
+    start.push_back(kept);
+    sheetChanged.push_back(changed);
+  }
+  return start;
+}
+
+TEST(OptimizerPropertyTest, ReplanWithRemovedOrSmallerPartsNeverCostsMoreAndKeepsUnchangedSheets) {
+  CheckProperty("stable re-plans", 300, [] {
+    const PackJob before = *RandomJob();
+    PackOptions options;
+    options.effort = *rc::gen::inRange(0, 40);
+    const PackResult first = Pack(before, options);
+    // Some parts fewer, some smaller, the rest as they were.
+    PackJob after = before;
+    for (PackItem& item : after.items) {
+      switch (*rc::gen::inRange(0, 4)) {
+        case 0:
+          item.quantity = *rc::gen::inRange(0, item.quantity + 1);
+          break;
+        case 1:
+          if (item.length > 1) item.length -= *rc::gen::inRange<Coord>(1, item.length);
+          if (item.width > 1 && *rc::gen::arbitrary<bool>()) item.width -= *rc::gen::inRange<Coord>(1, item.width);
+          break;
+        default:
+          break;
+      }
+    }
+    std::vector<bool> changed;
+    const std::vector<SheetLayout> start = Reexpress(after, first, changed);
+    options.start = &start;
+    const PackResult second = Pack(after, options);
+    RC_ASSERT(FirstProblem(CheckLayout(after, second)) == std::string());
+
+    // What the start costs for the new job: its sheets that still hold a part.
+    PackResult startCost;
+    for (const SheetLayout& sheet : start) {
+      if (!sheet.placements.empty()) startCost.sheets.push_back(sheet);
+    }
+    // A part the earlier plan left out (too large, or the stock on hand used up) may fit now
+    // and rightly cost more; the promise is about plans that placed every part. With a largest
+    // rip, a smaller part can leave an old sheet with a sliver the saw cannot rip beside a wide
+    // piece: those parts are packed afresh, and the promise does not hold.
+    if (!first.unplaced.empty() || before.saw.maxRip > 0) return;
+    // Never dearer, and at the same cost never more pieces.
+    const auto price = [&](const PackResult& r) { return std::make_pair(std::get<2>(Merit(after, r)), r.sheets.size()); };
+    RC_ASSERT(price(second) <= price(startCost));
+    if (price(second) == price(startCost)) {
+      // As good a plan: every sheet whose parts did not change is there as it was, in order.
+      std::size_t at = 0;
+      for (std::size_t s = 0; s < start.size(); ++s) {
+        if (changed[s] || start[s].placements.empty()) continue;
+        while (at < second.sheets.size() && !(second.sheets[at].placements == start[s].placements)) ++at;
+        RC_LOG() << "first:" << Describe(first.sheets) << "\nstart:" << Describe(start) << "\nre-planned:" << Describe(second.sheets) << "\nunchanged sheet " << s << "\n";
+        RC_ASSERT(at < second.sheets.size());
+        ++at;
+      }
+    }
+  });
+}
+
+}  // namespace
+}  // namespace bw::sheets

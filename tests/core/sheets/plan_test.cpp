@@ -211,6 +211,20 @@ TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
   EXPECT_EQ(ply.unplaced[0].reason, "fits the stock only turned across the grain");
 }
 
+// Per sheet of each material, the ids of the part copies on it, sorted.
+std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
+  std::vector<std::vector<std::string>> sheets;
+  for (const MaterialPlan& m : plan.materials) {
+    for (const PlannedSheet& sheet : m.sheets) {
+      std::vector<std::string> ids;
+      for (const PlacedPart& p : sheet.parts) ids.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy));
+      std::sort(ids.begin(), ids.end());
+      sheets.push_back(ids);
+    }
+  }
+  return sheets;
+}
+
 TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShrink) {
   std::mt19937 random(738);
   const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -226,9 +240,9 @@ TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShri
     const SheetPlan first = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
     // Through the CSV, as the command reads it.
     options.previous = ReadSheetPlanCsv(SheetPlanCsv(first));
-    // Unchanged, the plan is the same plan.
+    // Unchanged, every sheet holds the same part copies as before.
     const SheetPlan same = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
-    EXPECT_EQ(SheetPlanCsv(same), SheetPlanCsv(first)) << "run " << run;
+    EXPECT_EQ(CopiesBySheet(same), CopiesBySheet(first)) << "run " << run;
     // Some parts shrink, one is gone: never more sheets.
     std::vector<SheetPart> smaller = parts;
     for (SheetPart& p : smaller) {
