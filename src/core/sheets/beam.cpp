@@ -96,14 +96,20 @@ class Beam {
       for (std::size_t p = 0; p < layer.size(); ++p) Expand(layer[p], static_cast<int>(p), counts[p], bound);
       work += static_cast<std::int64_t>(children_.size());
       if (children_.empty()) return found;
-      // The least waste per stock used first; then the more part area placed.
-      std::sort(children_.begin(), children_.end(), [](const Child& a, const Child& b) {
+      // The least waste per part area first, then the more part area placed; only the best few
+      // times the width are ordered (the same parts reached two ways count once).
+      const auto better = [](const Child& a, const Child& b) {
         if (a.guide != b.guide) return a.guide < b.guide;
         if (a.state.itemArea != b.state.itemArea) return a.state.itemArea > b.state.itemArea;
         if (a.state.parent != b.state.parent) return a.state.parent < b.state.parent;
         if (a.state.shape != b.state.shape) return a.state.shape < b.state.shape;
         return a.state.move < b.state.move;
-      });
+      };
+      const std::size_t ordered = std::min(children_.size(), width * 4);
+      std::nth_element(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(ordered - 1),
+                       children_.end(), better);
+      std::sort(children_.begin(), children_.begin() + static_cast<std::ptrdiff_t>(ordered), better);
+      children_.resize(ordered);
       std::vector<State> next;
       std::vector<std::vector<int>> nextCounts;
       seen_.clear();

@@ -227,8 +227,17 @@ void Inserter::Options(const Tree& tree, int sheet, int item, std::vector<Option
   }
 }
 
-bool Inserter::Feasible(const Tree& tree, const Insertion& insertion) const {
+bool Inserter::Feasible(const Tree& tree, const Insertion& insertion) {
   if (!job_.SawRulesApply()) return true;
+  // Without a largest rip only the first cut can go wrong, and a sheet cut into two or more
+  // pieces already has its first cut the wanted way.
+  if (job_.saw.maxRip <= 0) {
+    int pieces = 0;
+    for (int c = tree.node(0).first; c >= 0; c = tree.node(c).next) pieces += tree.node(c).kind != Kind::Leftover;
+    if (pieces >= 2) return true;
+  }
+  // Laying the sheet out again costs about as much as examining each node a few times.
+  evaluations += 4 * static_cast<std::int64_t>(tree.nodes().size());
   Tree trial = tree;
   trial.Insert(job_, insertion);
   return SawFeasible(job_, trial);

@@ -119,7 +119,7 @@ class Inserter {
   void Options(const Tree& tree, int sheet, int item, std::vector<Option>& out);
   bool PlaceInSheets(Solution& solution, int item, std::size_t firstSheet);
   bool PlaceInNewSheet(Solution& solution, int item, const Price& bound);
-  bool Feasible(const Tree& tree, const Insertion& insertion) const;
+  bool Feasible(const Tree& tree, const Insertion& insertion);
 
   const Job& job_;
   std::size_t stocks_ = 0;

@@ -33,7 +33,7 @@ constexpr std::size_t kWindow = 100000;
 // The beam search serves jobs up to this many copies; one of its steps costs about as much as
 // this many leftovers examined.
 constexpr std::size_t kBeamCopies = 400;
-constexpr std::int64_t kBeamChildCost = 5;
+constexpr std::int64_t kBeamChildCost = 20;
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
 constexpr std::int64_t kBulkCopies = 20000;
