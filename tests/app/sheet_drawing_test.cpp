@@ -81,18 +81,26 @@ TEST(SheetDrawingTest, EveryPartOfALargePlanHasItsIdAndNoTextOverlapsAnother) {
   QPdfWriter paper(&buffer);
   paper.setResolution(300);
   QImage screen(10, 10, QImage::Format_RGB32);
+  // The packet draws sheets cut alike once with all their ids; the window draws every sheet
+  // alone.
   const struct {
     const char* name;
     const QPaintDevice* device;
     qreal width;
     qreal minText;
-  } media[] = {{"paper", &paper, 7.3 * 300, 6.5 * 300 / 72}, {"screen", &screen, 760, 11}};
+    bool alike;
+  } media[] = {{"paper", &paper, 7.3 * 300, 6.5 * 300 / 72, true}, {"screen", &screen, 760, 11, false}};
 
   std::size_t texts = 0, drawings = 0;
   for (const auto& medium : media) {
     for (std::size_t m = 0; m < plan.materials.size(); ++m) {
       const MaterialPlan& material = plan.materials[m];
-      for (const std::vector<int>& group : AlikeSheetGroups(plan, material)) {
+      std::vector<std::vector<int>> groups = PrintedSheetGroups(plan, material);
+      if (!medium.alike) {
+        groups.clear();
+        for (std::size_t s = 0; s < material.sheets.size(); ++s) groups.push_back({static_cast<int>(s)});
+      }
+      for (const std::vector<int>& group : groups) {
         const PlannedSheet& sheet = material.sheets[static_cast<std::size_t>(group.front())];
         SheetDrawingStyle style;
         style.minTextPixels = medium.minText;

@@ -88,12 +88,17 @@ void CheckPacket(const sheets::SheetPlan& plan, const QStringList& pages, const 
       const QString heading = FirstLine(page);
       if (heading.endsWith("(continued)") || !heading.endsWith(" - " + QString::fromStdString(material.material.name)))
         continue;
-      const QRegularExpressionMatch range = QRegularExpression("^(?:Boards|Sheets) (\\d+) to (\\d+) of").match(heading);
+      // "Boards 3, 5 to 9 and 12 of 14 - ...": the boards on the page.
+      const QRegularExpressionMatch listed =
+          QRegularExpression("^(?:Boards|Sheets) (\\d+(?:(?:, | and | to )\\d+)*) of ").match(heading);
       std::vector<int> sheets;
-      if (boards && range.hasMatch()) {
-        for (int s = range.captured(1).toInt(); s <= range.captured(2).toInt(); ++s) sheets.push_back(s - 1);
+      if (boards && listed.hasMatch()) {
+        for (const QString& run : listed.captured(1).split(QRegularExpression(", | and "))) {
+          const QStringList ends = run.split(" to ");
+          for (int s = ends.front().toInt(); s <= ends.back().toInt(); ++s) sheets.push_back(s - 1);
+        }
       } else {
-        for (const std::vector<int>& group : sheets::AlikeSheetGroups(plan, material))
+        for (const std::vector<int>& group : sheets::PrintedSheetGroups(plan, material))
           if (heading == QString::fromStdString(sheets::AlikeCaption(plan, static_cast<int>(m), group)) ||
               (boards && heading == QString::fromStdString(sheets::SheetCaption(plan, {static_cast<int>(m), group.front()}))))
             sheets = group;
@@ -213,7 +218,7 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   EXPECT_EQ(boardPages, 1);
   // The cuts of each sheet as a checklist, in the words of the plan file.
   for (std::size_t m = 0; m < plan.materials.size(); ++m)
-    for (const std::vector<int>& group : sheets::AlikeSheetGroups(plan, plan.materials[m]))
+    for (const std::vector<int>& group : sheets::PrintedSheetGroups(plan, plan.materials[m]))
       for (const std::string& step : sheets::AlikeStepTexts(plan, plan.materials[m], group))
         EXPECT_TRUE(pages.join('\n').simplified().contains(QString::fromStdString(step))) << step;
   CheckWordsWithinMargins(path + ".pdf", "kitchen");

@@ -469,17 +469,22 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
   //    where there is room, else over a neighbour.
   for (const std::size_t i : outside) {
     const QStringList ids = IdsAt(plan, sheet, static_cast<int>(i), style);
-    const int pixels = std::min(largest, std::max(smallest, static_cast<int>(smallest * 1.1)));
+    // A little larger than the smallest text where there is room, else the smallest.
+    int pixels = std::min(largest, std::max(smallest, static_cast<int>(smallest * 1.1)));
     std::optional<QRectF> box;
     QStringList lines;
-    for (const QStringList& arrangement : IdArrangements(ids, 3)) {
-      const QSizeF size = fonts.Measure(arrangement, static_cast<int>(arrangement.size()), pixels, true)
-                              .grownBy(QMarginsF(pixels * 0.2, pixels * 0.15, pixels * 0.2, pixels * 0.15));
-      box = PlaceNear(size, parts[i], target, taken, parts, static_cast<int>(i), std::max(4.0, pixels * 0.9));
-      if (box) {
-        lines = arrangement;
-        break;
+    for (const int tried : {pixels, smallest}) {
+      for (const QStringList& arrangement : IdArrangements(ids, 3)) {
+        const QSizeF size = fonts.Measure(arrangement, static_cast<int>(arrangement.size()), tried, true)
+                                .grownBy(QMarginsF(tried * 0.2, tried * 0.15, tried * 0.2, tried * 0.15));
+        box = PlaceNear(size, parts[i], target, taken, parts, static_cast<int>(i), std::max(4.0, tried * 0.9));
+        if (box) {
+          lines = arrangement;
+          pixels = tried;
+          break;
+        }
       }
+      if (box || tried == smallest) break;
     }
     if (!box) {
       drawing.unlabelled.push_back(static_cast<int>(i));

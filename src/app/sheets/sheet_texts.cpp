@@ -45,12 +45,29 @@ std::string AlikeCaption(const SheetPlan& plan, int material, const std::vector<
          ") - " + m.material.name;
 }
 
-std::string BoardsCaption(const SheetPlan& plan, int material, int from, int to) {
+std::string BoardsCaption(const SheetPlan& plan, int material, std::vector<int> boards) {
   const MaterialPlan& m = plan.materials.at(static_cast<std::size_t>(material));
-  if (from == to) return SheetCaption(plan, {material, from});
-  const std::string word = IsBoard(m.material) ? "Boards " : "Sheets ";
-  return word + std::to_string(from + 1) + " to " + std::to_string(to + 1) + " of " +
-         std::to_string(m.sheets.size()) + " - " + m.material.name;
+  std::sort(boards.begin(), boards.end());
+  boards.erase(std::unique(boards.begin(), boards.end()), boards.end());
+  if (boards.size() == 1) return SheetCaption(plan, {material, boards.front()});
+  // Runs of three or more read "5 to 9"; the rest are listed.
+  std::vector<std::string> runs;
+  for (std::size_t i = 0; i < boards.size();) {
+    std::size_t end = i + 1;
+    while (end < boards.size() && boards[end] == boards[end - 1] + 1) ++end;
+    if (end - i >= 3) {
+      runs.push_back(std::to_string(boards[i] + 1) + " to " + std::to_string(boards[end - 1] + 1));
+    } else {
+      for (std::size_t k = i; k < end; ++k) runs.push_back(std::to_string(boards[k] + 1));
+    }
+    i = end;
+  }
+  std::string text = IsBoard(m.material) ? "Boards " : "Sheets ";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (i > 0) text += i + 1 == runs.size() ? " and " : ", ";
+    text += runs[i];
+  }
+  return text + " of " + std::to_string(m.sheets.size()) + " - " + m.material.name;
 }
 
 PartLabel LabelOf(const SheetPlan& plan, const PlacedPart& placed) {

@@ -30,9 +30,10 @@ std::string SheetCaption(const SheetPlan& plan, const SheetRef& ref);
 // Sheets cut alike (indexes into the material's sheets, in order), printed once: "Sheets 3 to 5
 // of 9 (x 3) - Plywood 3/4"; for one sheet its SheetCaption.
 std::string AlikeCaption(const SheetPlan& plan, int material, const std::vector<int>& sheets);
-// The boards drawn together on one page: "Boards 1 to 8 of 12 - Hardwood 3/4" (from and to are
-// indexes into the material's sheets).
-std::string BoardsCaption(const SheetPlan& plan, int material, int from, int to);
+// The boards drawn together on one page (indexes into the material's sheets): "Boards 1 to 8 of
+// 12 - Hardwood 3/4", or where boards cut alike with others come from elsewhere in the list,
+// "Boards 3, 5 to 9 and 12 of 14 - Hardwood 3/4"; for one board its SheetCaption.
+std::string BoardsCaption(const SheetPlan& plan, int material, std::vector<int> boards);
 
 // "Sink Base", "C-Side", "23 1/4 x 30 1/2": the three lines a part's rectangle is labelled
 // with, and its id ("B1-2").

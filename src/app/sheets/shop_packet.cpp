@@ -277,7 +277,7 @@ QString AlikeName(const SheetPlan& plan, int material, const std::vector<int>& g
 // them, each board to scale along its length.
 void LayOutBoards(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& plan, int materialIndex) {
   const MaterialPlan& material = plan.materials.at(static_cast<std::size_t>(materialIndex));
-  const std::vector<std::vector<int>> groups = AlikeSheetGroups(plan, material);
+  const std::vector<std::vector<int>> groups = PrintedSheetGroups(plan, material);
   const QRectF& body = flow.Body();
   const qreal columnWidth = body.width() * 0.48;
   const auto stepsHeight = [&](const std::vector<Block>& blocks) {
@@ -325,10 +325,9 @@ void LayOutBoards(PrintFlow& flow, const QPaintDevice& device, const SheetPlan& 
       cuts.push_back(std::move(blocks));
       ++end;
     }
-    const int first = groups[next].front();
-    int last = first;
-    for (std::size_t g = next; g < end; ++g) last = std::max(last, groups[g].back());
-    const QString caption = Q(BoardsCaption(plan, materialIndex, first, last));
+    std::vector<int> onPage;
+    for (std::size_t g = next; g < end; ++g) onPage.insert(onPage.end(), groups[g].begin(), groups[g].end());
+    const QString caption = Q(BoardsCaption(plan, materialIndex, onPage));
     flow.NewPage();
     flow.RepeatAcross({Block::Text(Style::Heading, caption + QStringLiteral(" (continued)"))});
     flow.Add(Block::Text(Style::Heading, caption));
@@ -441,7 +440,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
     if (material.material.kind == StockKind::Board) {
       LayOutBoards(flow, device, plan, static_cast<int>(m));
     } else {
-      for (const std::vector<int>& group : AlikeSheetGroups(plan, material))
+      for (const std::vector<int>& group : PrintedSheetGroups(plan, material))
         LayOutSheet(flow, device, plan, static_cast<int>(m), group);
     }
   }

@@ -62,6 +62,19 @@ std::vector<std::vector<int>> AlikeSheetGroups(const SheetPlan& plan, const Mate
   return groups;
 }
 
+std::vector<std::vector<int>> PrintedSheetGroups(const SheetPlan& plan, const MaterialPlan& material) {
+  std::vector<std::vector<int>> printed;
+  for (const std::vector<int>& group : AlikeSheetGroups(plan, material)) {
+    for (std::size_t from = 0; from < group.size(); from += kMostAlikePrinted) {
+      const std::size_t to = std::min(group.size(), from + kMostAlikePrinted);
+      printed.emplace_back(group.begin() + static_cast<std::ptrdiff_t>(from), group.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  std::stable_sort(printed.begin(), printed.end(),
+                   [](const std::vector<int>& a, const std::vector<int>& b) { return a.front() < b.front(); });
+  return printed;
+}
+
 int SamePlacement(const PlannedSheet& sheet, int index, const PlannedSheet& other) {
   const Rect& rect = sheet.parts.at(static_cast<std::size_t>(index)).rect;
   for (std::size_t i = 0; i < other.parts.size(); ++i)

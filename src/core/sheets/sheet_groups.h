@@ -3,6 +3,7 @@
 // is cut.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "sheets/plan.h"
@@ -14,6 +15,12 @@ namespace bw::sheets {
 // differ). Every sheet is in one group; groups are in the order of their first sheet, and each
 // lists its sheets (indexes into MaterialPlan::sheets) in order.
 std::vector<std::vector<int>> AlikeSheetGroups(const SheetPlan& plan, const MaterialPlan& material);
+
+// Sheets cut alike as the shop packet prints them: AlikeSheetGroups, a long run split into
+// runs of at most kMostAlikePrinted sheets, so that each part's ids stay few enough for its
+// row and its drawing; in the order of their first sheet.
+constexpr std::size_t kMostAlikePrinted = 10;
+std::vector<std::vector<int>> PrintedSheetGroups(const SheetPlan& plan, const MaterialPlan& material);
 
 // The placement of `other` at the same place as placement `index` of `sheet` (sheets cut
 // alike); -1 when there is none.
