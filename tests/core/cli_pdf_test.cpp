@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "records.h"
@@ -136,6 +139,33 @@ TEST_F(CutlistPdfTest, LabelOptionsThatCannotBeUsedAreRefusedAndNothingIsWritten
         << c.options;
     EXPECT_FALSE(fs::exists(root_ / "data" / "Labels.pdf")) << c.options;
     EXPECT_FALSE(fs::exists(root_ / "data" / "CutListByCabinet.txt")) << c.options;
+  }
+}
+
+// A PDF that cannot be put in place (a folder holds its name) is named with the system's
+// reason; the files written before it stay, no temporary file is left, the folder is untouched.
+TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
+  const struct {
+    const char* option;
+    const char* file;
+  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}};
+  for (const auto& c : cases) {
+    const fs::path blocked = root_ / "data" / c.file;
+    fs::create_directories(blocked / "kept");
+    EXPECT_EQ(Run(Data() + " Kitchen " + c.option), 1) << c.option;
+    EXPECT_EQ(ReadBytes(root_ / "err.txt"),
+              "boxwright-cutlist: cannot write " + blocked.string() + ": " + std::strerror(EISDIR) + "\n")
+        << c.option;
+    EXPECT_TRUE(fs::is_directory(blocked / "kept")) << c.option;
+    const std::string out = ReadBytes(root_ / "out.txt");
+    EXPECT_NE(out.find((root_ / "data" / "SheetCuts.csv").string() + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(blocked.string()), std::string::npos) << out;
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "data")) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Kitchen.738", "CutListByCabinet.txt", "CutListByPart.txt", "SheetPlan.txt",
+                                            "SheetPlan.csv", "SheetCuts.csv", c.file}))
+        << c.option;
+    fs::remove_all(blocked);
   }
 }
 
