@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +88,45 @@ SheetPart Panel(int cabinet, std::string name, int quantity, double width, doubl
   p.length = static_cast<Length64>(length * 64);
   p.thickness = 48;
   return p;
+}
+
+// The packet prints a long run of sheets cut alike ten at a time: every sheet once, each run
+// of consecutive alike sheets, runs in the order of their first sheet.
+TEST(AlikeSheetsTest, PrintedRunsHoldAtMostTenSheetsEachOnce) {
+  std::vector<SheetPart> parts{Panel(1, "C-Back", 100, 23, 47), Panel(2, "C-ToeKick", 1, 4, 60)};
+  NumberPartCopies(parts, {});
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), Quick());
+  ASSERT_EQ(plan.materials.size(), 1u);
+  const MaterialPlan& ply = plan.materials.front();
+  const std::vector<std::vector<int>> alike = AlikeSheetGroups(plan, ply);
+  const auto longest = std::max_element(alike.begin(), alike.end(),
+                                        [](const auto& a, const auto& b) { return a.size() < b.size(); });
+  ASSERT_GT(longest->size(), 2 * kMostAlikePrinted);
+
+  const std::vector<std::vector<int>> printed = PrintedSheetGroups(plan, ply);
+  std::vector<int> seen;
+  for (std::size_t g = 0; g < printed.size(); ++g) {
+    const std::vector<int>& run = printed[g];
+    ASSERT_FALSE(run.empty());
+    EXPECT_LE(run.size(), kMostAlikePrinted);
+    if (g > 0) {
+      EXPECT_LT(printed[g - 1].front(), run.front());
+    }
+    // A run lies within one group of sheets cut alike.
+    EXPECT_EQ(std::count_if(alike.begin(), alike.end(),
+                            [&](const std::vector<int>& group) {
+                              return std::includes(group.begin(), group.end(), run.begin(), run.end());
+                            }),
+              1);
+    seen.insert(seen.end(), run.begin(), run.end());
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> every(ply.sheets.size());
+  std::iota(every.begin(), every.end(), 0);
+  EXPECT_EQ(seen, every);
+  std::size_t runs = 0;
+  for (const std::vector<int>& group : alike) runs += (group.size() + kMostAlikePrinted - 1) / kMostAlikePrinted;
+  EXPECT_EQ(printed.size(), runs);
 }
 
 TEST(AlikeSheetsTest, SheetsCutAlikeAreOneGroupWithEveryIdInTheirSteps) {
