@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cut_list.h"
+#include "large_project.h"
 #include "project_files.h"
 #include "records.h"
 #include "reports.h"
@@ -17,58 +18,8 @@
 
 namespace {
 
-constexpr int kCabinets = 200;
-
-bw::DEF738 Defaults() {
-  bw::DEF738 d = bw::FactoryDefaults("Bench");
-  d.FACING = true;  // exercises the veneer facing rows too
-  return d;
-}
-
-// Cabinet i of the project: cycles through unit type, front style, top, door source, door
-// count, drawers and widths, so every calculation path is taken.
-bw::PRJ738 Cabinet(int i) {
-  bw::PRJ738 c;
-  c.CABINET = "Cabinet " + std::to_string((i * 37) % kCabinets);
-  c.UNITTYPE = static_cast<std::int16_t>(i % 3 != 0);
-  c.FACEFRAME = static_cast<std::int16_t>(i % 2);
-  c.CABTOPFRAME = static_cast<std::int16_t>(i % 3);
-  c.OVWIDE = 12.0f + static_cast<float>(i % 25) * 1.5f;
-  c.OVDEEP = c.UNITTYPE == 1 ? 24.0f : 12.0f;
-  c.OVHIGH = c.UNITTYPE == 1 ? 34.5f : 30.0f + static_cast<float>(i % 4) * 3.0f;
-  c.PTSIDE = c.PTBACK = c.PTTOP = c.PTBOT = 0.75f;
-  if (c.FACEFRAME == 1) {
-    c.FFTHICK = 0.75f;
-    c.FFLSTILE = c.FFRSTILE = c.FFTRAIL = 2;
-    c.FFBRAIL = 2.5f;
-  }
-  c.RCLEFT = c.RCRIGHT = static_cast<float>(i % 4 == 0) * 0.25f;
-  c.RCBACK = 0.25f;
-  c.TOHIGH = c.UNITTYPE == 1 ? 4.0f : 0.0f;
-  c.TODEEP = c.UNITTYPE == 1 ? 3.0f : 0.0f;
-  c.SHQTY = static_cast<std::int16_t>(i % 4);
-  c.DWQTY = static_cast<std::int16_t>(c.UNITTYPE == 1 ? i % 3 : 0);
-  c.DWALLHIGH = c.DWQTY > 0 ? 6.0f * c.DWQTY : 0.0f;
-  c.DOBUY = static_cast<std::int16_t>(i % 2 == 0);
-  c.DOQTY = static_cast<std::int16_t>(i % 4 == 3 ? 1 : 2);
-  c.DOOVL = i % 5 == 0 ? 0.0f : 0.6875f;  // some left to the project defaults
-  c.DOGAP = i % 7 == 0 ? 0.0f : 0.125f;
-  c.DIYTHICK = 0.75f;
-  c.DIYPANEL = 0.25f;
-  c.DIYGROOVE = 0.5f;
-  c.DIYTOP = c.DIYBOT = c.DIYLEFT = c.DIYRIGHT = 2;
-  c.FSPACERH = c.UNITTYPE == 1 && c.FACEFRAME == 0 ? 2.0f : 0.0f;
-  c.FSPACERT = c.UNITTYPE == 1 && c.FACEFRAME == 0 ? 0.75f : 0.0f;
-  c.TFRAMEW = 1.5f;
-  if (i % 3 == 0) c.NOTES = "Scribe the left side.\r\nEdge-band the shelves.";
-  return c;
-}
-
-std::vector<bw::PRJ738> Project() {
-  std::vector<bw::PRJ738> cabinets;
-  for (int i = 0; i < kCabinets; ++i) cabinets.push_back(Cabinet(i));
-  return cabinets;
-}
+using bw::large_project::Defaults;
+using bw::large_project::Project;
 
 std::size_t ComputeAll(const std::vector<bw::PRJ738>& cabinets, const bw::DEF738& defaults) {
   std::size_t rows = 0;

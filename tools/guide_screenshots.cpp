@@ -36,7 +36,9 @@
 #include "error_log.h"
 #include "materials_window.h"
 #include "project_loader.h"
+#include "labels_pdf.h"
 #include "sheet_drawing.h"
+#include "sheets/labels.h"
 #include "sheet_plan_window.h"
 #include "project_files.h"
 #include "project_manager_window.h"
@@ -289,16 +291,40 @@ int main(int argc, char* argv[]) {
       plan.SelectPart(0);
       camera.Take(&plan, QStringLiteral("sheet-plan"));
       const bw::sheets::SheetPlan& sheets = plan.Plan();
-      QImage diagram(1600, 860, QImage::Format_RGB32);
+      // As the packet prints it: black on white, texts of 6.5 point at the picture's 240 dpi.
+      QImage diagram(1600, 900, QImage::Format_RGB32);
       diagram.fill(Qt::white);
       {
         QPainter painter(&diagram);
         bw::sheets::SheetDrawingStyle paper;
         paper.colour = false;
-        bw::sheets::DrawSheet(painter, QRectF(10, 10, 1580, 840), sheets, sheets.materials.front(),
+        paper.font = QFont(QStringLiteral("DejaVu Sans"));
+        paper.minTextPixels = 6.5 * 240 / 72;
+        bw::sheets::DrawSheet(painter, QRectF(10, 10, 1580, 880), sheets, sheets.materials.front(),
                               sheets.materials.front().sheets.front(), paper);
       }
       camera.Save(diagram, QStringLiteral("sheet-diagram"));
+      // The first six labels of the kitchen on a Letter sheet of 30, at 300 dpi.
+      {
+        const bw::sheets::LabelSheet& sheet = *bw::sheets::FindLabelSheet("letter-30");
+        const auto pixels = [](double mm) { return mm / 25.4 * 300; };
+        QImage labels(static_cast<int>(pixels(sheet.pitchX * 3)), static_cast<int>(pixels(sheet.pitchY * 2)),
+                      QImage::Format_RGB32);
+        labels.setDotsPerMeterX(11811);  // 300 dpi, so millimetres and points come out true
+        labels.setDotsPerMeterY(11811);
+        labels.fill(Qt::white);
+        QPainter painter(&labels);
+        const std::vector<bw::sheets::PartLabelText> texts = bw::sheets::PartLabels(sheets, "Kitchen");
+        for (int i = 0; i < 6 && i < static_cast<int>(texts.size()); ++i) {
+          const QRectF box(pixels(sheet.pitchX * (i % 3) + 1), pixels(sheet.pitchY * (i / 3) + 1),
+                           pixels(sheet.labelWidth - 2), pixels(sheet.labelHeight - 2));
+          painter.setPen(QColor(0xB0, 0xB0, 0xB0));  // the label's die-cut edge, as on the sheet
+          painter.drawRoundedRect(box, pixels(2), pixels(2));
+          bw::sheets::PaintLabel(painter, texts[static_cast<std::size_t>(i)], box);
+        }
+        painter.end();
+        camera.Save(labels, QStringLiteral("labels"));
+      }
       std::vector<std::string> names;
       for (const bw::sheets::SheetPart& part : sheets.parts) {
         const bool cut = part.kind == bw::sheets::StockKind::SheetGoods ||

@@ -1,6 +1,7 @@
 // Every box a window shows goes through this interface, so tests script the answers.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,12 @@ class Dialogs {
   // receives the type the user picked.
   virtual QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
                                  const QStringList& filters, QString* chosenFilter = nullptr) = 0;
+  // A label sheet and the first label to print on its first page: `sheets` names each sheet
+  // and `perPage` gives its labels per page. *sheet (an index) and *start (from 1, counted
+  // across, then down) come in as the choice offered and go out as the one made. Returns false
+  // when cancelled (as does this default, for boxes that cannot ask).
+  virtual bool ChooseLabelStart(QWidget* parent, const QString& title, const QStringList& sheets,
+                                const QList<int>& perPage, int* sheet, int* start);
 };
 
 // Shows the numbered message `code` in a warning box titled "Error " + code.

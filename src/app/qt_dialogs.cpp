@@ -1,12 +1,20 @@
 #include "qt_dialogs.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -95,6 +103,44 @@ QString QtDialogs::ChooseSaveFile(QWidget* parent, const QString& title, const Q
   if (chosenFilter != nullptr) *chosenFilter = selected;
   if (path.isEmpty()) return {};
   return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+bool QtDialogs::ChooseLabelStart(QWidget* parent, const QString& title, const QStringList& sheets,
+                                 const QList<int>& perPage, int* sheet, int* start) {
+  QDialog box(parent);
+  box.setObjectName(QStringLiteral("LabelStartDialog"));
+  box.setWindowTitle(title);
+  auto* layout = new QVBoxLayout(&box);
+  auto* form = new QFormLayout;
+  auto* sheetList = new QComboBox(&box);
+  sheetList->setObjectName(QStringLiteral("cbLabelSheet"));
+  sheetList->setAccessibleName(QStringLiteral("Label sheet"));
+  sheetList->addItems(sheets);
+  sheetList->setCurrentIndex(std::clamp(*sheet, 0, static_cast<int>(sheets.size()) - 1));
+  auto* first = new QSpinBox(&box);
+  first->setObjectName(QStringLiteral("sbFirstLabel"));
+  first->setAccessibleName(QStringLiteral("First label"));
+  const auto limit = [&] { first->setRange(1, perPage.value(sheetList->currentIndex(), 1)); };
+  limit();
+  first->setValue(*start);
+  QObject::connect(sheetList, &QComboBox::currentIndexChanged, first, limit);
+  form->addRow(QStringLiteral("&Label sheet:"), sheetList);
+  form->addRow(QStringLiteral("&Start at label:"), first);
+  layout->addLayout(form);
+  auto* hint = new QLabel(QStringLiteral("Labels are counted across, then down, from the top left of the first "
+                                         "page: start further on to use up a sheet already begun. Print the file at "
+                                         "actual size (100 %)."),
+                          &box);
+  hint->setWordWrap(true);
+  layout->addWidget(hint);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (box.exec() != QDialog::Accepted) return false;
+  *sheet = sheetList->currentIndex();
+  *start = first->value();
+  return true;
 }
 
 }  // namespace bw

@@ -17,6 +17,9 @@ class QtDialogs : public Dialogs {
   // Asks before replacing an existing file.
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
                          const QStringList& filters, QString* chosenFilter) override;
+  // A small box: the label sheet in a list, the first label in a number field.
+  bool ChooseLabelStart(QWidget* parent, const QString& title, const QStringList& sheets,
+                        const QList<int>& perPage, int* sheet, int* start) override;
 };
 
 }  // namespace bw

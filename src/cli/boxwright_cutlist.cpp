@@ -1,10 +1,14 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
 // writes.
+#include <QGuiApplication>
+#include <QPageSize>
+#include <charconv>
 #include <csignal>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -28,6 +32,8 @@
 #include "sheets/parts.h"
 #include "sheets/plan.h"
 #include "sheets/plan_texts.h"
+#include "sheets/labels.h"
+#include "labels_pdf.h"
 #include "shop_packet.h"
 
 namespace {
@@ -38,8 +44,8 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
-    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--previous DIR] [--notes]\n"
-    "                         [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--labels [--label-sheet NAME]\n"
+    "                         [--label-start N]] [--previous DIR] [--notes] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -57,6 +63,13 @@ constexpr std::string_view kUsage =
     "             sheets whose parts did not change keep their layout\n"
     "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
     "             display; the paper is Letter or A4 by the system's locale)\n"
+    "  --labels   with the sheet plan, also write Labels.pdf: a label for every part copy,\n"
+    "             in the order they come off the saw, to print at actual size on label sheets\n"
+    "  --label-sheet NAME  the label sheet: letter-30 (1 x 2 5/8 in), letter-10 (2 x 4 in),\n"
+    "             a4-21 (63.5 x 38.1 mm), a4-24 (63.5 x 33.9 mm) or a4-10 (99.1 x 57 mm);\n"
+    "             by default letter-30 or a4-21 by the system's locale\n"
+    "  --label-start N  start at label N (from 1, across then down) of the first page,\n"
+    "             to use up a sheet already started\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
     "  --help     show this help\n"
     "  --         end of options: what follows is DATA_FOLDER and PROJECT even when it\n"
@@ -93,6 +106,9 @@ struct Options {
   bool notes = false;
   bool sheets = false;
   bool pdf = false;
+  bool labels = false;
+  std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
+  int labelStart = 1;
   std::optional<std::string> previous;  // a folder with an earlier SheetPlan.csv
 };
 
@@ -191,20 +207,46 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
                    bw::sheets::SheetPlanCsv(plan)});
   files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName),
                    bw::sheets::SheetCutsCsv(plan)});
-  if (options.pdf) {
-    QByteArray pdf;
-    try {
-      pdf = bw::sheets::ShopPacketWithoutDisplay(options.project, plan, materials.settings);
-    } catch (const std::bad_alloc&) {
-      std::cerr << kProgram << ": out of memory while making the shop packet; no file was changed\n";
-      return kExitInternal;
+  if (options.pdf || options.labels) {
+    // One application object for every PDF of the run.
+    const std::unique_ptr<QGuiApplication> gui = bw::sheets::StartGuiWithoutDisplay();
+    if (options.pdf) {
+      QByteArray pdf;
+      try {
+        pdf = bw::sheets::ShopPacketWithoutDisplay(options.project, plan, materials.settings);
+      } catch (const std::bad_alloc&) {
+        std::cerr << kProgram << ": out of memory while making the shop packet; no file was changed\n";
+        return kExitInternal;
+      }
+      if (pdf.isEmpty()) {
+        std::cerr << kProgram << ": the shop packet could not be made; no file was changed\n";
+        return kExitInternal;
+      }
+      files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName),
+                       std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
     }
-    if (pdf.isEmpty()) {
-      std::cerr << kProgram << ": the shop packet could not be made; no file was changed\n";
-      return kExitInternal;
+    if (options.labels) {
+      const bw::sheets::LabelSheet& sheet = *bw::sheets::FindLabelSheet(*options.labelSheet);
+      const std::vector<bw::sheets::PartLabelText> labels = bw::sheets::PartLabels(plan, options.project);
+      if (labels.empty()) {
+        std::cerr << kProgram << ": no part to label: " << bw::sheets::kLabelsName << " is not written\n";
+      } else {
+        QByteArray pdf;
+        try {
+          pdf = bw::sheets::LabelsPdf(labels, sheet, options.labelStart - 1,
+                                      QString::fromStdString(options.project + " - labels"));
+        } catch (const std::bad_alloc&) {
+          std::cerr << kProgram << ": out of memory while making the labels; no file was changed\n";
+          return kExitInternal;
+        }
+        if (pdf.isEmpty()) {
+          std::cerr << kProgram << ": the labels could not be made; no file was changed\n";
+          return kExitInternal;
+        }
+        files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kLabelsName),
+                         std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
+      }
     }
-    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName),
-                     std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
   }
   return 0;
 }
@@ -237,6 +279,26 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--pdf") {
       options.sheets = true;
       options.pdf = true;
+    } else if (arg == "--labels") {
+      options.sheets = true;
+      options.labels = true;
+    } else if (arg == "--label-sheet") {
+      if (i + 1 >= argc) return UsageError("--label-sheet needs a label sheet name");
+      options.labelSheet = argv[++i];
+      if (bw::sheets::FindLabelSheet(*options.labelSheet) == nullptr) {
+        std::string names;
+        for (const bw::sheets::LabelSheet& sheet : bw::sheets::LabelSheets())
+          names += (names.empty() ? "" : ", ") + sheet.id;
+        return UsageError("unknown label sheet " + *options.labelSheet + " (one of " + names + ")");
+      }
+    } else if (arg == "--label-start") {
+      if (i + 1 >= argc) return UsageError("--label-start needs a label number");
+      const std::string_view text = argv[++i];
+      int start = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), start);
+      if (ec != std::errc() || end != text.data() + text.size() || start < 1)
+        return UsageError("--label-start needs a label number from 1, not '" + std::string(text) + "'");
+      options.labelStart = start;
     } else if (arg == "--previous") {
       if (i + 1 >= argc) return UsageError("--previous needs a folder");
       options.previous = argv[++i];
@@ -265,6 +327,16 @@ int Run(int argc, char* argv[]) {
   bw::RemoveStaleTemporaries(options.outFolder);
   bw::cli::EndCleanlyOnInterrupt();
   if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
+  if ((options.labelSheet || options.labelStart != 1) && !options.labels)
+    return UsageError("--label-sheet and --label-start need --labels");
+  if (options.labels) {
+    if (!options.labelSheet)
+      options.labelSheet = bw::sheets::DefaultLabelSheet(bw::sheets::DefaultShopPacketPageSize().id() == QPageSize::Letter).id;
+    const int perPage = bw::sheets::FindLabelSheet(*options.labelSheet)->PerPage();
+    if (options.labelStart > perPage)
+      return UsageError("--label-start " + std::to_string(options.labelStart) + " is past the last label of a " +
+                        *options.labelSheet + " page (" + std::to_string(perPage) + ")");
+  }
   const std::string projectPath =
       (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
 

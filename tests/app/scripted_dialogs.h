@@ -23,7 +23,7 @@ inline QString InvalidMeasurement(const QString& typed) {
 namespace bw::test {
 
 struct ShownBox {
-  enum class Kind { Message, Warning, Question, Folder, SaveFile };
+  enum class Kind { Message, Warning, Question, Folder, SaveFile, LabelStart };
   Kind kind;
   QString title;
   QString text;
@@ -43,6 +43,14 @@ class ScriptedDialogs : public Dialogs {
     QString filter;
   };
   std::deque<SaveAnswer> saveAnswers;
+  // Answers for the label-sheet box: the sheet (index) and the first label; none queued:
+  // cancelled. The box records the sheets offered as its buttons and the choice offered
+  // ("sheet,start") as its text.
+  struct LabelAnswer {
+    int sheet = 0;
+    int start = 1;
+  };
+  std::deque<LabelAnswer> labelAnswers;
   std::vector<ShownBox> shown;
   // When set, a question without a queued answer fails the test instead of closing the box.
   bool strict = true;
@@ -82,6 +90,16 @@ class ScriptedDialogs : public Dialogs {
     }
     if (chosenFilter != nullptr) *chosenFilter = answer.filter.isEmpty() ? filters.value(0) : answer.filter;
     return answer.path;
+  }
+
+  bool ChooseLabelStart(QWidget*, const QString& title, const QStringList& sheets, const QList<int>&,
+                        int* sheet, int* start) override {
+    shown.push_back({ShownBox::Kind::LabelStart, title, QString("%1,%2").arg(*sheet).arg(*start), sheets, -1});
+    if (labelAnswers.empty()) return false;
+    *sheet = labelAnswers.front().sheet;
+    *start = labelAnswers.front().start;
+    labelAnswers.pop_front();
+    return true;
   }
 
   // Titles of warning boxes, e.g. "Error 9105", in the order shown.

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "sheet_plan_test_support.h"
@@ -166,20 +167,47 @@ TEST_F(SheetPlanTest, PartPickedInThePictureOrTheListIsSelectedInBoth) {
   EXPECT_EQ(view->SelectedPart(), 0);
 }
 
-TEST_F(SheetPlanTest, ZoomGrowsTheDrawingAndFitBringsItBack) {
+TEST_F(SheetPlanTest, ZoomKeepsASheetOrABoardInViewAndItsIdsReadAtTheFitZoom) {
   Open(Kitchen());
   window->resize(1000, 700);
   QTest::qWait(50);
-  // Fitted, the drawing fills the view without scroll bars.
-  const QSize fitted = window->vwSheet->size();
-  EXPECT_EQ(fitted, window->saSheet->maximumViewportSize());
-  QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
-  QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
-  EXPECT_GT(window->vwSheet->width(), fitted.width() * 3 / 2);
-  EXPECT_TRUE(window->btnZoomOut->isEnabled());
-  QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
-  EXPECT_EQ(window->vwSheet->size(), fitted);
-  EXPECT_FALSE(window->btnZoomOut->isEnabled());
+  const sheets::SheetPlan& plan = window->Plan();
+  const auto refs = sheets::AllSheets(plan);
+  int sheet = -1, board = -1;
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const bool isBoard = plan.materials[static_cast<std::size_t>(refs[i].material)].material.kind == sheets::StockKind::Board;
+    (isBoard ? board : sheet) = (isBoard ? board : sheet) < 0 ? static_cast<int>(i) : (isBoard ? board : sheet);
+  }
+  ASSERT_GE(sheet, 0);
+  ASSERT_GE(board, 0);
+  sheets::SheetView* view = window->vwSheet;
+  QWidget* viewport = window->saSheet->viewport();
+  for (const int index : {sheet, board}) {
+    window->ShowSheet(index);
+    QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+    // Fitted, the drawing fills the view without scroll bars, and every part's id reads there.
+    const QSize fitted = view->size();
+    EXPECT_EQ(fitted, window->saSheet->maximumViewportSize()) << index;
+    const sheets::SheetDrawing drawing = view->Layout();
+    EXPECT_TRUE(drawing.unlabelled.empty()) << index;
+    for (std::size_t part = 0; part < ShownSheet().parts.size(); ++part)
+      EXPECT_TRUE(std::any_of(drawing.texts.begin(), drawing.texts.end(), [&](const sheets::DrawnText& text) {
+        return text.part == static_cast<int>(part);
+      })) << index << " part " << part;
+    for (const sheets::DrawnText& text : drawing.texts)
+      EXPECT_GE(text.font.pixelSize(), static_cast<int>(view->Style().minTextPixels)) << index;
+    // Zoomed in, the sheet or board still fills the middle of the view.
+    for (int step = 0; step < 5; ++step) {
+      QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
+      const QPoint middle = view->mapFrom(viewport, viewport->rect().center());
+      EXPECT_TRUE(view->Layout().sheet.contains(middle)) << index << " zoom step " << step;
+    }
+    EXPECT_GT(view->width(), fitted.width() * 2) << index;
+    EXPECT_TRUE(window->btnZoomOut->isEnabled());
+    QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+    EXPECT_EQ(view->size(), fitted) << index;
+    EXPECT_FALSE(window->btnZoomOut->isEnabled());
+  }
 }
 
 TEST_F(SheetPlanTest, LongPlanKeepsTheWindowResponsiveAndStopsWhenCancelled) {

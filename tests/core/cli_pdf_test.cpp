@@ -1,12 +1,17 @@
-// boxwright-cutlist --pdf writes the shop packet beside the sheet plan with no display at all;
-// without --pdf the command never starts Qt.
+// boxwright-cutlist --pdf and --labels write the shop packet and the part labels beside the
+// sheet plan with no display at all; without them the command never starts Qt.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "records.h"
@@ -75,6 +80,94 @@ TEST_F(CutlistPdfTest, PdfWritesTheShopPacketWithoutADisplay) {
   EXPECT_NE(pages.find("Project: Kitchen"), std::string::npos);
   EXPECT_NE(pages.find("Cut list by cabinet"), std::string::npos);
   EXPECT_NE(pages.find("Sheet 1 of "), std::string::npos);
+}
+
+// The page count pdfinfo gives; its text is kept beside the PDF.
+int Pages(const std::string& pdf) {
+  const std::string info = "pdfinfo '" + pdf + "' > '" + pdf + ".info'";
+  if (std::system(info.c_str()) != 0) return -1;
+  const std::string text = ReadBytes(pdf + ".info");
+  const auto at = text.find("Pages:");
+  return at == std::string::npos ? -1 : std::stoi(text.substr(at + 6));
+}
+
+TEST_F(CutlistPdfTest, LabelsAreOnePerCopyOnTheSheetAndFromThePositionChosen) {
+  const struct {
+    const char* options;
+    int perPage;
+    int start;
+    const char* paper;
+  } cases[] = {{"--labels --label-sheet letter-10 --label-start 3", 10, 3, "letter"},
+               {"--sheets --labels --label-sheet a4-24", 24, 1, "A4"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(Run(Data() + " Kitchen " + c.options), 0) << ReadBytes(root_ / "err.txt");
+    const fs::path labels = root_ / "data" / "Labels.pdf";
+    const std::string out = ReadBytes(root_ / "out.txt");
+    EXPECT_NE(out.find(labels.string() + "\n"), std::string::npos) << out;
+    // A label for each row of the plan: one per part copy.
+    const std::string csv = ReadBytes(root_ / "data" / "SheetPlan.csv");
+    const int copies = static_cast<int>(std::count(csv.begin(), csv.end(), '\n')) - 1;
+    ASSERT_GT(copies, 20);
+    EXPECT_EQ(Pages(labels.string()), (c.start - 1 + copies + c.perPage - 1) / c.perPage) << c.options;
+    EXPECT_NE(ReadBytes(labels.string() + ".info").find(std::string("(") + c.paper + ")"), std::string::npos) << c.options;
+    const std::string text = root_.string() + "/labels.txt";
+    ASSERT_EQ(std::system(("pdftotext '" + labels.string() + "' '" + text + "'").c_str()), 0);
+    const std::string words = ReadBytes(text);
+    int ids = 0;
+    for (std::size_t at = words.find("B"); at != std::string::npos; at = words.find("B", at + 1))
+      ids += at + 1 < words.size() && std::isdigit(static_cast<unsigned char>(words[at + 1])) &&
+             (at == 0 || !std::isalnum(static_cast<unsigned char>(words[at - 1])));
+    EXPECT_EQ(ids, copies) << c.options;
+    fs::remove(labels);
+  }
+}
+
+TEST_F(CutlistPdfTest, LabelOptionsThatCannotBeUsedAreRefusedAndNothingIsWritten) {
+  const struct {
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"--label-sheet letter-10", "--label-sheet and --label-start need --labels"},
+      {"--labels --label-sheet letter-12", "unknown label sheet letter-12 (one of letter-30, letter-10, a4-21, a4-24, a4-10)"},
+      {"--labels --label-start 0", "--label-start needs a label number from 1, not '0'"},
+      {"--labels --label-start x", "--label-start needs a label number from 1, not 'x'"},
+      {"--labels --label-sheet letter-10 --label-start 11", "--label-start 11 is past the last label of a letter-10 page (10)"},
+      {"--labels --label-start", "--label-start needs a label number"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(Data() + " Kitchen " + c.options), 2) << c.options;
+    EXPECT_EQ(ReadBytes(root_ / "err.txt"), std::string("boxwright-cutlist: ") + c.message +
+                                                "\nTry 'boxwright-cutlist --help' for more information.\n")
+        << c.options;
+    EXPECT_FALSE(fs::exists(root_ / "data" / "Labels.pdf")) << c.options;
+    EXPECT_FALSE(fs::exists(root_ / "data" / "CutListByCabinet.txt")) << c.options;
+  }
+}
+
+// A PDF that cannot be put in place (a folder holds its name) is named with the system's
+// reason; the files written before it stay, no temporary file is left, the folder is untouched.
+TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
+  const struct {
+    const char* option;
+    const char* file;
+  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}};
+  for (const auto& c : cases) {
+    const fs::path blocked = root_ / "data" / c.file;
+    fs::create_directories(blocked / "kept");
+    EXPECT_EQ(Run(Data() + " Kitchen " + c.option), 1) << c.option;
+    EXPECT_EQ(ReadBytes(root_ / "err.txt"),
+              "boxwright-cutlist: cannot write " + blocked.string() + ": " + std::strerror(EISDIR) + "\n")
+        << c.option;
+    EXPECT_TRUE(fs::is_directory(blocked / "kept")) << c.option;
+    // The files of a run are written together: none of this run's files is written.
+    const std::string out = ReadBytes(root_ / "out.txt");
+    EXPECT_EQ(out, "") << out;
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "data")) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Kitchen.738", c.file}))
+        << c.option;
+    fs::remove_all(blocked);
+  }
 }
 
 TEST_F(CutlistPdfTest, WithoutPdfNoPacketIsWritten) {

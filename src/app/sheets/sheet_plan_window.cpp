@@ -24,7 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -34,7 +37,10 @@
 #include "reports.h"
 #include "safe_write.h"
 #include "sheet_view.h"
+#include "labels_pdf.h"
+#include "shell.h"
 #include "shop_packet.h"
+#include "sheets/labels.h"
 
 namespace bw::sheets {
 namespace {
@@ -119,6 +125,8 @@ void SheetPlanWindow::BuildMenu() {
   actPrint = file->addAction(QStringLiteral("Print..."), this, &SheetPlanWindow::PrintShopPacket);
   actPrint->setObjectName(QStringLiteral("actPrint"));
   actPrint->setShortcut(QKeySequence::Print);
+  actPrintLabels = file->addAction(QStringLiteral("Print Labels..."), this, &SheetPlanWindow::PrintLabels);
+  actPrintLabels->setObjectName(QStringLiteral("actPrintLabels"));
   actExportCsv = file->addAction(QStringLiteral("Export Parts (CSV)..."), this,
                                  &SheetPlanWindow::ExportPartsCsv);
   actExportCsv->setObjectName(QStringLiteral("actExportCsv"));
@@ -277,7 +285,6 @@ void SheetPlanWindow::BuildLayout() {
   tbSheetParts->setSelectionBehavior(QAbstractItemView::SelectRows);
   tbSheetParts->setSelectionMode(QAbstractItemView::SingleSelection);
   tbSheetParts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The row numbers are the numbers small parts carry in the drawing.
   tbSheetParts->horizontalHeader()->setStretchLastSection(true);
   tbSheetParts->setMinimumWidth(420);
   connect(tbSheetParts, &QTableWidget::currentCellChanged, this, [this](int row) {
@@ -311,6 +318,7 @@ void SheetPlanWindow::BuildLayout() {
   auto* buttons = new QHBoxLayout;
   btnSavePacket = Button(this, "btnSavePacket", QStringLiteral("Save Shop Packet (PDF)..."));
   btnPrint = Button(this, "btnPrint", QStringLiteral("Print..."));
+  btnPrintLabels = Button(this, "btnPrintLabels", QStringLiteral("Print Labels..."));
   btnExportCsv = Button(this, "btnExportCsv", QStringLiteral("Export Parts (CSV)..."));
   btnMaterials = Button(this, "btnMaterials", QStringLiteral("Materials..."));
   btnKeepOffcuts = Button(this, "btnKeepOffcuts", QStringLiteral("Keep These Offcuts..."));
@@ -318,13 +326,14 @@ void SheetPlanWindow::BuildLayout() {
   btnClose = Button(this, "btnClose", QStringLiteral("Close"));
   connect(btnSavePacket, &QPushButton::clicked, actSavePacket, &QAction::trigger);
   connect(btnPrint, &QPushButton::clicked, actPrint, &QAction::trigger);
+  connect(btnPrintLabels, &QPushButton::clicked, actPrintLabels, &QAction::trigger);
   connect(btnExportCsv, &QPushButton::clicked, actExportCsv, &QAction::trigger);
   connect(btnMaterials, &QPushButton::clicked, actMaterials, &QAction::trigger);
   connect(btnKeepOffcuts, &QPushButton::clicked, actKeepOffcuts, &QAction::trigger);
   connect(btnMarkCut, &QPushButton::clicked, actMarkCut, &QAction::trigger);
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
   for (QPushButton* button :
-       {btnSavePacket, btnPrint, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
+       {btnSavePacket, btnPrint, btnPrintLabels, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
     buttons->addWidget(button);
   buttons->addStretch(1);
   buttons->addWidget(btnClose);
@@ -465,9 +474,9 @@ void SheetPlanWindow::SetPlanningShown(bool planning) {
     pbPlanning->setRange(0, 0);  // busy until the first material is done
     SetValue(lbPlanStatus, QStringLiteral("Planning..."));
   }
-  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actKeepOffcuts, actMarkCut})
+  for (QAction* action : {actSavePacket, actPrint, actPrintLabels, actExportCsv, actKeepOffcuts, actMarkCut})
     action->setEnabled(!planning);
-  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnKeepOffcuts, btnMarkCut})
+  for (QPushButton* button : {btnSavePacket, btnPrint, btnPrintLabels, btnExportCsv, btnKeepOffcuts, btnMarkCut})
     button->setEnabled(!planning);
 }
 
@@ -590,15 +599,23 @@ void SheetPlanWindow::UpdateNavigation() {
 }
 
 void SheetPlanWindow::SetZoom(double zoom) {
+  // The point of the sheet in the middle of the view stays there.
+  const QSize viewport = saSheet->viewport()->size();
+  const QPointF middle = vwSheet->SheetPoint(
+      QPointF(saSheet->horizontalScrollBar()->value() + viewport.width() / 2.0,
+              saSheet->verticalScrollBar()->value() + viewport.height() / 2.0));
   zoom_ = std::clamp(zoom, 1.0, kMaxZoom);
   ApplyZoom();
+  const QSize shown = saSheet->viewport()->size();
+  const QPointF back = vwSheet->ViewPoint(middle);
+  saSheet->horizontalScrollBar()->setValue(static_cast<int>(std::lround(back.x() - shown.width() / 2.0)));
+  saSheet->verticalScrollBar()->setValue(static_cast<int>(std::lround(back.y() - shown.height() / 2.0)));
 }
 
 void SheetPlanWindow::ApplyZoom() {
-  // The room without scroll bars, so fitting does not depend on whether they show right now.
-  const QSize fit = saSheet->maximumViewportSize();
-  vwSheet->resize(std::max(1, static_cast<int>(fit.width() * zoom_)),
-                  std::max(1, static_cast<int>(fit.height() * zoom_)));
+  // The room without scroll bars, so fitting does not depend on whether they show right now;
+  // only the sheet grows, so a long narrow board stays in the middle of the view.
+  vwSheet->resize(vwSheet->ZoomedSize(saSheet->maximumViewportSize(), zoom_));
   actZoomOut->setEnabled(current_ >= 0 && zoom_ > 1);
   btnZoomOut->setEnabled(actZoomOut->isEnabled());
   actZoomIn->setEnabled(current_ >= 0 && zoom_ < kMaxZoom);
@@ -633,24 +650,74 @@ void SheetPlanWindow::SaveShopPacket() {
   auto settings = std::make_shared<MaterialSettings>(materials_.settings);
   const QString project = Q(project_.project);
   const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  SavePdf({QStringLiteral("Save Shop Packet (PDF)"), QStringLiteral("the shop packet"),
+           QStringLiteral("Shop packet saved: "), false},
+          path, [plan, settings, project, date, pageSize](const std::string& target) {
+            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+          });
+}
+
+void SheetPlanWindow::PrintLabels() {
+  if (Planning() || SavingPacket()) return;
+  auto labels = std::make_shared<const std::vector<PartLabelText>>(PartLabels(*plan_, project_.project));
+  if (labels->empty()) {
+    ctx_.dialogs.Message(this, QStringLiteral("This plan has no parts to label."));
+    return;
+  }
+  QStringList names;
+  QList<int> perPage;
+  for (const LabelSheet& sheet : LabelSheets()) {
+    names << Q(sheet.name);
+    perPage << sheet.PerPage();
+  }
+  if (labelSheet_ < 0) {
+    const LabelSheet& usual = DefaultLabelSheet(DefaultShopPacketPageSize().id() == QPageSize::Letter);
+    labelSheet_ = static_cast<int>(names.indexOf(Q(usual.name)));
+  }
+  int sheet = labelSheet_;
+  int first = 1;
+  if (!ctx_.dialogs.ChooseLabelStart(this, QStringLiteral("Print Labels"), names, perPage, &sheet, &first)) return;
+  if (sheet < 0 || sheet >= names.size()) return;
+  labelSheet_ = sheet;
+  const LabelSheet chosen = LabelSheets()[static_cast<std::size_t>(sheet)];
+  first = std::clamp(first, 1, chosen.PerPage());
+  const QString start = QDir(Q(project_.dataFolder)).filePath(Q(project_.project) + QStringLiteral(" labels.pdf"));
+  QString path = ctx_.dialogs.ChooseSaveFile(this, QStringLiteral("Print Labels"), start,
+                                             {QStringLiteral("PDF to print at actual size (*.pdf)")});
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  const QString title = Q(project_.project) + QStringLiteral(" - labels");
+  // Opened once written, to print from the viewer at actual size.
+  SavePdf({QStringLiteral("Print Labels"), QStringLiteral("the labels"),
+           QStringLiteral("%1 labels saved: ").arg(labels->size()), true},
+          path, [labels, chosen, first, title](const std::string& target) {
+            SaveLabels(target, *labels, chosen, first - 1, title);
+          });
+}
+
+void SheetPlanWindow::SavePdf(const PdfJob& job, const QString& path,
+                              std::function<void(const std::string&)> write) {
   const std::string target = QDir::fromNativeSeparators(path).toStdString();
   SetSaving(true);
-  packetWorker_ = QThread::create([this, plan, settings, project, date, target, pageSize, path] {
+  SetValue(lbPlanStatus, QStringLiteral("Saving %1...").arg(job.what));
+  packetWorker_ = QThread::create([this, job, target, path, write = std::move(write)] {
     QString error;
     try {
-      bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+      write(target);
     } catch (const FileError& failure) {
       error = NativePath(failure.path()) + "\n" + Q(failure.reason());
+    } catch (const std::bad_alloc&) {
+      error = NativePath(target) + QStringLiteral("\nThere is not enough memory to make the PDF.");
     } catch (const std::exception& failure) {
       error = NativePath(target) + "\n" + QString::fromUtf8(failure.what());
     }
     QMetaObject::invokeMethod(
-        this, [this, error, path] { OnPacketSaved(error, path); }, Qt::QueuedConnection);
+        this, [this, job, error, path] { OnPdfSaved(job, error, path); }, Qt::QueuedConnection);
   });
   packetWorker_->start();
 }
 
-void SheetPlanWindow::OnPacketSaved(const QString& error, const QString& path) {
+void SheetPlanWindow::OnPdfSaved(const PdfJob& job, const QString& error, const QString& path) {
   if (packetWorker_ != nullptr) {
     packetWorker_->wait();
     delete packetWorker_;
@@ -658,19 +725,25 @@ void SheetPlanWindow::OnPacketSaved(const QString& error, const QString& path) {
   }
   SetSaving(false);
   if (!error.isEmpty()) {
-    SetValue(lbPlanStatus, QStringLiteral("The shop packet was not saved."));
-    ctx_.dialogs.Warning(this, QStringLiteral("Save Shop Packet (PDF)"),
-                         QStringLiteral("The shop packet could not be saved.\n") + error);
+    SetValue(lbPlanStatus, QStringLiteral("%1 was not saved.").arg(job.what.left(1).toUpper() + job.what.mid(1)));
+    ctx_.dialogs.Warning(this, job.title,
+                         QStringLiteral("%1 could not be saved.\n").arg(job.what.left(1).toUpper() + job.what.mid(1)) +
+                             error);
     return;
   }
-  SetValue(lbPlanStatus, QStringLiteral("Shop packet saved: ") + QDir::toNativeSeparators(path));
+  SetValue(lbPlanStatus, job.saved + QDir::toNativeSeparators(path));
+  if (job.open && !ctx_.shell.OpenDocument(path))
+    ctx_.dialogs.Warning(this, job.title,
+                         QStringLiteral("The labels are saved, but no program opened them to print:\n") +
+                             QDir::toNativeSeparators(path));
 }
 
 void SheetPlanWindow::SetSaving(bool saving) {
-  if (saving) SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet..."));
-  for (QAction* action : {actSavePacket, actPrint, actExportCsv, actMaterials, actKeepOffcuts, actMarkCut})
+  for (QAction* action :
+       {actSavePacket, actPrint, actPrintLabels, actExportCsv, actMaterials, actKeepOffcuts, actMarkCut})
     action->setEnabled(!saving);
-  for (QPushButton* button : {btnSavePacket, btnPrint, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
+  for (QPushButton* button :
+       {btnSavePacket, btnPrint, btnPrintLabels, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
     button->setEnabled(!saving);
 }
 

@@ -1,14 +1,15 @@
 // The Sheet Plan window: what to buy for the whole project, and a picture of each sheet with
 // its parts and the saw steps. Planning runs on a worker thread, starting from the project's
 // last plan so a small edit does not make it jump; the window stays responsive, shows progress
-// and can stop it. From here the shop packet is saved or printed, the parts exported for other
-// cut-list programs, the materials edited, one part's grain set, and the offcuts on hand kept
-// up to date.
+// and can stop it. From here the shop packet is saved or printed, the part labels printed, the
+// parts exported for other cut-list programs, the materials edited, one part's grain set, and
+// the offcuts on hand kept up to date.
 #pragma once
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ class SheetPlanWindow : public QDialog {
   // The commands, also behind the menu and the buttons.
   void SaveShopPacket();
   void PrintShopPacket();
+  // Asks for the label sheet, the first label and the file, then writes the labels as a PDF
+  // (off the interface thread) and opens it to print.
+  void PrintLabels();
   void ExportPartsCsv();
   void OpenMaterials();
   // Adds the plan's usable offcuts to the offcuts on hand, after asking.
@@ -95,6 +99,7 @@ class SheetPlanWindow : public QDialog {
   QMenuBar* MainMenu = nullptr;
   QAction* actSavePacket = nullptr;
   QAction* actPrint = nullptr;
+  QAction* actPrintLabels = nullptr;
   QAction* actExportCsv = nullptr;
   QAction* actMaterials = nullptr;
   QAction* actKeepOffcuts = nullptr;
@@ -124,6 +129,7 @@ class SheetPlanWindow : public QDialog {
   QLabel* lbPointed = nullptr;
   QPushButton* btnSavePacket = nullptr;
   QPushButton* btnPrint = nullptr;
+  QPushButton* btnPrintLabels = nullptr;
   QPushButton* btnExportCsv = nullptr;
   QPushButton* btnMaterials = nullptr;
   QPushButton* btnKeepOffcuts = nullptr;
@@ -147,7 +153,16 @@ class SheetPlanWindow : public QDialog {
   void OnPlanned(int generation, std::shared_ptr<SheetPlan> plan, const QString& error);
   void SetPlanningShown(bool planning);
   void SetSaving(bool saving);
-  void OnPacketSaved(const QString& error, const QString& path);
+  // A PDF written off the interface thread: the box title, what it is ("the labels"), the
+  // status text before its path once saved, and whether to open it then.
+  struct PdfJob {
+    QString title;
+    QString what;
+    QString saved;
+    bool open = false;
+  };
+  void SavePdf(const PdfJob& job, const QString& path, std::function<void(const std::string&)> write);
+  void OnPdfSaved(const PdfJob& job, const QString& error, const QString& path);
   void FillShoppingList();
   void FillSheetList();
   void FillPartTable();
@@ -179,6 +194,7 @@ class SheetPlanWindow : public QDialog {
   QTimer* ticker_ = nullptr;
   double seconds_ = 0;
   bool fillingParts_ = false;
+  int labelSheet_ = -1;  // the label sheet last chosen (index into LabelSheets()); -1: none yet
 };
 
 }  // namespace bw::sheets

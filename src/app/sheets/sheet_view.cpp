@@ -1,10 +1,13 @@
 #include "sheet_view.h"
 
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
-#include "sheet_drawing.h"
+#include <algorithm>
+#include <cmath>
+
 #include "sheet_texts.h"
 
 namespace bw::sheets {
@@ -42,23 +45,65 @@ QRectF SheetView::DrawingRect() const {
 
 int SheetView::PartAt(const QPoint& point) const {
   if (sheet_ == nullptr) return -1;
-  return bw::sheets::PartAt(*sheet_, DrawingRect(), point);
+  return bw::sheets::PartAt(*sheet_, DrawingRect(), Style(), point);
 }
 
 QPoint SheetView::PartCentre(int index) const {
   if (sheet_ == nullptr || index < 0 || index >= static_cast<int>(sheet_->parts.size())) return {};
-  const Rect& r = sheet_->parts[static_cast<std::size_t>(index)].rect;
-  const QTransform map = SheetToTarget(*sheet_, DrawingRect());
-  return map.mapRect(QRectF(r.x, r.y, r.w, r.h)).center().toPoint();
+  const QTransform map = SheetMap(*sheet_, DrawingRect(), Style());
+  return PartRect(map, sheet_->parts[static_cast<std::size_t>(index)]).center().toPoint();
+}
+
+SheetDrawingStyle SheetView::Style() const {
+  SheetDrawingStyle style;
+  style.font = font();
+  style.selectedPart = selected_;
+  // The window's own text size, a little smaller: as small as the drawing's texts get.
+  style.minTextPixels = std::max(8.0, QFontInfo(font()).pixelSize() * 0.85);
+  if (material_ != nullptr && sheet_ != nullptr && material_->material.kind == StockKind::Board)
+    style.minAcross = BoardAcross(*sheet_, style.minTextPixels);
+  return style;
+}
+
+SheetDrawing SheetView::Layout() const {
+  if (plan_ == nullptr || material_ == nullptr || sheet_ == nullptr) return {};
+  return LayOutSheet(this, DrawingRect(), *plan_, *material_, *sheet_, Style());
+}
+
+QSize SheetView::ZoomedSize(const QSize& viewport, double zoom) const {
+  if (sheet_ == nullptr) return viewport;
+  const SheetDrawingStyle style = Style();
+  const QRectF target = QRectF(QPointF(), QSizeF(viewport)).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+  const QRectF fit = SheetMap(*sheet_, target, style)
+                         .mapRect(QRectF(0, 0, static_cast<qreal>(sheet_->stock.length),
+                                         static_cast<qreal>(sheet_->stock.width)));
+  const QMarginsF margins = SheetMargins(style);
+  const qreal aroundX = margins.left() + margins.right() + 2 * kMargin;
+  const qreal aroundY = margins.top() + margins.bottom() + 2 * kMargin;
+  // Along the length the sheet grows with the zoom; across, a board keeps at least its least
+  // height, so it grows only once its scale passes that.
+  const qreal along = fit.width() * zoom;
+  const qreal scale = along / std::max<qreal>(1, static_cast<qreal>(sheet_->stock.length));
+  const qreal across = std::max(scale * static_cast<qreal>(sheet_->stock.width), std::min(style.minAcross, fit.height()));
+  return QSize(std::max(viewport.width(), static_cast<int>(std::ceil(along + aroundX))),
+               std::max(viewport.height(), static_cast<int>(std::ceil(across + aroundY))));
+}
+
+QPointF SheetView::SheetPoint(const QPointF& point) const {
+  if (sheet_ == nullptr) return point;
+  return SheetMap(*sheet_, DrawingRect(), Style()).inverted().map(point);
+}
+
+QPointF SheetView::ViewPoint(const QPointF& sheetPoint) const {
+  if (sheet_ == nullptr) return sheetPoint;
+  return SheetMap(*sheet_, DrawingRect(), Style()).map(sheetPoint);
 }
 
 void SheetView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Base));
   if (plan_ == nullptr || material_ == nullptr || sheet_ == nullptr) return;
-  SheetDrawingStyle style;
-  style.selectedPart = selected_;
-  DrawSheet(painter, DrawingRect(), *plan_, *material_, *sheet_, style);
+  DrawSheet(painter, DrawingRect(), *plan_, *material_, *sheet_, Style());
 }
 
 void SheetView::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,10 @@
-// One sheet of the plan drawn to scale. Pointing at a part tells what it is; clicking it
-// selects it.
+// One sheet of the plan drawn to scale (boards to scale along their length). Pointing at a part
+// tells what it is; clicking it selects it.
 #pragma once
 
 #include <QWidget>
 
+#include "sheet_drawing.h"
 #include "sheets/plan.h"
 
 namespace bw::sheets {
@@ -25,6 +26,16 @@ class SheetView : public QWidget {
   int PartAt(const QPoint& point) const;
   // The middle of a part as drawn, in this widget's coordinates.
   QPoint PartCentre(int index) const;
+  // The style the sheet is drawn in: the widget's font, texts no smaller than it reads.
+  SheetDrawingStyle Style() const;
+  // The texts as laid out for the present size.
+  SheetDrawing Layout() const;
+  // The size this view takes in a viewport of `viewport` at `zoom` (1: the sheet fits): the
+  // sheet grows, the room for texts around it does not.
+  QSize ZoomedSize(const QSize& viewport, double zoom) const;
+  // A point of this widget in sheet units (1/64 inch), and back.
+  QPointF SheetPoint(const QPointF& point) const;
+  QPointF ViewPoint(const QPointF& sheetPoint) const;
 
  signals:
   void partClicked(int index);

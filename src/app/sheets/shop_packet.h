@@ -1,7 +1,9 @@
 // The shop packet: what to take to the saw, printed or saved as one PDF. A cover with the
-// project, the date, the shopping list and the cost; the cut list by cabinet as a table; one
-// page per sheet with its diagram, its parts and the numbered cuts as a checklist; page
-// numbers on every page. Black on white, so it reads well from any printer.
+// project, the date, the shopping list and how to read the drawings; the cut list by cabinet as
+// a table; a page per sheet (sheets cut alike once) with its drawing, its parts in the order
+// they come off the saw and the numbered cuts as a checklist; the boards of a material drawn
+// together; a checklist of each cabinet's parts; page numbers on every page. Black on white,
+// so it reads well from any printer.
 //
 // Needs Qt Gui only (no widgets), so the command writes the same packet without a display.
 #pragma once
@@ -9,11 +11,13 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "sheets/materials.h"
 #include "sheets/plan.h"
 
+class QGuiApplication;
 class QPagedPaintDevice;
 
 namespace bw::sheets {
@@ -45,5 +49,9 @@ inline constexpr const char* kShopPacketName = "ShopPacket.pdf";
 // std::bad_alloc, leaving nothing behind that would fail again.
 QByteArray ShopPacketWithoutDisplay(const std::string& project, const SheetPlan& plan,
                                     const MaterialSettings& settings);
+
+// For the command: the application object fonts and painting need, on Qt's offscreen
+// platform, when none exists yet (else nothing). Keep it while PDFs are written.
+std::unique_ptr<QGuiApplication> StartGuiWithoutDisplay();
 
 }  // namespace bw::sheets

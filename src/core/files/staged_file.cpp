@@ -274,6 +274,11 @@ void CommitTogether(const std::vector<StagedReplacement*>& staged) {
     std::error_code ec;
     olds[i].existed = fs::exists(FsPath(target), ec);
     if (!olds[i].existed) continue;
+    if (fs::is_directory(FsPath(target), ec)) {
+      // Said plainly here: the backup below would fail on it with a reason that misleads.
+      dropBackups();
+      throw FileError(target, std::generic_category().message(EISDIR));
+    }
     const std::string backup = TemporaryPathFor(target);
     fs::create_hard_link(FsPath(target), FsPath(backup), ec);
     if (ec) {

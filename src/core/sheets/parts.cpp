@@ -202,6 +202,7 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
         if (row.thickness.IsLength() && row.thickness.value() > 0)
           part.thickness = row.thickness.value();
         part.kind = DefaultStockKind(which, part.ruleName, entry.cabinet.DOBUY == 1);
+        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING);
         const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
                                    (row.thickness.IsLength() && row.thickness.value() > 0);
         part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&

@@ -11,6 +11,7 @@
 
 #include "cabinet_extras.h"
 #include "records.h"
+#include "sheets/banding.h"
 
 namespace bw::sheets {
 
@@ -46,6 +47,7 @@ struct SheetPart {
   // The size cells could not be read as lengths of 1/64 inch ("N/A", or a size of 0 or less
   // where one is needed); such a part can be listed but not cut.
   bool sized = true;
+  BandedEdges banded = 0;  // the edges that take veneer facing tape
 };
 
 // The part list of one project, cabinets in the selector's order (as in the reports), rows in

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "sheets/sheet_groups.h"
+
 namespace bw::sheets {
 namespace {
 
@@ -61,6 +63,22 @@ std::string BoughtText(const MaterialPlan& m) {
                                                               m.material.stocks.front().length);
 }
 
+}  // namespace
+
+std::string SheetNumbers(const MaterialPlan& material, const std::vector<int>& sheets) {
+  const bool board = IsBoard(material.material);
+  std::string text = board ? (sheets.size() == 1 ? "board " : "boards ") : (sheets.size() == 1 ? "sheet " : "sheets ");
+  const bool run = sheets.size() > 2 && sheets.back() - sheets.front() + 1 == static_cast<int>(sheets.size());
+  if (run) return text + std::to_string(sheets.front() + 1) + " to " + std::to_string(sheets.back() + 1);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    if (i > 0) text += i + 1 == sheets.size() ? " and " : ", ";
+    text += std::to_string(sheets[i] + 1);
+  }
+  return text;
+}
+
+namespace {
+
 std::string PartsNamed(const SheetPlan& plan, const PlannedSheet& sheet) {
   std::string text;
   for (std::size_t i = 0; i < sheet.parts.size() && i < kPartsNamed; ++i) {
@@ -69,6 +87,17 @@ std::string PartsNamed(const SheetPlan& plan, const PlannedSheet& sheet) {
     text += CopyId(plan, sheet.parts[i]) + " (" + SizeText(part.width, part.length) + ")";
   }
   if (sheet.parts.size() > kPartsNamed) text += " and " + std::to_string(sheet.parts.size() - kPartsNamed) + " more";
+  return text;
+}
+
+// "    cut alike: sheets 3 to 5 (x 3), sheets 7 and 9 (x 2)"; empty when no two sheets are.
+std::string AlikeText(const SheetPlan& plan, const MaterialPlan& material) {
+  std::string text;
+  for (const std::vector<int>& group : AlikeSheetGroups(plan, material)) {
+    if (group.size() < 2) continue;
+    text += (text.empty() ? "    cut alike: " : ", ") + SheetNumbers(material, group) + " (x " +
+            std::to_string(group.size()) + ")";
+  }
   return text;
 }
 
@@ -142,6 +171,7 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     if (material.cost) text += ", cost " + PriceText(*material.cost);
     if (material.addedByPlan) text += " (no material was set for this thickness)";
     lines.push_back({text, false});
+    if (const std::string alike = AlikeText(plan, material); !alike.empty()) lines.push_back({alike, false});
     if (!material.offcutsUsed.empty()) {
       std::string used = "    from the offcuts on hand: ";
       bool first = true;
@@ -234,31 +264,64 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
   return lines;
 }
 
-std::string StepPiece(int sheet, const SawStep& step) {
-  const std::string sheetName = "sheet " + std::to_string(sheet);
+std::string StepPiece(int sheet, const SawStep& step, bool board) {
+  const std::string sheetName = (board ? "board " : "sheet ") + std::to_string(sheet);
   return step.pieceStrip == 0 ? sheetName : "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
 }
 
-std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
-                     const SawStep& step) {
-  const PlannedSheet& planned = material.sheets.at(static_cast<std::size_t>(sheet));
+namespace {
+
+// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`.
+std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds) {
   std::string text = std::to_string(step.number) + ". " +
                      (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
-                     FormatLength64(step.fence) + " from " + StepPiece(sheet + 1, step) + ": ";
+                     FormatLength64(step.fence) + " from " + piece + ": ";
   switch (step.makes) {
-    case StepMakes::Part:
-      text += "part " + CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.placement)));
-      break;
+    case StepMakes::Part: text += "part " + partIds; break;
     case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
     case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
   }
   return text;
 }
 
+}  // namespace
+
+std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
+                     const SawStep& step) {
+  const PlannedSheet& planned = material.sheets.at(static_cast<std::size_t>(sheet));
+  const std::string id = step.makes == StepMakes::Part
+                             ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.placement)))
+                             : std::string();
+  return StepWords(step, StepPiece(sheet + 1, step, IsBoard(material.material)), id);
+}
+
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
   std::vector<std::string> lines;
   for (const SawStep& step : material.sheets.at(static_cast<std::size_t>(sheet)).steps)
     lines.push_back(StepText(plan, material, sheet, step));
+  return lines;
+}
+
+std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPlan& material,
+                                        const std::vector<int>& sheets) {
+  if (sheets.size() == 1) return StepTexts(plan, material, sheets.front());
+  const PlannedSheet& first = material.sheets.at(static_cast<std::size_t>(sheets.front()));
+  const std::string each = IsBoard(material.material) ? "each board" : "each sheet";
+  std::vector<std::string> lines;
+  for (const SawStep& step : first.steps) {
+    std::string ids;
+    if (step.makes == StepMakes::Part) {
+      for (const int s : sheets) {
+        const PlannedSheet& other = material.sheets.at(static_cast<std::size_t>(s));
+        const int at = SamePlacement(first, step.placement, other);
+        if (at < 0) continue;
+        if (!ids.empty()) ids += ", ";
+        ids += CopyId(plan, other.parts[static_cast<std::size_t>(at)]);
+      }
+    }
+    const std::string piece = step.pieceStrip == 0 ? each : "strip " + std::to_string(step.pieceStrip) + " of " + each;
+    lines.push_back(StepWords(step, piece, ids));
+  }
   return lines;
 }
 
@@ -305,7 +368,8 @@ std::string SheetPlanCsv(const SheetPlan& plan) {
         out += CsvRow({m.material.name, std::to_string(s + 1), CopyId(plan, p), part.cabinet, part.name,
                        FormatLength64(part.width), FormatLength64(part.length),
                        part.thickness ? FormatLength64(*part.thickness) : std::string("N/A"),
-                       FormatLength64(p.rect.x), FormatLength64(p.rect.y), p.turned ? "yes" : "no", ""});
+                       FormatLength64(p.rect.x), FormatLength64(p.rect.y), p.turned ? "yes" : "no",
+                       BandedText(part.banded)});
       }
     }
   }

@@ -18,20 +18,25 @@ std::string CsvRow(const std::vector<std::string>& fields);
 // "15 3/4 x 30": width by length.
 std::string SizeText(Length64 width, Length64 length);
 
+// "sheet 3", "sheets 3 and 5", "sheets 3 to 6", "boards 1, 4 and 6": sheets of a material
+// (indexes into its sheets, in order).
+std::string SheetNumbers(const MaterialPlan& material, const std::vector<int>& sheets);
+
 // One line of the shopping list, and whether it is a warning (a part that cannot be cut).
 struct ShoppingLine {
   std::string text;
   bool warning = false;
 };
 // The parts that cannot be cut (warnings, first), then per material what to buy, the offcuts
-// on hand it uses, a nearly empty sheet said plainly, the offcuts worth keeping and the cost;
+// on hand it uses, the sheets cut alike (x N), a nearly empty sheet said plainly, the offcuts worth keeping and the cost;
 // then the banding, the bought items (one line per name and size) and the total cost.
 std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan);
 // The parts the plan cannot cut, one line each with the reason; empty when every part fits.
 std::vector<std::string> UnplacedLines(const SheetPlan& plan);
 
-// "sheet 3", "strip 2 of sheet 3": the piece a step cuts (sheet from 1 within its material).
-std::string StepPiece(int sheet, const SawStep& step);
+// "sheet 3", "strip 2 of sheet 3" (boards: "board 3"): the piece a step cuts (sheet from 1
+// within its material).
+std::string StepPiece(int sheet, const SawStep& step, bool board = false);
 // "3. Rip 23 1/4 from sheet 3: part B3-7"; "4. Crosscut 30 1/2 from strip 1 of sheet 3:
 // strip 2"; "1. Rip 1/4 from sheet 3: waste (edge trim)". The fence setting is the size of
 // the piece between the fence (or stop) and the blade.
@@ -39,6 +44,12 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
                      const SawStep& step);
 // Every step of one sheet (index into material.sheets), in order.
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet);
+
+// The steps of sheets cut alike (indexes into material.sheets, in order), once for all of them:
+// "3. Rip 23 1/4 from each sheet: part B3-7, B4-7, B5-7", the ids in the order of the sheets.
+// For one sheet, its StepTexts.
+std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPlan& material,
+                                        const std::vector<int>& sheets);
 
 inline constexpr const char* kSheetPlanTextName = "SheetPlan.txt";
 inline constexpr const char* kSheetPlanCsvName = "SheetPlan.csv";
