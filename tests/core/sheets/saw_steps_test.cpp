@@ -2,6 +2,7 @@
 // random jobs, and the checker catching steps that break them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -95,6 +96,29 @@ struct StepContext {
     }
     return !Step().trim;
   }
+  // The parts still in the piece on the far side of the step's cut from its fence.
+  std::vector<Rect> PartsInTheRest() const {
+    const SawStep& s = Step();
+    const CutNode& node = sheet.tree.at(static_cast<std::size_t>(s.piece));
+    const bool rip = s.direction == CutDirection::Rip;
+    const auto lo = [rip](const Rect& r) { return rip ? r.y : r.x; };
+    const auto hi = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
+    Coord pieceLo = lo(node.region);
+    for (std::size_t k = 0; k < index; ++k) {
+      if (steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
+    }
+    const Coord cut = sheet.cuts.at(static_cast<std::size_t>(s.number - 1)).position;
+    const bool fenceLow = cut - pieceLo == s.fence;
+    std::vector<Rect> rest;
+    for (const Placement& p : sheet.placements) {
+      const Rect& r = p.rect;
+      const bool inNode = r.x >= node.region.x && r.Right() <= node.region.Right() && r.y >= node.region.y &&
+                          r.Top() <= node.region.Top();
+      const bool beyond = fenceLow ? lo(r) > cut : (lo(r) >= pieceLo && hi(r) <= cut);
+      if (inNode && beyond) rest.push_back(r);
+    }
+    return rest;
+  }
 };
 
 struct SawRule {
@@ -116,11 +140,13 @@ const std::vector<SawRule>& SawRulesTable() {
          for (const SawStep& s : c.steps) anyRip = anyRip || (!s.trim && s.direction == CutDirection::Rip);
          return c.Step().direction == CutDirection::Rip || !anyRip;
        }},
-      {"no cut on a whole sheet takes off only waste, unless its other side is too wide to rip",
+      {"no cut takes off only waste while the rest still holds parts, unless one is too wide to rip",
        [](const StepContext& c) {
          const SawStep& s = c.Step();
-         if (!c.FirstOfSheet() || s.makes != StepMakes::Waste) return true;
-         return s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 && s.rest > c.job.saw.maxRip;
+         if (s.trim || s.makes != StepMakes::Waste) return true;
+         const std::vector<Rect> rest = c.PartsInTheRest();
+         const bool tooWide = std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
+         return rest.empty() || (s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 && tooWide);
        }},
       {"no sliver narrower than the kerf is cut on its own",
        [](const StepContext& c) {
