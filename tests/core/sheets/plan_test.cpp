@@ -211,15 +211,18 @@ TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
   EXPECT_EQ(ply.unplaced[0].reason, "fits the stock only turned across the grain");
 }
 
-// Per sheet of each material, the ids of the part copies on it, sorted.
+// Per sheet of each material, the part copies on it with where they lie and whether turned.
 std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
   std::vector<std::vector<std::string>> sheets;
   for (const MaterialPlan& m : plan.materials) {
     for (const PlannedSheet& sheet : m.sheets) {
-      std::vector<std::string> ids;
-      for (const PlacedPart& p : sheet.parts) ids.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy));
-      std::sort(ids.begin(), ids.end());
-      sheets.push_back(ids);
+      std::vector<std::string> copies;
+      for (const PlacedPart& p : sheet.parts) {
+        copies.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy) + " at " +
+                         std::to_string(p.rect.x) + "," + std::to_string(p.rect.y) + (p.turned ? " turned" : ""));
+      }
+      std::sort(copies.begin(), copies.end());
+      sheets.push_back(copies);
     }
   }
   return sheets;
@@ -240,7 +243,7 @@ TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShri
     const SheetPlan first = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
     // Through the CSV, as the command reads it.
     options.previous = ReadSheetPlanCsv(SheetPlanCsv(first));
-    // Unchanged, every sheet holds the same part copies as before.
+    // Unchanged, every sheet holds the same part copies where they were.
     const SheetPlan same = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
     EXPECT_EQ(CopiesBySheet(same), CopiesBySheet(first)) << "run " << run;
     // Some parts shrink, one is gone: never more sheets.
