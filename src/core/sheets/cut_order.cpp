@@ -323,17 +323,30 @@ class StepWriter {
       step.fence = cut.position - lo;
       int fenceChild = childAt(lo, cut.position);
       const Coord beyond = cut.position + sheet_.kerf;
+      int restChild = -1;
       if (beyond <= hi) {
         step.rest = hi - beyond;
-        const int restChild = childAt(beyond, hi);
+        restChild = childAt(beyond, hi);
         // The last rip of a piece wider than the saw allows: the narrower far side to the fence.
         if (i + 1 == cuts.size() && rip && maxRip_ > 0 && step.fence > maxRip_ &&
             restChild >= 0 && step.rest > 0 && step.rest <= maxRip_) {
           std::swap(step.fence, step.rest);
-          fenceChild = restChild;
+          std::swap(fenceChild, restChild);
         }
       } else {
         step.rest = hi - cut.position;  // a sliver the blade takes with the last piece
+      }
+      // Before the piece's last cut the rest is what is left of it, cut again next.
+      const CutNode* rest = restChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(restChild)] : nullptr;
+      if (i + 1 < cuts.size()) {
+        step.restIs = StepRest::Piece;
+      } else if (!rest) {
+        step.restIs = StepRest::Nothing;
+      } else if (rest->kind == CutNode::Kind::Part) {
+        step.restIs = StepRest::Part;
+        step.restPlacement = rest->placement;
+      } else {
+        step.restIs = rest->kind == CutNode::Kind::Split ? StepRest::Piece : StepRest::Offcut;
       }
       const CutNode* made = fenceChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(fenceChild)] : nullptr;
       if (made && made->kind == CutNode::Kind::Part) {

@@ -233,17 +233,21 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
   return lines;
 }
 
-std::string StepPiece(int sheet, const SawStep& step) {
+std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore) {
   const std::string sheetName = "sheet " + std::to_string(sheet);
-  return step.pieceStrip == 0 ? sheetName : "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
+  if (step.pieceStrip != 0) return "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
+  return sheetCutBefore && !step.trim ? "rest of " + sheetName : sheetName;
 }
 
 std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
                      const SawStep& step) {
   const PlannedSheet& planned = material.sheets.at(static_cast<std::size_t>(sheet));
+  const bool sheetCutBefore = std::any_of(planned.steps.begin(), planned.steps.end(), [&](const SawStep& s) {
+    return !s.trim && s.number < step.number;
+  });
   std::string text = std::to_string(step.number) + ". " +
                      (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
-                     FormatLength64(step.fence) + " from " + StepPiece(sheet + 1, step) + ": ";
+                     FormatLength64(step.fence) + " from " + StepPiece(sheet + 1, step, sheetCutBefore) + ": ";
   switch (step.makes) {
     case StepMakes::Part:
       text += "part " + CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.placement)));
@@ -251,6 +255,9 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
     case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
     case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
   }
+  // A part left as the rest comes off with this cut too: named, so every part has its step.
+  if (step.restIs == StepRest::Part)
+    text += "; rest is part " + CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.restPlacement)));
   return text;
 }
 

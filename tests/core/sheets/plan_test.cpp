@@ -298,10 +298,16 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
   const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
   ASSERT_EQ(texts.size(), sheet.steps.size());
   EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  bool cutBefore = false;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
     std::string fence = " ";
-    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step)).append(": ");
+    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step, cutBefore)).append(": ");
+    // Once the sheet is cut, what is left of it is never called the sheet.
+    if (cutBefore && step.pieceStrip == 0) {
+      EXPECT_NE(texts[i].find(" from rest of sheet 1: "), std::string::npos) << texts[i];
+    }
+    cutBefore = cutBefore || !step.trim;
     EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
     std::string row = ",";
     row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");

@@ -197,6 +197,14 @@ TEST(SawStepsTest, RandomJobsKeepEverySawRule) {
           EXPECT_TRUE(rule.holds(StepContext{job, sheet, steps, k})) << "run " << run << ", step " << k + 1 << ": " << rule.name;
         }
       }
+      // Every part is traced off the saw: made at a fence or left as the rest of a cut, once.
+      if (sheet.tree.front().kind == CutNode::Kind::Part) continue;  // one part, the whole sheet
+      std::vector<int> traced(sheet.placements.size(), 0);
+      for (const SawStep& s : steps) {
+        if (s.makes == StepMakes::Part) ++traced.at(static_cast<std::size_t>(s.placement));
+        if (s.restIs == StepRest::Part) ++traced.at(static_cast<std::size_t>(s.restPlacement));
+      }
+      EXPECT_EQ(traced, std::vector<int>(sheet.placements.size(), 1)) << "run " << run;
     }
   }
 }
