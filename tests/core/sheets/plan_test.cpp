@@ -231,7 +231,7 @@ std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
 TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShrink) {
   std::mt19937 random(738);
   const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int run = 0; run < 12; ++run) {
+  for (int run = 0; run < 80; ++run) {
     std::vector<SheetPart> parts;
     const int count = draw(3, 14);
     for (int i = 0; i < count; ++i)
