@@ -305,8 +305,7 @@ struct Piece {
 class Normalizer {
  public:
   Normalizer(const Job& job, const Tree& tree, SheetLayout* out)
-      : job_(job), tree_(tree), out_(out), tightW_(tree.nodes().size(), 0), tightH_(tree.nodes().size(), 0),
-        widest_(tree.nodes().size(), 0) {
+      : job_(job), tree_(tree), out_(out), tightW_(tree.nodes().size(), 0), tightH_(tree.nodes().size(), 0) {
     Tight(0);
   }
 
@@ -344,7 +343,6 @@ class Normalizer {
     if (node.kind == Kind::Item) {
       tightW_[i] = node.w;
       tightH_[i] = node.h;
-      widest_[i] = node.h;
       return;
     }
     if (node.kind != Kind::Split) return;
@@ -356,7 +354,6 @@ class Normalizer {
       const auto ci = static_cast<std::size_t>(c);
       along += node.rip ? tightH_[ci] : tightW_[ci];
       across = std::max(across, node.rip ? tightW_[ci] : tightH_[ci]);
-      widest_[i] = std::max(widest_[i], widest_[ci]);
       ++count;
     }
     if (count > 1) along += job_.kerf * (count - 1);
@@ -424,9 +421,9 @@ class Normalizer {
 
   // A rip split's pieces: the one wider than the largest rip goes last; more than one cannot
   // be cut. With the wide piece last, the waste beyond it goes to the fence, so it must be
-  // none, or, when the wide piece holds a part wider than the largest rip (nothing else frees
-  // it), at least a kerf beyond the blade and no wider than the fence allows. Other pieces are
-  // ripped at their parts' sizes rather than after waste.
+  // none, or at least a kerf beyond the blade and no wider than the fence allows. The wide
+  // piece is then a part too wide to rip or one that must be crosscut before it is ripped
+  // (Collect rips the others at their parts' sizes).
   void CheckRips(std::vector<Piece>& pieces, Coord residual) {
     const Coord maxRip = job_.saw.maxRip;
     if (maxRip <= 0) return;
@@ -438,10 +435,7 @@ class Normalizer {
       return;
     }
     std::stable_partition(pieces.begin(), pieces.end(), [&](const Piece& p) { return !wide(p); });
-    if (residual != 0 && (widest_[static_cast<std::size_t>(pieces.back().node)] <= maxRip || residual < 2 * job_.kerf ||
-                          residual - job_.kerf > maxRip)) {
-      ok_ = false;
-    }
+    if (residual != 0 && (residual < 2 * job_.kerf || residual - job_.kerf > maxRip)) ok_ = false;
   }
 
   int EmitSplit(bool alongY, const Rect& region, std::vector<Piece> pieces) {
@@ -512,7 +506,6 @@ class Normalizer {
   const Tree& tree_;
   SheetLayout* out_;
   std::vector<Coord> tightW_, tightH_;
-  std::vector<Coord> widest_;  // per node: its widest part across the sheet's length
   bool ok_ = true;
   int rips_ = 0, crosscuts_ = 0;
 };

@@ -84,6 +84,17 @@ TEST(SawStepsTest, ASliverIsCutOffWithTheLastPartAtItsOwnSize) {
 }
 
 // The saw's rules, each stated on one step of a sheet.
+// Whether a crosscut the whole width parts some of the rects from the others.
+bool CrosscutsApart(std::vector<Rect> rects, Coord kerf) {
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+  Coord right = rects.front().Right();
+  for (const Rect& r : rects) {
+    if (r.x >= right + kerf) return true;
+    right = std::max(right, r.Right());
+  }
+  return false;
+}
+
 struct StepContext {
   const PackJob& job;
   const SheetLayout& sheet;
@@ -140,13 +151,15 @@ const std::vector<SawRule>& SawRulesTable() {
          for (const SawStep& s : c.steps) anyRip = anyRip || (!s.trim && s.direction == CutDirection::Rip);
          return c.Step().direction == CutDirection::Rip || !anyRip;
        }},
-      {"no cut takes off only waste while the rest still holds parts, unless one is too wide to rip",
+      {"no cut takes off only waste before parts, unless one is too wide to rip or they must be crosscut apart",
        [](const StepContext& c) {
          const SawStep& s = c.Step();
          if (s.trim || s.makes != StepMakes::Waste) return true;
          const std::vector<Rect> rest = c.PartsInTheRest();
+         if (rest.empty()) return true;
+         if (s.direction != CutDirection::Rip || c.job.saw.maxRip == 0) return false;
          const bool tooWide = std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
-         return rest.empty() || (s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 && tooWide);
+         return tooWide || CrosscutsApart(rest, c.job.kerf);
        }},
       {"no sliver narrower than the kerf is cut on its own",
        [](const StepContext& c) {
