@@ -216,11 +216,15 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   int boardPages = 0;
   for (const QString& page : pages) boardPages += FirstLine(page).contains(" - Hardwood 3/4");
   EXPECT_EQ(boardPages, 1);
-  // The cuts of each sheet as a checklist, in the words of the plan file.
+  // The cuts of each sheet as a checklist, in the words of the plan file. Read in the order
+  // they are drawn, since a long step wraps within its column beside the parts table.
+  const QString drawnOrder = RunTool("pdftotext", {"-raw", path + ".pdf", "-"})
+                                 .normalized(QString::NormalizationForm_KC)
+                                 .simplified();
   for (std::size_t m = 0; m < plan.materials.size(); ++m)
     for (const std::vector<int>& group : sheets::PrintedSheetGroups(plan, plan.materials[m]))
       for (const std::string& step : sheets::AlikeStepTexts(plan, plan.materials[m], group))
-        EXPECT_TRUE(pages.join('\n').simplified().contains(QString::fromStdString(step))) << step;
+        EXPECT_TRUE(drawnOrder.contains(QString::fromStdString(step))) << step;
   CheckWordsWithinMargins(path + ".pdf", "kitchen");
 }
 

@@ -250,6 +250,23 @@ class SawCheck {
     return -1;
   }
 
+  // Whether a piece is crosscut into more than one piece holding parts before any rip.
+  bool CrosscutApartFirst(int n) const {
+    const CutNode& node = Node(n);
+    if (node.kind != CutNode::Kind::Split || node.direction != CutDirection::Crosscut) return false;
+    return std::count_if(node.children.begin(), node.children.end(),
+                         [&](int c) { return state_[static_cast<std::size_t>(c)].hasParts; }) > 1;
+  }
+
+  // The widest part (across the sheet's length) in a piece.
+  Coord WidestPart(int n) const {
+    const CutNode& node = Node(n);
+    if (node.kind == CutNode::Kind::Part) return node.region.h;
+    Coord widest = 0;
+    for (const int c : node.children) widest = std::max(widest, WidestPart(c));
+    return widest;
+  }
+
   // Whether [lo, hi) along the node's axis holds a part.
   bool HoldsParts(int n, Coord lo, Coord hi) const {
     const CutNode& node = Node(n);
@@ -375,11 +392,12 @@ class SawCheck {
         if (!Tight(made, rip)) Problem(name + " sets the fence to a strip wider than its parts");
         break;
       case StepMakes::Waste: {
-        // Only the narrower side of a rip too wide for the fence goes to it as waste; the rest is
-        // then one piece its parts fill.
+        // Waste goes to the fence only off a piece that cannot be ripped at its parts' sizes
+        // instead: it holds a part too wide for the fence, or must be crosscut apart first.
         const int rest = ChildAt(n, s.lo, s.hi);
         const bool allowed = rip && job_.saw.maxRip > 0 && rest >= 0 && Tight(rest, rip) &&
-                             s.hi - s.lo > job_.saw.maxRip && f >= kerf;
+                             s.hi - s.lo > job_.saw.maxRip && f >= kerf &&
+                             (WidestPart(rest) > job_.saw.maxRip || CrosscutApartFirst(rest));
         if (!allowed) {
           Problem(name + (first ? " removes only waste from a whole sheet" : " removes only waste"));
         }

@@ -31,8 +31,9 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
 //   layout's cut, and cuts off what it says it makes;
 // - a fence setting is a part's size or the size of a strip its parts fill, and no rip's fence
 //   is wider than the saw's largest rip;
-// - waste goes to the fence only on a rip whose other side, a piece its parts fill, is wider
-//   than the largest rip, and never as a sliver narrower than the kerf;
+// - waste goes to the fence only on a rip whose other side cannot be ripped at its parts'
+//   sizes instead (it holds a part wider than the largest rip, or must be crosscut apart
+//   first), and never as a sliver narrower than the kerf;
 // - a table saw (first cut Rip) rips first wherever the sheet needs a rip at all (crosscut
 //   first alike);
 // - every part is cut free exactly once and no piece with parts is left uncut.

@@ -45,7 +45,7 @@ std::vector<Interval> Groups(const std::vector<Rect>& rects, const std::vector<i
 
 class TreeBuilder {
  public:
-  TreeBuilder(SheetLayout& sheet, Coord kerf) : sheet_(sheet), kerf_(kerf) {
+  TreeBuilder(SheetLayout& sheet, Coord kerf, Coord maxRip) : sheet_(sheet), kerf_(kerf), maxRip_(maxRip) {
     for (const Placement& p : sheet.placements) rects_.push_back(p.rect);
   }
 
@@ -139,6 +139,12 @@ class TreeBuilder {
         if (j + 1 < groups.size() && groups[j + 1].start != groups[j].end + kerf_) continue;
         // A piece that is the whole region would be no cut at all.
         if (i == 0 && j + 1 == groups.size() && groups[j].end == hi) continue;
+        // A strip wider than the largest rip can only be the last, its narrower far side
+        // against the fence.
+        if (d == CutDirection::Rip && maxRip_ > 0 && groups[j].end - groups[i].start > maxRip_ &&
+            j + 1 < groups.size()) {
+          continue;
+        }
         const std::size_t treeMark = sheet_.tree.size(), cutsMark = sheet_.cuts.size();
         const std::size_t childMark = sheet_.tree[static_cast<std::size_t>(index)].children.size();
         const std::size_t cutMark = sheet_.tree[static_cast<std::size_t>(index)].cuts.size();
@@ -249,6 +255,7 @@ class TreeBuilder {
 
   SheetLayout& sheet_;
   Coord kerf_;
+  Coord maxRip_;
   std::vector<Rect> rects_;
   int alternatives_ = 64;  // the other way tried at most this often per sheet
   int tightBudget_ = 4096;  // pieces tried while looking for the packer's own layout
@@ -267,7 +274,7 @@ void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
 
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);
-  TreeBuilder builder(sheet, job.kerf);
+  TreeBuilder builder(sheet, job.kerf, job.saw.maxRip);
   // The packer's own layout comes back as it made it; any other the best way it can.
   const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
   const CutDirection other = preferred == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
@@ -323,17 +330,30 @@ class StepWriter {
       step.fence = cut.position - lo;
       int fenceChild = childAt(lo, cut.position);
       const Coord beyond = cut.position + sheet_.kerf;
+      int restChild = -1;
       if (beyond <= hi) {
         step.rest = hi - beyond;
-        const int restChild = childAt(beyond, hi);
+        restChild = childAt(beyond, hi);
         // The last rip of a piece wider than the saw allows: the narrower far side to the fence.
         if (i + 1 == cuts.size() && rip && maxRip_ > 0 && step.fence > maxRip_ &&
             restChild >= 0 && step.rest > 0 && step.rest <= maxRip_) {
           std::swap(step.fence, step.rest);
-          fenceChild = restChild;
+          std::swap(fenceChild, restChild);
         }
       } else {
         step.rest = hi - cut.position;  // a sliver the blade takes with the last piece
+      }
+      // Before the piece's last cut the rest is what is left of it, cut again next.
+      const CutNode* rest = restChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(restChild)] : nullptr;
+      if (i + 1 < cuts.size()) {
+        step.restIs = StepRest::Piece;
+      } else if (!rest) {
+        step.restIs = StepRest::Nothing;
+      } else if (rest->kind == CutNode::Kind::Part) {
+        step.restIs = StepRest::Part;
+        step.restPlacement = rest->placement;
+      } else {
+        step.restIs = rest->kind == CutNode::Kind::Split ? StepRest::Piece : StepRest::Offcut;
       }
       const CutNode* made = fenceChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(fenceChild)] : nullptr;
       if (made && made->kind == CutNode::Kind::Part) {

@@ -11,6 +11,11 @@ namespace bw::sheets {
 // What the piece between the fence (or stop) and the blade becomes.
 enum class StepMakes { Part, Strip, Waste };
 
+// What the other side of the cut becomes: a piece cut further (what is left of the piece, or
+// its last piece when that is cut again), a part, an offcut, or nothing (a sliver the blade
+// takes, or no wood at all).
+enum class StepRest { Piece, Part, Offcut, Nothing };
+
 struct SawStep {
   int number = 0;  // from 1, in the order the cuts are made on this sheet (= Cut::number)
   CutDirection direction = CutDirection::Rip;  // Rip: along the sheet's length (X); Crosscut: across
@@ -30,6 +35,8 @@ struct SawStep {
   StepMakes makes = StepMakes::Part;
   int placement = -1;  // Part: index into the layout's placements
   int strip = 0;       // Strip: the number of the strip made
+  StepRest restIs = StepRest::Piece;
+  int restPlacement = -1;  // restIs Part: index into the layout's placements
 };
 
 // The steps of a sheet from its cut tree, numbered as its cuts; empty for a layout without a

@@ -381,12 +381,15 @@ class Normalizer {
         for (int g = child.first; g >= 0; g = N(g).next) {
           if (N(g).kind != Kind::Leftover) only = g, ++count;
         }
+        // A piece cut the other way only to free one piece that is cut this way again: this
+        // way's cuts run its whole extent instead, and the other cut comes after, in each
+        // piece, so no waste comes off before the parts.
+        if (count == 1 && N(only).kind == Kind::Split && N(only).rip == alongY) {
+          Collect(only, acrossExtent, out);
+          continue;
+        }
         if (count == 1 && TightAlong(only, !alongY) == acrossExtent) {
-          if (N(only).kind == Kind::Split && N(only).rip == alongY) {
-            Collect(only, acrossExtent, out);
-          } else {
-            out.push_back({only, TightAlong(only, alongY), acrossExtent});
-          }
+          out.push_back({only, TightAlong(only, alongY), acrossExtent});
           continue;
         }
       }
@@ -418,7 +421,9 @@ class Normalizer {
 
   // A rip split's pieces: the one wider than the largest rip goes last; more than one cannot
   // be cut. With the wide piece last, the waste beyond it goes to the fence, so it must be
-  // none, or at least a kerf beyond the blade and no wider than the fence allows.
+  // none, or at least a kerf beyond the blade and no wider than the fence allows. The wide
+  // piece is then a part too wide to rip or one that must be crosscut before it is ripped
+  // (Collect rips the others at their parts' sizes).
   void CheckRips(std::vector<Piece>& pieces, Coord residual) {
     const Coord maxRip = job_.saw.maxRip;
     if (maxRip <= 0) return;

@@ -8,8 +8,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "sheets/beam.h"
+#include "sheets/checker.h"
 #include "sheets/construct.h"
 #include "sheets/cut_order.h"
 #include "sheets/improve.h"
@@ -374,6 +376,15 @@ class Packer {
       for (const int item : out) --taken[static_cast<std::size_t>(item)];
       if (tree.Empty()) continue;
       for (std::size_t i = 0; i < taken.size(); ++i) left[i] -= taken[i];
+      // A sheet that comes back whole and still cuts as it lies is given back as it was, not
+      // laid out afresh, so an unchanged job keeps every part where it was.
+      if (out.empty() && layout.placements.size() == given.placements.size()) {
+        std::stable_sort(layout.placements.begin(), layout.placements.end(), [](const Placement& a, const Placement& b) {
+          return std::tie(a.rect.y, a.rect.x) < std::tie(b.rect.y, b.rect.x);
+        });
+        BuildCutTree(job_, layout);
+        if (CheckSawSteps(job_, layout, SawSteps(job_, layout)).empty()) asGiven_[s.sheets.size()] = layout;
+      }
       s.AddSheet(prepared_, std::move(tree));
     }
     std::vector<int> lacking;
@@ -442,15 +453,35 @@ class Packer {
       const SheetLayout layout = engine::Export(prepared_, pattern);
       result.sheets.insert(result.sheets.end(), static_cast<std::size_t>(sheets), layout);
     }
-    for (const std::size_t k : order) result.sheets.push_back(engine::Export(prepared_, best_.sheets[k]));
+    for (const std::size_t k : order) {
+      const auto given = asGiven_.find(k);
+      if (kept && given != asGiven_.end() && SameParts(given->second, best_.sheets[k])) {
+        result.sheets.push_back(given->second);
+      } else {
+        result.sheets.push_back(engine::Export(prepared_, best_.sheets[k]));
+      }
+    }
     for (const auto& [item, count] : unplaced_) result.unplaced.push_back(Unplaced{item, count});
     if (options_.progress) options_.progress(options_.effort, options_.effort);
     return result;
   }
 
+  // Whether a sheet holds the same stock and the same copies, turned alike, as a layout.
+  static bool SameParts(const SheetLayout& layout, const engine::Tree& tree) {
+    std::vector<std::pair<int, bool>> a, b;
+    for (const Placement& p : layout.placements) a.emplace_back(p.item, p.turned);
+    for (const engine::Node& n : tree.nodes()) {
+      if (n.kind == engine::Kind::Item) b.emplace_back(n.item, n.turned);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return layout.stock == tree.stock() && a == b;
+  }
+
   const PackJob& job_;
   const PackOptions& options_;
   const engine::Job prepared_;
+  std::map<std::size_t, SheetLayout> asGiven_;  // start sheets kept as they lie, by sheet
   Inserter inserter_;
   std::map<int, int> unplaced_;  // item -> copies
   std::vector<int> quantity_;    // per item: copies to pack together

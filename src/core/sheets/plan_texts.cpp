@@ -264,15 +264,24 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
   return lines;
 }
 
-std::string StepPiece(int sheet, const SawStep& step, bool board) {
+std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore, bool board) {
   const std::string sheetName = (board ? "board " : "sheet ") + std::to_string(sheet);
-  return step.pieceStrip == 0 ? sheetName : "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
+  if (step.pieceStrip != 0) return "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
+  return sheetCutBefore && !step.trim ? "rest of " + sheetName : sheetName;
 }
 
 namespace {
 
-// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`.
-std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds) {
+// Whether a cut other than an edge trim came before this step on its sheet.
+bool SheetCutBefore(const PlannedSheet& planned, const SawStep& step) {
+  return std::any_of(planned.steps.begin(), planned.steps.end(),
+                     [&](const SawStep& s) { return !s.trim && s.number < step.number; });
+}
+
+// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`; when the rest is a part
+// too, "; rest is part " and `restIds`, so every part has the step that frees it.
+std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds,
+                      const std::string& restIds) {
   std::string text = std::to_string(step.number) + ". " +
                      (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
                      FormatLength64(step.fence) + " from " + piece + ": ";
@@ -281,6 +290,7 @@ std::string StepWords(const SawStep& step, const std::string& piece, const std::
     case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
     case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
   }
+  if (step.restIs == StepRest::Part) text += "; rest is part " + restIds;
   return text;
 }
 
@@ -292,7 +302,11 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
   const std::string id = step.makes == StepMakes::Part
                              ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.placement)))
                              : std::string();
-  return StepWords(step, StepPiece(sheet + 1, step, IsBoard(material.material)), id);
+  const std::string rest = step.restIs == StepRest::Part
+                               ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.restPlacement)))
+                               : std::string();
+  return StepWords(step, StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)),
+                   id, rest);
 }
 
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
@@ -307,20 +321,26 @@ std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPla
   if (sheets.size() == 1) return StepTexts(plan, material, sheets.front());
   const PlannedSheet& first = material.sheets.at(static_cast<std::size_t>(sheets.front()));
   const std::string each = IsBoard(material.material) ? "each board" : "each sheet";
+  // The ids of one placement of the first sheet on every sheet of the group, in their order.
+  const auto idsOf = [&](int placement) {
+    std::string ids;
+    for (const int s : sheets) {
+      const PlannedSheet& other = material.sheets.at(static_cast<std::size_t>(s));
+      const int at = SamePlacement(first, placement, other);
+      if (at < 0) continue;
+      if (!ids.empty()) ids += ", ";
+      ids += CopyId(plan, other.parts[static_cast<std::size_t>(at)]);
+    }
+    return ids;
+  };
   std::vector<std::string> lines;
   for (const SawStep& step : first.steps) {
-    std::string ids;
-    if (step.makes == StepMakes::Part) {
-      for (const int s : sheets) {
-        const PlannedSheet& other = material.sheets.at(static_cast<std::size_t>(s));
-        const int at = SamePlacement(first, step.placement, other);
-        if (at < 0) continue;
-        if (!ids.empty()) ids += ", ";
-        ids += CopyId(plan, other.parts[static_cast<std::size_t>(at)]);
-      }
-    }
-    const std::string piece = step.pieceStrip == 0 ? each : "strip " + std::to_string(step.pieceStrip) + " of " + each;
-    lines.push_back(StepWords(step, piece, ids));
+    const std::string ids = step.makes == StepMakes::Part ? idsOf(step.placement) : std::string();
+    const std::string rest = step.restIs == StepRest::Part ? idsOf(step.restPlacement) : std::string();
+    std::string piece;
+    if (step.pieceStrip != 0) piece = "strip " + std::to_string(step.pieceStrip) + " of " + each;
+    else piece = (SheetCutBefore(first, step) && !step.trim ? "rest of " : "") + each;
+    lines.push_back(StepWords(step, piece, ids, rest));
   }
   return lines;
 }

@@ -34,12 +34,13 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan);
 // The parts the plan cannot cut, one line each with the reason; empty when every part fits.
 std::vector<std::string> UnplacedLines(const SheetPlan& plan);
 
-// "sheet 3", "strip 2 of sheet 3" (boards: "board 3"): the piece a step cuts (sheet from 1
-// within its material).
-std::string StepPiece(int sheet, const SawStep& step, bool board = false);
+// "sheet 3", "rest of sheet 3" once the sheet has been cut, "strip 2 of sheet 3" (boards:
+// "board 3"): the piece a step cuts (sheet from 1 within its material).
+std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore, bool board = false);
 // "3. Rip 23 1/4 from sheet 3: part B3-7"; "4. Crosscut 30 1/2 from strip 1 of sheet 3:
-// strip 2"; "1. Rip 1/4 from sheet 3: waste (edge trim)". The fence setting is the size of
-// the piece between the fence (or stop) and the blade.
+// part B3-2; rest is part B3-3"; "5. Rip 15 1/2 from rest of sheet 3: strip 2"; "1. Rip 1/4
+// from sheet 3: waste (edge trim)". The fence setting is the size of the piece between the
+// fence (or stop) and the blade; a part left as the rest is named after "; rest is".
 std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sheet,
                      const SawStep& step);
 // Every step of one sheet (index into material.sheets), in order.

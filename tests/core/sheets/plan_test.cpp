@@ -238,15 +238,18 @@ TEST(SheetPlanTest, OnePartsGrainKeepsItFromTurning) {
   EXPECT_EQ(ply.unplaced[0].reason, "fits the stock only turned across the grain");
 }
 
-// Per sheet of each material, the ids of the part copies on it, sorted.
+// Per sheet of each material, the part copies on it with where they lie and whether turned.
 std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
   std::vector<std::vector<std::string>> sheets;
   for (const MaterialPlan& m : plan.materials) {
     for (const PlannedSheet& sheet : m.sheets) {
-      std::vector<std::string> ids;
-      for (const PlacedPart& p : sheet.parts) ids.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy));
-      std::sort(ids.begin(), ids.end());
-      sheets.push_back(ids);
+      std::vector<std::string> copies;
+      for (const PlacedPart& p : sheet.parts) {
+        copies.push_back(PartCopyId(plan.parts[static_cast<std::size_t>(p.part)], p.copy) + " at " +
+                         std::to_string(p.rect.x) + "," + std::to_string(p.rect.y) + (p.turned ? " turned" : ""));
+      }
+      std::sort(copies.begin(), copies.end());
+      sheets.push_back(copies);
     }
   }
   return sheets;
@@ -255,7 +258,7 @@ std::vector<std::vector<std::string>> CopiesBySheet(const SheetPlan& plan) {
 TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShrink) {
   std::mt19937 random(738);
   const auto draw = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int run = 0; run < 12; ++run) {
+  for (int run = 0; run < 80; ++run) {
     std::vector<SheetPart> parts;
     const int count = draw(3, 14);
     for (int i = 0; i < count; ++i)
@@ -267,7 +270,7 @@ TEST(SheetPlanTest, ReplansFromAnEarlierPlanNeverNeedMoreSheetsWhenPartsOnlyShri
     const SheetPlan first = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
     // Through the CSV, as the command reads it.
     options.previous = ReadSheetPlanCsv(SheetPlanCsv(first));
-    // Unchanged, every sheet holds the same part copies as before.
+    // Unchanged, every sheet holds the same part copies where they were.
     const SheetPlan same = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
     EXPECT_EQ(CopiesBySheet(same), CopiesBySheet(first)) << "run " << run;
     // Some parts shrink, one is gone: never more sheets.
@@ -322,10 +325,16 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
   const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
   ASSERT_EQ(texts.size(), sheet.steps.size());
   EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  bool cutBefore = false;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
     std::string fence = " ";
-    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step)).append(": ");
+    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step, cutBefore)).append(": ");
+    // Once the sheet is cut, what is left of it is never called the sheet.
+    if (cutBefore && step.pieceStrip == 0) {
+      EXPECT_NE(texts[i].find(" from rest of sheet 1: "), std::string::npos) << texts[i];
+    }
+    cutBefore = cutBefore || !step.trim;
     EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
     std::string row = ",";
     row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");

@@ -2,6 +2,7 @@
 // random jobs, and the checker catching steps that break them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -83,6 +84,17 @@ TEST(SawStepsTest, ASliverIsCutOffWithTheLastPartAtItsOwnSize) {
 }
 
 // The saw's rules, each stated on one step of a sheet.
+// Whether a crosscut the whole width parts some of the rects from the others.
+bool CrosscutsApart(std::vector<Rect> rects, Coord kerf) {
+  std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+  Coord right = rects.front().Right();
+  for (const Rect& r : rects) {
+    if (r.x >= right + kerf) return true;
+    right = std::max(right, r.Right());
+  }
+  return false;
+}
+
 struct StepContext {
   const PackJob& job;
   const SheetLayout& sheet;
@@ -94,6 +106,29 @@ struct StepContext {
       if (!steps[k].trim) return false;
     }
     return !Step().trim;
+  }
+  // The parts still in the piece on the far side of the step's cut from its fence.
+  std::vector<Rect> PartsInTheRest() const {
+    const SawStep& s = Step();
+    const CutNode& node = sheet.tree.at(static_cast<std::size_t>(s.piece));
+    const bool rip = s.direction == CutDirection::Rip;
+    const auto lo = [rip](const Rect& r) { return rip ? r.y : r.x; };
+    const auto hi = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
+    Coord pieceLo = lo(node.region);
+    for (std::size_t k = 0; k < index; ++k) {
+      if (steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
+    }
+    const Coord cut = sheet.cuts.at(static_cast<std::size_t>(s.number - 1)).position;
+    const bool fenceLow = cut - pieceLo == s.fence;
+    std::vector<Rect> rest;
+    for (const Placement& p : sheet.placements) {
+      const Rect& r = p.rect;
+      const bool inNode = r.x >= node.region.x && r.Right() <= node.region.Right() && r.y >= node.region.y &&
+                          r.Top() <= node.region.Top();
+      const bool beyond = fenceLow ? lo(r) > cut : (lo(r) >= pieceLo && hi(r) <= cut);
+      if (inNode && beyond) rest.push_back(r);
+    }
+    return rest;
   }
 };
 
@@ -116,11 +151,15 @@ const std::vector<SawRule>& SawRulesTable() {
          for (const SawStep& s : c.steps) anyRip = anyRip || (!s.trim && s.direction == CutDirection::Rip);
          return c.Step().direction == CutDirection::Rip || !anyRip;
        }},
-      {"no cut on a whole sheet takes off only waste, unless its other side is too wide to rip",
+      {"no cut takes off only waste before parts, unless one is too wide to rip or they must be crosscut apart",
        [](const StepContext& c) {
          const SawStep& s = c.Step();
-         if (!c.FirstOfSheet() || s.makes != StepMakes::Waste) return true;
-         return s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 && s.rest > c.job.saw.maxRip;
+         if (s.trim || s.makes != StepMakes::Waste) return true;
+         const std::vector<Rect> rest = c.PartsInTheRest();
+         if (rest.empty()) return true;
+         if (s.direction != CutDirection::Rip || c.job.saw.maxRip == 0) return false;
+         const bool tooWide = std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
+         return tooWide || CrosscutsApart(rest, c.job.kerf);
        }},
       {"no sliver narrower than the kerf is cut on its own",
        [](const StepContext& c) {
@@ -171,6 +210,14 @@ TEST(SawStepsTest, RandomJobsKeepEverySawRule) {
           EXPECT_TRUE(rule.holds(StepContext{job, sheet, steps, k})) << "run " << run << ", step " << k + 1 << ": " << rule.name;
         }
       }
+      // Every part is traced off the saw: made at a fence or left as the rest of a cut, once.
+      if (sheet.tree.front().kind == CutNode::Kind::Part) continue;  // one part, the whole sheet
+      std::vector<int> traced(sheet.placements.size(), 0);
+      for (const SawStep& s : steps) {
+        if (s.makes == StepMakes::Part) ++traced.at(static_cast<std::size_t>(s.placement));
+        if (s.restIs == StepRest::Part) ++traced.at(static_cast<std::size_t>(s.restPlacement));
+      }
+      EXPECT_EQ(traced, std::vector<int>(sheet.placements.size(), 1)) << "run " << run;
     }
   }
 }
