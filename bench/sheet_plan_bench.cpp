@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cabinet_extras.h"
+#include "field_rules.h"
 #include "project_files.h"
 #include "records.h"
 #include "sheets/checker.h"
@@ -106,6 +108,33 @@ std::vector<sh::SheetPart> ProjectParts() {
   return sh::DerivePartList(cabinets, defaults);
 }
 
+// The most the cabinet window takes: 200 cabinets, each with the most shelves, drawers (with
+// boxes and fronts) and built doors a cabinet may have. The planner's worst case within the
+// fields' limits.
+std::vector<sh::SheetPart> MostOfEverythingParts() {
+  std::vector<bw::PRJ738> cabinets;
+  bw::ProjectExtras extras;
+  for (int i = 0; i < 200; ++i) {
+    bw::PRJ738 c = ProjectCabinet(i);
+    c.UNITTYPE = 1;
+    c.OVHIGH = 96.0f;
+    c.OVWIDE = 96.0f;
+    c.OVDEEP = 24.0f;
+    c.TOHIGH = 4.0f;
+    c.TODEEP = 3.0f;
+    c.SHQTY = bw::kMostShelves;
+    c.DWQTY = bw::kMostDrawers;
+    c.DWALLHIGH = 80.0f;
+    c.DOBUY = 0;
+    c.DOQTY = bw::kMostDoors;
+    extras.cabinets[c.CABINET].drawers = bw::DrawerExtras{};
+    cabinets.push_back(c);
+  }
+  bw::DEF738 defaults = bw::FactoryDefaults("Project");
+  defaults.FACING = true;
+  return sh::DerivePartList(cabinets, defaults, extras);
+}
+
 std::vector<sh::SheetPart> KitchenParts() {
   std::vector<bw::PRJ738> cabinets;
   for (int i = 0; i < 20; ++i) cabinets.push_back(Cabinet(i));
@@ -181,6 +210,16 @@ static void BM_ProjectSheetPlan200(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectSheetPlan200)->Unit(benchmark::kMillisecond);
 
+static void BM_MostOfEverythingSheetPlan200(benchmark::State& state) {
+  const auto parts = MostOfEverythingParts();
+  const auto settings = sh::DefaultMaterialSettings();
+  for (auto _ : state) benchmark::DoNotOptimize(sh::MakeSheetPlan(parts, settings));
+  double seconds = 0;
+  const sh::SheetPlan plan = Timed(parts, settings, seconds);
+  PrintFigures("200 cabinets with the most of every count, table saw", plan, seconds);
+}
+BENCHMARK(BM_MostOfEverythingSheetPlan200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK_MAIN();
 
 #else
@@ -190,6 +229,8 @@ int main() {
   double seconds = 0;
   const sh::SheetPlan plan = Timed(ProjectParts(), sh::DefaultMaterialSettings(), seconds);
   PrintFigures("200 cabinets, table saw", plan, seconds);
+  const sh::SheetPlan most = Timed(MostOfEverythingParts(), sh::DefaultMaterialSettings(), seconds);
+  PrintFigures("200 cabinets with the most of every count, table saw", most, seconds);
   return 0;
 }
 
