@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
+#include "edit_history.h"
 #include "record_file.h"
 #include "records.h"
 
@@ -46,6 +48,10 @@ struct AppState {
   RecordFile DEFFILE{kDefRecordSize};
   RecordFile TMPFILE{kPrjRecordSize};
   RecordFile DELFILE{kDefRecordSize};
+
+  // What this program changed in each project's files since it started, by project file path,
+  // for undo and redo.
+  std::map<std::string, EditHistory> editHistories;
 };
 
 }  // namespace bw
