@@ -449,6 +449,7 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     grid->addWidget(option, i % rows, i / rows, Qt::AlignLeft);  // clickable on its text only
     group->addButton(option, i);
   }
+  OneTabStop(group);
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
   connect(group, &QButtonGroup::idClicked, this,
           Trapped([this, group](int) { ChoiceClick(group); }));
