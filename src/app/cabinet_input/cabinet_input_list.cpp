@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -15,7 +16,6 @@
 #include "cabinet_factory.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
-#include "visible_text.h"
 #include "dialogs.h"
 #include "file_changed_prompt.h"
 #include "files/file_error.h"
@@ -25,6 +25,7 @@
 #include "record_file.h"
 #include "reports.h"
 #include "shell.h"
+#include "visible_text.h"
 #include "window_common.h"
 #include "windows.h"
 
@@ -171,6 +172,23 @@ void Tfm_Input::btnCabNewClick() {
   });
 }
 
+std::optional<std::string> Tfm_Input::AskFreeName(int cancelledCode) {
+  if (!RunNameDialog()) {
+    CusErr(ctx_.dialogs, this, cancelledCode);
+    return std::nullopt;
+  }
+  std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
+  if (name.empty()) {
+    CusErr(ctx_.dialogs, this, 9202);
+    return std::nullopt;
+  }
+  if (NameInList(name)) {
+    CusErr(ctx_.dialogs, this, 9203);
+    return std::nullopt;
+  }
+  return name;
+}
+
 void Tfm_Input::btnCabDuplicateClick() {
   LeaveField(Focus1);
   if (!SettlePendingEdits("duplicating it")) return;
@@ -192,19 +210,9 @@ void Tfm_Input::btnCabDuplicateClick() {
   st_.COM_CABMAINT = "Duplicate Cabinet";
   st_.COM_NEWCABNAME =
       CopyName(source, [this](const std::string& name) { return NameInList(name); });
-  if (!RunNameDialog()) {
-    CusErr(ctx_.dialogs, this, 9209);
-    return;
-  }
-  const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
-  if (name.empty()) {
-    CusErr(ctx_.dialogs, this, 9202);
-    return;
-  }
-  if (NameInList(name)) {
-    CusErr(ctx_.dialogs, this, 9203);
-    return;
-  }
+  const std::optional<std::string> asked = AskFreeName(9209);
+  if (!asked) return;
+  const std::string& name = *asked;
   if (!ExtrasUsableFor("duplicating a cabinet")) return;
   const QString copyShown = QString::fromStdString(VisibleText(name));
   RecordStep("Duplicate \"" + sourceShown + "\" as \"" + copyShown + "\"", [&] {
@@ -246,19 +254,9 @@ void Tfm_Input::btnCabRenameClick() {
     return;
   }
   st_.COM_NEWCABNAME = ddCabinets->currentText().toStdString();
-  if (!RunNameDialog()) {
-    CusErr(ctx_.dialogs, this, 9208);
-    return;
-  }
-  const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
-  if (name.empty()) {
-    CusErr(ctx_.dialogs, this, 9202);
-    return;
-  }
-  if (NameInList(name)) {
-    CusErr(ctx_.dialogs, this, 9203);
-    return;
-  }
+  const std::optional<std::string> asked = AskFreeName(9208);
+  if (!asked) return;
+  const std::string& name = *asked;
   if (!ExtrasUsableFor("renaming a cabinet")) return;
   PrjSRS(st_, record);
   const std::string oldName = st_.PRJDATA.CABINET;

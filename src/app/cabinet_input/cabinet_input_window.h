@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -412,6 +413,10 @@ class Tfm_Input : public QDialog {
   void btnCabDefaultsClick();
   void btnCutAllClick();
   bool NameInList(const std::string& name) const;
+  // Asks for a cabinet's name (COM_CABMAINT heads the dialog, COM_NEWCABNAME is offered); the
+  // name, when it is not empty and not in the list yet. Otherwise says why (`cancelledCode`
+  // when the dialog was cancelled) and gives nothing.
+  std::optional<std::string> AskFreeName(int cancelledCode);
   void CreateCabinet();  // from COM_NEWCABNAME, written after the last record, then shown
   // Writes the cabinet COM_NEWCABNAME after the last record; returns its record number.
   std::int32_t WriteNewCabinet();
