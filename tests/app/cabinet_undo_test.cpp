@@ -259,7 +259,7 @@ TEST_F(CabinetUndoTest, Undo_FieldEdits_TakenBackOneFieldAtATimeBeforeTheFiles) 
   EXPECT_FALSE(UndoAction()->isEnabled());
 
   PressRedo();
-  PressRedo();
+  QTest::keyClick(Focused(), Qt::Key_Y, Qt::ControlModifier);  // the other redo key
   EXPECT_EQ(Text("edOdWide"), "19");
   EXPECT_EQ(Text("edOdHigh"), "80 1/2");
   EXPECT_TRUE(window->ChangesPending());
