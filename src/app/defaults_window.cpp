@@ -26,11 +26,13 @@
 #include "app_state.h"
 #include "dialogs.h"
 #include "disclaimer_window.h"
+#include "edit_history.h"
 #include "field_rules.h"
 #include "file_changed_prompt.h"
 #include "project_files.h"
 #include "records.h"
 #include "shell.h"
+#include "step_files.h"
 #include "tape.h"
 #include "trapped.h"
 #include "visible_text.h"
@@ -730,7 +732,12 @@ bool Tfm_Default::FormCloseQuery() {
   const DEF738 shown = ctx_.state.DEFDATA;
   try {
     DefSRS(ctx_.state, ctx_.state.COM_DEFPTR);
-    return DefUpdate();
+    // The record written is a step the cabinet window can take back.
+    FileChangeLog log;
+    bool saved = false;
+    LoggedChange(ctx_.state.DEFFILE, log, [this, &saved] { saved = DefUpdate(); });
+    ProjectHistory(ctx_.state).Record("Defaults for New Cabinets", log, {}, {});
+    return saved;
   } catch (const FileChangedError& error) {
     // Not saved: the window stays open, with the user's entries unless a reload replaces them.
     ctx_.state.DEFDATA = shown;

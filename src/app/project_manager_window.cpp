@@ -501,7 +501,9 @@ void TfmMain::btnDeleteClick() {
                                QStringLiteral(": ") + QString::fromLocal8Bit(error.message()));
       return;
     }
-    // The project's cabinet settings go with it: a new project of the same name starts clean.
+    // Its undo history goes with it, and its cabinet settings: a new project of the same name
+    // starts clean.
+    ProjectHistory(state).Clear();
     const std::string extras = JoinPath(state.COM_DATAPATH, ExtrasFileName(S(chosen)));
     std::filesystem::remove(FsPath(extras), error);
     if (error) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_history.h"
 #include "record_file.h"
 #include "records.h"
 
@@ -57,6 +58,9 @@ struct AppState {
   // The last sheet plan shown per project (key: data folder + "/" + project), so the next plan
   // of that project starts from it and does not jump.
   std::map<std::string, std::shared_ptr<const std::vector<sheets::PreviousPlacement>>> lastSheetPlans;
+  // What this program changed in each project's files since it started, by project file path,
+  // for undo and redo.
+  std::map<std::string, EditHistory> editHistories;
 };
 
 }  // namespace bw

@@ -224,12 +224,17 @@ json WriteCabinet(const CabinetExtras& c) {
   return out;
 }
 
-ProjectExtras ReadFile(const std::string& path) {
+// The file's text; nothing when there is no file.
+FileContent ReadText(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(FsPath(path), ec);
   if (ec && ec != std::errc::no_such_file_or_directory) throw FileError(path, ec.message());
-  if (!std::filesystem::exists(status)) return {};
-  return ExtrasFromJson(ReadWholeFile(path, kMaxExtrasFileBytes));
+  if (!std::filesystem::exists(status)) return std::nullopt;
+  return ReadWholeFile(path, kMaxExtrasFileBytes);
+}
+
+ProjectExtras Parse(const FileContent& text) {
+  return text ? ExtrasFromJson(*text) : ProjectExtras{};
 }
 
 }  // namespace
@@ -333,7 +338,7 @@ LoadedExtras LoadExtrasFile(const std::string& path) {
   LoadedExtras loaded;
   loaded.path = path;
   try {
-    loaded.extras = ReadFile(path);
+    loaded.extras = Parse(ReadText(path));
   } catch (const FileError& e) {
     loaded.problem = "Cannot read " + path + ": " + e.reason();
   } catch (const std::exception& e) {
@@ -347,12 +352,12 @@ LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view p
 }
 
 ProjectExtras UpdateExtrasFile(const std::string& path,
-                               const std::function<void(ProjectExtras&)>& change) {
+                               const std::function<void(ProjectExtras&)>& change,
+                               FileChangeLog* log) {
+  const FileContent text = ReadText(path);
   ProjectExtras extras;
   try {
-    extras = ReadFile(path);
-  } catch (const FileError&) {
-    throw;
+    extras = Parse(text);
   } catch (const std::exception& e) {
     throw ExtrasRefused("The file " + path + " is damaged (" + e.what() +
                         "); it is left as it is.");
@@ -363,15 +368,16 @@ ProjectExtras UpdateExtrasFile(const std::string& path,
     it = it->second.Empty() ? extras.cabinets.erase(it) : std::next(it);
   }
   if (extras == before) return extras;
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(FsPath(path), ec);
-  if (!exists && extras.cabinets.empty() && extras.otherKeys.empty()) return extras;
-  WriteFileAtomically(path, ExtrasToJson(extras), Durability::Synced);
+  if (!text && extras.cabinets.empty() && extras.otherKeys.empty()) return extras;
+  const std::string written = ExtrasToJson(extras);
+  WriteFileAtomically(path, written, Durability::Synced);
+  if (log != nullptr) log->Note(path, text, written);
   return extras;
 }
 
 ProjectExtras SetCabinetExtras(const std::string& path, const std::string& name,
-                               const CabinetExtras* before, const CabinetExtras& after) {
+                               const CabinetExtras* before, const CabinetExtras& after,
+                               FileChangeLog* log) {
   return UpdateExtrasFile(path, [&](ProjectExtras& extras) {
     const CabinetExtras* now = extras.Find(name);
     const bool same = (now == nullptr || now->Empty())
@@ -385,22 +391,24 @@ ProjectExtras SetCabinetExtras(const std::string& path, const std::string& name,
       extras.cabinets.erase(name);
     else
       extras.cabinets[name] = after;
-  });
+  }, log);
 }
 
 ProjectExtras CopyCabinetExtras(const std::string& path, const std::string& from,
-                                const std::string& to) {
+                                const std::string& to, FileChangeLog* log) {
   return UpdateExtrasFile(path, [&](ProjectExtras& extras) {
     const CabinetExtras* source = extras.Find(from);
     if (source == nullptr)
       extras.cabinets.erase(to);
     else
       extras.cabinets[to] = CabinetExtras(*source);
-  });
+  }, log);
 }
 
-ProjectExtras RemoveCabinetExtras(const std::string& path, const std::string& name) {
-  return UpdateExtrasFile(path, [&](ProjectExtras& extras) { extras.cabinets.erase(name); });
+ProjectExtras RemoveCabinetExtras(const std::string& path, const std::string& name,
+                                  FileChangeLog* log) {
+  return UpdateExtrasFile(
+      path, [&](ProjectExtras& extras) { extras.cabinets.erase(name); }, log);
 }
 
 std::string SetAsideDamagedExtras(const std::string& path) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cut_rows.h"
+#include "edit_history.h"
 
 namespace bw {
 
@@ -114,19 +115,23 @@ class ExtrasRefused : public std::runtime_error {
 // Reads the file as it is now, lets `change` edit it, and writes it back atomically when
 // anything changed (no file is made for nothing to keep). Returns what the file holds after.
 // Throws ExtrasRefused for a damaged file and FileError (path and reason) when it cannot be read
-// or written; the file is then as it was.
+// or written; the file is then as it was. A write is noted in `log`, when given, with the
+// file's content before and after.
 ProjectExtras UpdateExtrasFile(const std::string& path,
-                               const std::function<void(ProjectExtras&)>& change);
+                               const std::function<void(ProjectExtras&)>& change,
+                               FileChangeLog* log = nullptr);
 
-// The steps of Apply, Rename, New and Delete on one cabinet's entry.
+// The steps of Apply, Rename, New, Duplicate and Delete on one cabinet's entry.
 // Sets (or, for an empty `after`, removes) the entry of `name`; refuses when the file's entry is
 // not `before` (nullptr: none) any more.
 ProjectExtras SetCabinetExtras(const std::string& path, const std::string& name,
-                               const CabinetExtras* before, const CabinetExtras& after);
+                               const CabinetExtras* before, const CabinetExtras& after,
+                               FileChangeLog* log = nullptr);
 // Gives `to` a copy of the entry of `from` (or no entry, when `from` has none); `from` keeps its.
 ProjectExtras CopyCabinetExtras(const std::string& path, const std::string& from,
-                                const std::string& to);
-ProjectExtras RemoveCabinetExtras(const std::string& path, const std::string& name);
+                                const std::string& to, FileChangeLog* log = nullptr);
+ProjectExtras RemoveCabinetExtras(const std::string& path, const std::string& name,
+                                  FileChangeLog* log = nullptr);
 
 // Moves a damaged file out of the way, to the first free name of PATH.damaged, PATH.damaged2,
 // ...; returns that name. Throws FileError.

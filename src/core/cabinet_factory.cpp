@@ -51,4 +51,20 @@ PRJ738 BuildBaseCabinet(const DEF738& d, const std::string& name) {
   return c;
 }
 
+std::string CopyName(const std::string& name,
+                     const std::function<bool(const std::string&)>& taken) {
+  const std::string stem = TrimBlanksAndControls(name);
+  // A project lists at most a few hundred cabinets, so a free number comes long before this.
+  constexpr int kLastNumber = 1000;
+  for (int number = 2; number <= kLastNumber; ++number) {
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    const std::string kept =
+        TrimBlanksAndControls(CutToBytes(stem, kCabinetNameCapacity - suffix.size()));
+    std::string proposal = kept + suffix;
+    if (kept.empty()) proposal.erase(0, 1);
+    if (!taken(proposal)) return proposal;
+  }
+  return stem;
+}
+
 }  // namespace bw

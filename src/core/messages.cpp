@@ -22,6 +22,7 @@ const std::vector<std::string>& CUSERRORS() {
       "9206,Rename failed - Cabinet already exists",
       "9207,Cabinet Create failed - Cancelled by user",
       "9208,Cabinet Rename failed - Cancelled by user",
+      "9209,Cabinet Duplicate failed - Cancelled by user",
       "9210,Must be => Door Overlay",
       "9211,Must be <= Carcass Top Panel Thickness",
       "9212,Must be <= Carcass Bottom Panel Thickness",

@@ -154,6 +154,10 @@ void GetDefault(AppState& state) {
   DefSRS(state, found);
 }
 
+EditHistory& ProjectHistory(AppState& state) {
+  return state.editHistories[ProjectFilePath(state.COM_DATAPATH, state.COM_PRJNAME)];
+}
+
 void PrjOpen(AppState& state) {
   state.PRJFILE.Open(state.COM_PRJLOCN);
 }

@@ -25,6 +25,10 @@ DEF738 FactoryDefaults(std::string_view projectName);
 std::string StoredProjectName(std::string_view projectName);
 void GetDefault(AppState& state);
 
+// What this program changed in the files of the project COM_PRJNAME of COM_DATAPATH since it
+// started: the history its undo and redo work on.
+EditHistory& ProjectHistory(AppState& state);
+
 // Project file: PRJFILE bound to COM_PRJLOCN, buffer PRJDATA.
 void PrjOpen(AppState& state);
 void PrjClose(AppState& state);

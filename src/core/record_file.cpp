@@ -226,6 +226,21 @@ void RecordFile::ReplaceAll(const std::vector<RecordBytes>& records, const std::
   position_ = 0;
 }
 
+void RecordFile::ReplaceContentIf(const std::string& expected, const std::string& content) {
+  if (file_ == nullptr) throw FileError(path_, "file is not open");
+  const ChangeScope locked = HoldChangeLock();
+  if (ReadWholeFile(path_) != expected) throw FileChangedError(path_);
+  StagedReplacement staged(path_, content, Durability::Synced);
+  PutInPlace(staged, content);
+  position_ = 0;
+}
+
+void RecordFile::CheckUnchanged() {
+  if (file_ == nullptr) throw FileError(path_, "file is not open");
+  const ChangeScope locked = HoldChangeLock();
+  ContentForChange();
+}
+
 void RecordFile::Flush() {
   if (file_ == nullptr) throw FileError(path_, "file is not open");
   if (!FlushToDisk(file_)) throw FileError(path_, SystemReason(errno));

@@ -44,7 +44,15 @@ class RecordFile {
   // Replaces the whole file with `records` in the same safe way, through `temporary` (a file
   // there is removed first); the file is open at record 0 afterwards.
   void ReplaceAll(const std::vector<RecordBytes>& records, const std::string& temporary);
+  // Replaces the whole file with `content`, in the same safe way, when it holds `expected` now
+  // (read by name under the change lock): a step taken back or made again, which must find the
+  // file as the step left it. Otherwise throws FileChangedError and writes nothing. The file is
+  // open at record 0 afterwards.
+  void ReplaceContentIf(const std::string& expected, const std::string& content);
   void Flush();  // pushes written records to the disk
+  // Throws FileChangedError when the file is no longer what this object last read or wrote:
+  // a change about to be made would be refused. For a change that writes other files first.
+  void CheckUnchanged();
 
   // Holds the change lock from now until the scope goes: for a read and a change that no other
   // copy may come between (read the file again first, with Rewind). Changes made meanwhile

@@ -204,6 +204,12 @@ PRJ738 DecodePrj(const RecordBytes& in) {
   return r;
 }
 
+void StoreCabinetName(RecordBytes& record, std::string_view name) {
+  RequireSize(record, kPrjRecordSize, "PRJ738");
+  std::fill_n(record.begin() + kCabinetAt, kCabinetNameCapacity + 1, std::uint8_t{0});
+  PutShortText(record, kCabinetAt, kCabinetNameCapacity, name);
+}
+
 RecordBytes EncodeDef(const DEF738& r) {
   RecordBytes out(kDefRecordSize, 0);
   const float lengths[] = {

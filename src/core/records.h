@@ -74,6 +74,9 @@ struct DEF738 {
 
 RecordBytes EncodePrj(const PRJ738& record);
 PRJ738 DecodePrj(const RecordBytes& bytes);  // bytes.size() must be kPrjRecordSize
+// A stored cabinet record given another name (the name field at its start); every other byte
+// stays as stored, so a copy keeps what this program does not read.
+void StoreCabinetName(RecordBytes& record, std::string_view name);
 RecordBytes EncodeDef(const DEF738& record);
 DEF738 DecodeDef(const RecordBytes& bytes);  // bytes.size() must be kDefRecordSize
 

@@ -80,6 +80,18 @@ class CabinetEditTest : public CabinetInputTest {
     WriteProject({cabinet});
     Open();
   }
+
+  // The project's cabinets' settings file.
+  QString SettingsPath() const { return dir.filePath("Kitchen.cabinets.json"); }
+  QByteArray SettingsBytes() const {
+    QFile file(SettingsPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void WriteSettings(const QByteArray& bytes) const {
+    QFile file(SettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
 };
 
 }  // namespace bw::test

@@ -13,16 +13,6 @@ namespace {
 
 class ExtrasWindowTest : public CabinetEditTest {
  protected:
-  QString SettingsPath() const { return dir.filePath("Kitchen.cabinets.json"); }
-  QByteArray SettingsBytes() const {
-    QFile file(SettingsPath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-  void WriteSettings(const QByteArray& bytes) const {
-    QFile file(SettingsPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
   ProjectExtras Settings() const { return ExtrasFromJson(SettingsBytes().toStdString()); }
 
   // The worked example: frameless 18 wide, no doors, three drawers in 28 3/4.

@@ -625,5 +625,54 @@ TEST_F(CabinetInputTest, FocusRestingPlaces_AreThePagesNotHiddenFields) {
   }
 }
 
+// The Tab key walks each page as it reads, group by group, left to right and then down; a
+// group of options is one stop, at its selected option, and the arrow keys choose within it.
+TEST_F(CabinetInputTest, TabKey_FollowsThePageAndStopsOnceInEachChoice) {
+  PRJ738 sink = Cabinet("Sink");
+  sink.FACEFRAME = 1;  // framed, so the face frame page has fields
+  WriteProject({sink});
+  Open();
+  const auto focusedName = [] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused == nullptr ? QString("(none)") : focused->accessibleName();
+  };
+  // The stops from the page's resting place, once round.
+  const auto tabStops = [this, &focusedName](int page) {
+    ClickTab(page);
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      if (!names.isEmpty() && focusedName() == names.front()) break;
+      names << focusedName();
+    }
+    return names;
+  };
+  EXPECT_EQ(tabStops(Tfm_Input::kDesignPage),
+            (QStringList{"Base", "Framed", "Pocket Hole", "Height:", "Depth:", "Shelves:",
+                         "Drawers:",
+                         "Distance from top of first Drawer to bottom of last Drawer",
+                         "Frame Only", "Frame Width:"}));
+  EXPECT_EQ(tabStops(Tfm_Input::kDimensionsPage),
+            (QStringList{"Width", "Height", "Depth", "Sides", "Back", "Top", "Bottom",
+                         "Left Side", "Right Side", "Back"}));
+  EXPECT_EQ(tabStops(Tfm_Input::kDoorsPage), (QStringList{"Qty:", "Overlay:", "Gap:", "Buy"}));
+
+  // Within a group the arrow keys move and select, and the group's rule runs as for a click.
+  ClickTab(Tfm_Input::kDesignPage);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(focusedName(), "Pocket Hole");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(focusedName(), "Other");
+  EXPECT_TRUE(Find<QRadioButton>("rgJoinery_1")->isChecked());
+  EXPECT_TRUE(window->ChangesPending());
+  // The stop moved with the selection: back and forth by Tab lands on it.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(focusedName(), "Height:");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focusedName(), "Other");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focusedName(), "Framed");
+}
+
 }  // namespace
 }  // namespace bw::test

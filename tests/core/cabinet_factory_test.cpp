@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "cut_list_test_support.h"
 
 namespace bw {
@@ -119,6 +121,19 @@ TEST(BuildBaseCabinetTest, FactoryDefaultCabinetHasClearFlagsAndNoNotes) {
   EXPECT_EQ(c.DWALLHIGH, 0);
   EXPECT_EQ(c.RCLEFT, 0);
   EXPECT_EQ(c.RCRIGHT, 0);
+}
+
+TEST(CopyNameTest, OffersTheFirstFreeNumberWithinThirtyBytes) {
+  const std::set<std::string> names{"Base 15", "Base 15 (2)", std::string(30, 'x')};
+  const auto taken = [&names](const std::string& name) { return names.count(name) > 0; };
+  EXPECT_EQ(CopyName("Base 15", taken), "Base 15 (3)");
+  EXPECT_EQ(CopyName("Wall", taken), "Wall (2)");
+  EXPECT_EQ(CopyName(std::string(30, 'x'), taken), std::string(26, 'x') + " (2)");
+  // Shortened on a character boundary, and never ending in a blank before the number.
+  EXPECT_EQ(CopyName(std::string(25, 'a') + "\xC3\xA9", taken), std::string(25, 'a') + " (2)");
+  EXPECT_EQ(CopyName(std::string(25, 'a') + " b", taken), std::string(25, 'a') + " (2)");
+  EXPECT_EQ(CopyName("", taken), "(2)");
+  EXPECT_EQ(CopyName("All", [](const std::string&) { return true; }), "All");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Messages, TableHoldsEveryCodeOnceInOrder) {
   const auto& table = CUSERRORS();
-  ASSERT_EQ(table.size(), 37u);
+  ASSERT_EQ(table.size(), 38u);
   EXPECT_EQ(table.front(), "9100,Invalid Tape Measurement");
   EXPECT_EQ(table.back(), "9506,Website EULA not found");
   int previous = 0;
@@ -25,11 +25,12 @@ TEST(Messages, LooksUpTextsExactly) {
   EXPECT_EQ(CusErrText(9210), "Must be => Door Overlay");
   EXPECT_EQ(CusErrText(9406), "At most 20 drawers in one cabinet");
   EXPECT_EQ(CusErrText(9300), "Delete of Temp file failed - Process incomplete");
+  EXPECT_EQ(CusErrText(9209), "Cabinet Duplicate failed - Cancelled by user");
   EXPECT_EQ(CusErrTitle(9105), "Error 9105");
 }
 
 TEST(Messages, MissingCodesAreUnknown) {
-  for (int code : {1234, 9201, 9209, 9501, 910, 91050, 0, -9105}) {
+  for (int code : {1234, 9201, 9501, 910, 91050, 0, -9105}) {
     EXPECT_EQ(CusErrText(code), "Unknown error") << code;
   }
   EXPECT_EQ(CusErrTitle(1234), "Error 1234");

@@ -107,6 +107,19 @@ TEST(PrjRecord, Decode_LengthByteBeyondCapacity_ReadsOnlyTheCapacity) {
   EXPECT_EQ(DecodePrj(b).CABINET, std::string(30, 'n'));
 }
 
+TEST(PrjRecord, StoreCabinetName_ChangesOnlyTheNameField) {
+  Bytes b = DistinctCabinetBytes();
+  b[31] = 0xAA;  // a filler this program does not read
+  b[687] = 0xCC;
+  const Bytes before = b;
+  StoreCabinetName(b, "Tall");
+  EXPECT_EQ(DecodePrj(b).CABINET, "Tall");
+  const Bytes name{4, 'T', 'a', 'l', 'l'};
+  EXPECT_EQ((Bytes{b.begin(), b.begin() + 5}), name);
+  EXPECT_EQ((Bytes{b.begin() + 5, b.begin() + 31}), Bytes(26, 0));  // the old name's tail
+  EXPECT_EQ((Bytes{b.begin() + 31, b.end()}), (Bytes{before.begin() + 31, before.end()}));
+}
+
 struct NameCase {
   const char* label;
   std::string name;

@@ -3,6 +3,7 @@
 // shows the cabinet again from the file; Discard only shows it again.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,16 +81,24 @@ void Tfm_Input::btnSaveChangesClick() {
   const CabinetExtras rebuiltExtras = RebuildExtras();
   if (!AskImpossibleParts(rebuilt, rebuiltExtras)) return;
   CURTAB = static_cast<Page>(CabDesign->currentIndex());
+  RecordStep("Changes to \"" + ddCabinets->currentText() + "\"",
+             [&] { ApplyRecord(rebuilt, rebuiltExtras); });
+}
 
+void Tfm_Input::ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras) {
+  // Another program's change of the project file refuses Apply before anything is written.
+  if (!ChangeProjectFile([this] { st_.PRJFILE.CheckUnchanged(); })) return;
   // The settings first: when they cannot be written, nothing is.
   const CabinetExtras shownExtras = shownExtras_;
   if (!WriteExtras(rebuiltExtras)) return;
   const PRJ738 shown = st_.PRJDATA;
-  // When the record is not stored, the settings go back as they were.
+  // When the record is not stored after all (another program's change slipped in meanwhile, or
+  // the disk failed), the settings go back as they were.
   const auto restoreExtras = [&] {
     if (rebuiltExtras == shownExtras) return;
     try {
-      extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras);
+      extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras,
+                                        stepLog_);
     } catch (const std::exception&) {
       // The record's failure is the one reported; the settings then hold the edits.
     }
@@ -97,10 +106,12 @@ void Tfm_Input::btnSaveChangesClick() {
   try {
     const bool written = ChangeProjectFile(
         [this, &rebuilt] {
-          // Positioned at the cabinet's own record again, whatever read the file since.
-          PrjSRS(st_, st_.COM_CABPTR);
-          st_.PRJDATA = rebuilt;
-          PrjWrite(st_);
+          WriteProject([this, &rebuilt] {
+            // Positioned at the cabinet's own record again, whatever read the file since.
+            PrjSRS(st_, st_.COM_CABPTR);
+            st_.PRJDATA = rebuilt;
+            PrjWrite(st_);
+          });
         },
         restoreExtras);
     if (!written) return;

@@ -167,10 +167,25 @@ bool Tfm_Input::ExtrasUsableFor(const QString& doing) {
   return false;
 }
 
-void Tfm_Input::ExtrasFollow(const std::function<ProjectExtras()>& change, const QString& what) {
+bool Tfm_Input::CopyExtras(const std::string& from, const std::string& to, const QString& title,
+                           const QString& refusal) {
+  try {
+    extras_.extras = CopyCabinetExtras(extras_.path, from, to, stepLog_);
+    return true;
+  } catch (const FileError& error) {
+    ctx_.dialogs.Warning(this, title,
+                         refusal + "\n" + QDir::toNativeSeparators(Q(error.path())) + "\n" +
+                             Q(error.reason()));
+  } catch (const ExtrasRefused& error) {
+    ctx_.dialogs.Warning(this, title, refusal + "\n" + QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
+void Tfm_Input::DropExtras(const std::string& name, const QString& what) {
   if (!extras_.Usable()) return;
   try {
-    extras_.extras = change();
+    extras_.extras = RemoveCabinetExtras(extras_.path, name, stepLog_);
   } catch (const FileError& error) {
     ctx_.dialogs.Warning(this, "Drawers & More",
                          what + "\n" + QDir::toNativeSeparators(Q(error.path())) + "\n" +
@@ -190,7 +205,8 @@ bool Tfm_Input::WriteExtras(const CabinetExtras& rebuilt) {
   }
   try {
     extras_.extras = SetCabinetExtras(extras_.path, st_.PRJDATA.CABINET,
-                                      shownExtras_.Empty() ? nullptr : &shownExtras_, rebuilt);
+                                      shownExtras_.Empty() ? nullptr : &shownExtras_, rebuilt,
+                                      stepLog_);
     return true;
   } catch (const FileError& error) {
     ctx_.dialogs.Warning(this, "Drawers & More",

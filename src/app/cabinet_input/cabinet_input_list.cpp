@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <filesystem>
+#include <optional>
 
 #include "app_context.h"
 #include "app_state.h"
@@ -24,6 +25,7 @@
 #include "record_file.h"
 #include "reports.h"
 #include "shell.h"
+#include "visible_text.h"
 #include "window_common.h"
 #include "windows.h"
 
@@ -52,21 +54,39 @@ void Tfm_Input::SelectRecord(std::int32_t record) {
 }
 
 void Tfm_Input::CreateCabinet() {
+  ShowRecord(WriteNewCabinet());
+}
+
+std::int32_t Tfm_Input::WriteNewCabinet() {
   // A new cabinet starts without drawer or tall-unit settings, whatever an old entry of its
   // name in the settings file holds.
   const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
-  ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
-               "The old drawer and tall-unit settings named \"" + QString::fromStdString(name) +
-                   "\" could not be cleared; page 6 shows them for the new cabinet.");
+  DropExtras(name, "The old drawer and tall-unit settings named \"" +
+                       QString::fromStdString(name) +
+                       "\" could not be cleared; page 6 shows them for the new cabinet.");
   // Written after the last record, so the new cabinet gets the next record number.
-  const std::int32_t record = st_.PRJFILE.Count();
-  st_.PRJFILE.Seek(record);
-  st_.COM_CABPTR = static_cast<std::int16_t>(record);
-  st_.PRJDATA = BuildBaseCabinet(st_.DEFDATA, st_.COM_NEWCABNAME);
-  PrjWrite(st_);
+  std::int32_t record = 0;
+  WriteProject([this, &record] {
+    record = st_.PRJFILE.Count();
+    st_.PRJFILE.Seek(record);
+    st_.COM_CABPTR = static_cast<std::int16_t>(record);
+    st_.PRJDATA = BuildBaseCabinet(st_.DEFDATA, st_.COM_NEWCABNAME);
+    PrjWrite(st_);
+  });
+  return record;
+}
+
+void Tfm_Input::ShowRecord(std::int32_t record) {
   LoadCabinets();
   SelectRecord(record);
   ShowCabinet();
+}
+
+void Tfm_Input::WriteProject(const std::function<void()>& write) {
+  if (stepLog_ != nullptr)
+    LoggedChange(st_.PRJFILE, *stepLog_, write);
+  else
+    write();
 }
 
 bool Tfm_Input::ChangeProjectFile(const std::function<void()>& change,
@@ -141,9 +161,87 @@ void Tfm_Input::btnCabNewClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
-  if (!ChangeProjectFile([this] { CreateCabinet(); })) return;
-  SetNotesText({});
-  stNotes->hide();
+  const QString name = QString::fromStdString(
+      VisibleText(CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity)));
+  RecordStep("New Cabinet \"" + name + "\"", [this] {
+    std::int32_t record = -1;
+    if (!ChangeProjectFile([this, &record] { record = WriteNewCabinet(); })) return;
+    ShowRecord(record);
+    SetNotesText({});
+    stNotes->hide();
+  });
+}
+
+std::optional<std::string> Tfm_Input::AskFreeName(int cancelledCode) {
+  if (!RunNameDialog()) {
+    CusErr(ctx_.dialogs, this, cancelledCode);
+    return std::nullopt;
+  }
+  std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
+  if (name.empty()) {
+    CusErr(ctx_.dialogs, this, 9202);
+    return std::nullopt;
+  }
+  if (NameInList(name)) {
+    CusErr(ctx_.dialogs, this, 9203);
+    return std::nullopt;
+  }
+  return name;
+}
+
+void Tfm_Input::btnCabDuplicateClick() {
+  LeaveField(Focus1);
+  if (!SettlePendingEdits("duplicating it")) return;
+  const std::int32_t record = SelectedRecord();
+  if (record < 0) {
+    CusErr(ctx_.dialogs, this, 9204);
+    return;
+  }
+  if (st_.PRJFILE.Count() >= kMaxCabinets) {
+    ctx_.dialogs.Warning(this, "Too Many Cabinets",
+                         QString("A project can hold at most %1 cabinets.\n"
+                                 "Delete a cabinet before you duplicate one.")
+                             .arg(kMaxCabinets));
+    return;
+  }
+  PrjSRS(st_, record);
+  const std::string source = st_.PRJDATA.CABINET;
+  const QString sourceShown = ddCabinets->currentText();
+  st_.COM_CABMAINT = "Duplicate Cabinet";
+  st_.COM_NEWCABNAME =
+      CopyName(source, [this](const std::string& name) { return NameInList(name); });
+  const std::optional<std::string> asked = AskFreeName(9209);
+  if (!asked) return;
+  const std::string& name = *asked;
+  if (!ExtrasUsableFor("duplicating a cabinet")) return;
+  const QString copyShown = QString::fromStdString(VisibleText(name));
+  RecordStep("Duplicate \"" + sourceShown + "\" as \"" + copyShown + "\"", [&] {
+    // The settings first, so the copy never shows up without them.
+    if (!CopyExtras(source, name, "Duplicate Cabinet",
+                    "The cabinet was not duplicated: its drawer and tall-unit settings could "
+                    "not be copied."))
+      return;
+    const auto dropCopy = [this, &name] {
+      DropExtras(name, "The cabinet was not duplicated, and the copy of its settings under the "
+                       "new name \"" + QString::fromStdString(name) + "\" could not be removed.");
+    };
+    std::int32_t copy = -1;
+    const bool written = ChangeProjectFile(
+        [this, record, &name, &copy] {
+          WriteProject([this, record, &name, &copy] {
+            // The record as stored, byte for byte, under its new name.
+            st_.PRJFILE.Seek(record);
+            RecordBytes bytes = st_.PRJFILE.Read();
+            StoreCabinetName(bytes, name);
+            copy = st_.PRJFILE.Count();
+            st_.PRJFILE.Seek(copy);
+            st_.PRJFILE.Write(bytes);
+          });
+        },
+        dropCopy);
+    if (!written) return;
+    ShowRecord(copy);
+  });
 }
 
 void Tfm_Input::btnCabRenameClick() {
@@ -156,54 +254,42 @@ void Tfm_Input::btnCabRenameClick() {
     return;
   }
   st_.COM_NEWCABNAME = ddCabinets->currentText().toStdString();
-  if (!RunNameDialog()) {
-    CusErr(ctx_.dialogs, this, 9208);
-    return;
-  }
-  const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
-  if (name.empty()) {
-    CusErr(ctx_.dialogs, this, 9202);
-    return;
-  }
-  if (NameInList(name)) {
-    CusErr(ctx_.dialogs, this, 9203);
-    return;
-  }
+  const std::optional<std::string> asked = AskFreeName(9208);
+  if (!asked) return;
+  const std::string& name = *asked;
   if (!ExtrasUsableFor("renaming a cabinet")) return;
   PrjSRS(st_, record);
   const std::string oldName = st_.PRJDATA.CABINET;
   // The settings go with the cabinet: copied to the new name before the record is renamed,
   // taken from the old one after, so no step leaves the cabinet without them.
-  try {
-    extras_.extras = CopyCabinetExtras(extras_.path, oldName, name);
-  } catch (const std::exception& error) {
-    const auto* file = dynamic_cast<const FileError*>(&error);
-    ctx_.dialogs.Warning(this, "Rename Cabinet",
-                         "The cabinet was not renamed: its drawer and tall-unit settings could "
-                         "not be moved.\n" +
-                             (file != nullptr ? QDir::toNativeSeparators(QString::fromStdString(
-                                                    file->path())) +
-                                                    "\n" + QString::fromStdString(file->reason())
-                                              : QString::fromUtf8(error.what())));
+  RecordStep("Rename \"" + ddCabinets->currentText() + "\" to \"" +
+                 QString::fromStdString(VisibleText(name)) + "\"",
+             [&] { RenameRecord(record, oldName, name); });
+}
+
+void Tfm_Input::RenameRecord(std::int32_t record, const std::string& oldName,
+                             const std::string& name) {
+  if (!CopyExtras(oldName, name, "Rename Cabinet",
+                  "The cabinet was not renamed: its drawer and tall-unit settings could not be "
+                  "moved."))
     return;
-  }
   // Refused, the record keeps its old name, so the copy made for the new one goes again.
   const auto dropCopy = [this, &name] {
-    ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
-                 "The cabinet was not renamed, and a copy of its settings under the new name \"" +
-                     QString::fromStdString(name) + "\" could not be removed.");
+    DropExtras(name, "The cabinet was not renamed, and a copy of its settings under the new name "
+                     "\"" + QString::fromStdString(name) + "\" could not be removed.");
   };
   const bool renamed = ChangeProjectFile(
       [this, record, &name] {
-        PrjSRS(st_, record);
-        st_.PRJDATA.CABINET = name;
-        PrjWrite(st_);
+        WriteProject([this, record, &name] {
+          PrjSRS(st_, record);
+          st_.PRJDATA.CABINET = name;
+          PrjWrite(st_);
+        });
       },
       dropCopy);
   if (!renamed) return;
-  ExtrasFollow([this, &oldName] { return RemoveCabinetExtras(extras_.path, oldName); },
-               "The cabinet was renamed, but its settings under the old name \"" +
-                   QString::fromStdString(oldName) + "\" could not be removed.");
+  DropExtras(oldName, "The cabinet was renamed, but its settings under the old name \"" +
+                          QString::fromStdString(oldName) + "\" could not be removed.");
   LoadCabinets();
   SelectRecord(record);
   st_.COM_NEWCABNAME.clear();
@@ -222,6 +308,11 @@ void Tfm_Input::btnCabDeleteClick() {
                                            {"Yes, Delete it", "No, Get out of here!"}, 1);
   if (answer != 0) return;
   if (!ExtrasUsableFor("deleting a cabinet")) return;
+  RecordStep("Delete \"" + ddCabinets->currentText() + "\"",
+             [this, record] { DeleteRecord(record); });
+}
+
+void Tfm_Input::DeleteRecord(std::int32_t record) {
   PrjSRS(st_, record);
   const std::string name = st_.PRJDATA.CABINET;
   st_.COM_TEMPLOCN =
@@ -229,7 +320,9 @@ void Tfm_Input::btnCabDeleteClick() {
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   // The project file is replaced in one step by a copy without the cabinet; it is never
   // emptied first.
-  if (!ChangeProjectFile([this, record] { PrjRewriteWithout(st_, record); })) return;
+  if (!ChangeProjectFile(
+          [this, record] { WriteProject([this, record] { PrjRewriteWithout(st_, record); }); }))
+    return;
   // Another cabinet of the same name (stored before names were checked) keeps its settings.
   bool nameStays = false;
   PrjBof(st_);
@@ -239,9 +332,8 @@ void Tfm_Input::btnCabDeleteClick() {
   }
   PrjBof(st_);
   if (!nameStays) {
-    ExtrasFollow([this, &name] { return RemoveCabinetExtras(extras_.path, name); },
-                 "The cabinet was deleted, but its drawer and tall-unit settings stay in the "
-                 "settings file.");
+    DropExtras(name, "The cabinet was deleted, but its drawer and tall-unit settings stay in the "
+                     "settings file.");
   }
   const QString temporary = QString::fromStdString(st_.COM_TEMPLOCN);
   if (QFile::exists(temporary) && !QFile::remove(temporary)) {

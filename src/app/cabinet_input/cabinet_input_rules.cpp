@@ -126,6 +126,7 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
   const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   const Field* row = RowOf(field);
   if (row == nullptr) return;
+  const QScopedValueRollback exiting(exitingField_, field);
   switch (row->rule) {
     case kCommonRule:
       CommonTapeRule(field, FallbackText(*row), StoredValue(*row));
@@ -143,6 +144,7 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
       (this->*row->exit)();
       break;
   }
+  NoteFieldEdit(field);
 }
 
 void Tfm_Input::LeaveField(QWidget* target) {

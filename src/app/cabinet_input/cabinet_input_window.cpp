@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -60,6 +61,14 @@ const QColor kMemoColour(0xFF, 0xFF, 0xE6);
 // Door overlay and gap show "0" rather than an empty field.
 QString TapeOrZero(float value) {
   return value == 0 ? QStringLiteral("0") : TapeText(value);
+}
+
+// `own`, then the platform's own keys for `standard` that differ from them.
+QList<QKeySequence> KeysWith(const QList<QKeySequence>& own, QKeySequence::StandardKey standard) {
+  QList<QKeySequence> keys = own;
+  for (const QKeySequence& key : QKeySequence::keyBindings(standard))
+    if (!keys.contains(key)) keys << key;
+  return keys;
 }
 
 QString Plain(QString caption) {
@@ -237,6 +246,23 @@ void Tfm_Input::BuildMenu() {
   file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");
+  QMenu* edit = MainMenu->addMenu("Edit");
+  Edit1 = edit->menuAction();
+  Edit1->setObjectName("Edit1");
+  Undo1 = edit->addAction("&Undo", this, Trapped(this, &Tfm_Input::Undo1Click));
+  Undo1->setObjectName("Undo1");
+  Undo1->setShortcuts(KeysWith({Qt::CTRL | Qt::Key_Z}, QKeySequence::Undo));
+  Redo1 = edit->addAction("&Redo", this, Trapped(this, &Tfm_Input::Redo1Click));
+  Redo1->setObjectName("Redo1");
+  // Both keys people know from other programs, on every platform.
+  Redo1->setShortcuts(
+      KeysWith({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}, QKeySequence::Redo));
+  edit->addSeparator();
+  NewCabinet1 = edit->addAction("&New Cabinet...", this, Trapped(this, &Tfm_Input::btnCabNewClick));
+  NewCabinet1->setObjectName("NewCabinet1");
+  DuplicateCabinet1 = edit->addAction("&Duplicate Cabinet...", this,
+                                      Trapped(this, &Tfm_Input::btnCabDuplicateClick));
+  DuplicateCabinet1->setObjectName("DuplicateCabinet1");
   QMenu* help = MainMenu->addMenu("Help");
   Help1 = help->menuAction();
   Help1->setObjectName("Help1");
@@ -316,6 +342,7 @@ void Tfm_Input::BuildTopPanel() {
   connect(ddCabinets, &QComboBox::activated, this, Trapped([this](int) { ddCabinetsSelect(); }));
 
   btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
+  btnCabDuplicate = MakeButton(pCabTop, "btnCabDuplicate", "D&uplicate Cabinet");
   btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
   btnCabDefaults = MakeButton(pCabTop, "btnCabDefaults", "Edit Defaults for New Cabinets");
   btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
@@ -323,6 +350,8 @@ void Tfm_Input::BuildTopPanel() {
   btnSheetPlan = MakeButton(pCabTop, "btnSheetPlan", "Sheet Plan...");
   connect(btnSheetPlan, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::SheetPlanClick));
   connect(btnCabNew, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabNewClick));
+  connect(btnCabDuplicate, &QPushButton::clicked, this,
+          Trapped(this, &Tfm_Input::btnCabDuplicateClick));
   connect(btnCabRename, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabRenameClick));
   connect(btnCabDelete, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabDeleteClick));
   connect(btnCabDefaults, &QPushButton::clicked, this,
@@ -351,7 +380,10 @@ void Tfm_Input::BuildTopPanel() {
   // Columns: captions, values, the cabinet list's buttons, the project's buttons.
   top->addWidget(lbProject, 0, 0);
   top->addWidget(lbProj, 0, 1);
-  top->addWidget(btnCabNew, 0, 2);
+  auto* newButtons = new QHBoxLayout;
+  newButtons->addWidget(btnCabNew);
+  newButtons->addWidget(btnCabDuplicate);
+  top->addLayout(newButtons, 0, 2);
   top->addWidget(btnCabDelete, 0, 3);
   top->addWidget(lbCabinet, 1, 0);
   top->addWidget(ddCabinets, 1, 1);
@@ -417,6 +449,7 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
     grid->addWidget(option, i % rows, i / rows, Qt::AlignLeft);  // clickable on its text only
     group->addButton(option, i);
   }
+  OneTabStop(group);
   // The user's click runs the group's rule; a selection made by code runs it in SetChoice.
   connect(group, &QButtonGroup::idClicked, this,
           Trapped([this, group](int) { ChoiceClick(group); }));
@@ -663,6 +696,9 @@ void Tfm_Input::SetHintTexts() {
   for (const Field& row : Fields()) EditOf(row)->setToolTip(row.hint);
   hint(btnCabNew, {"New Cabinet:", "  Click this button to add a new cabinet to this project.",
                    "  I will ask you for its name and fill it from the project defaults."});
+  hint(btnCabDuplicate,
+       {"Duplicate Cabinet:", "  Click this button to add a copy of the selected cabinet,",
+        "  with all its measurements, settings and notes, under a new name."});
   hint(btnCabDelete, {"Delete Cabinet:", "  Click this button to remove the selected cabinet",
                       "  from this project. I will ask you to confirm first."});
   hint(btnCutAll,
@@ -815,6 +851,7 @@ void Tfm_Input::FormActivate() {
   lbDims->SetValue(QString());
   LoadCabinets();
   if (!cabinets_.empty()) ShowPage(kDesignPage);
+  UpdateUndoActions();
 }
 
 void Tfm_Input::AfterModalWindow(AfterClose after) {
@@ -832,7 +869,10 @@ void Tfm_Input::ReloadKeepingCabinet() {
   const std::int32_t record = SelectedRecord();
   const int index = ddCabinets->currentIndex();
   const QString name = record >= 0 ? cabinets_[static_cast<std::size_t>(index)].name : QString();
-  const int page = CabDesign->currentIndex();
+  ReloadShowing(name, record, CabDesign->currentIndex());
+}
+
+void Tfm_Input::ReloadShowing(const QString& name, std::int32_t record, int page) {
   FormActivate();
   int found = -1;
   for (std::size_t i = 0; i < cabinets_.size() && found < 0; ++i)
@@ -915,6 +955,7 @@ void Tfm_Input::ShowPage(Page page) {
 }
 
 void Tfm_Input::ShowCabinet() {
+  ForgetFieldSteps();
   pending_ = false;
   lbSaveTrigger->hide();
   const std::int32_t record = SelectedRecord();
@@ -1012,6 +1053,10 @@ void Tfm_Input::ChangePending() {
   }
   // The user decides on the edits before moving to another cabinet.
   ddCabinets->setEnabled(false);
+  // An edit other than of the field being left (a choice, a box, a row's flag): taking the
+  // fields' edits back no longer brings back the cabinet as stored.
+  if (exitingField_ == nullptr)
+    for (FieldEdit& edit : fieldUndo_) edit.pendingBefore = true;
   pending_ = true;
   lbSaveTrigger->show();
 }
@@ -1106,9 +1151,25 @@ bool Tfm_Input::CabMemoKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 // --- Keys and focus -------------------------------------------------------------------------
 
 bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    if (QAction* action = UndoKeyAction(watched, static_cast<QKeyEvent*>(event))) {
+      if (action->isEnabled()) action->trigger();
+      return true;
+    }
+  }
   if (watched == ddCabinets && event->type() == QEvent::KeyPress) {
-    // The selector's text is never typed into: any key opens its list.
-    ddCabinets->showPopup();
+    // The selector's text is never typed into: any key opens its list. A modifier alone is the
+    // start of a shortcut (Ctrl+Z), which must find the window, not the list, active.
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Control:
+      case Qt::Key_Shift:
+      case Qt::Key_Alt:
+      case Qt::Key_Meta:
+      case Qt::Key_AltGr:
+        break;
+      default:
+        ddCabinets->showPopup();
+    }
     return true;
   }
   if (watched == CabMemo && event->type() == QEvent::KeyPress) {
@@ -1131,13 +1192,38 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
     // Every key stays as typed: the check on leaving refuses a text as a whole, so a refused
     // key never joins the numbers around it.
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       // A context menu or another window taking over does not leave the field.
-      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) FieldExit(field);
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        if (event->type() == QEvent::FocusIn)
+          FieldEntered(field);
+        else
+          FieldExit(field);
+      }
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+QAction* Tfm_Input::UndoKeyAction(QObject* watched, const QKeyEvent* key) const {
+  const QKeySequence pressed(key->keyCombination());
+  const bool undo = Undo1->shortcuts().contains(pressed);
+  const bool redo = Redo1->shortcuts().contains(pressed);
+  if (!undo && !redo) return nullptr;
+  const auto* field = qobject_cast<const QLineEdit*>(watched);
+  // These take the keys before the menu sees them (the selector as keys that open its list).
+  if (field == nullptr && watched != CabMemo && watched != ddCabinets) return nullptr;
+  // A field's own undo of its typing comes first, by the platform's keys for it (Ctrl+Y is the
+  // menu's everywhere); with nothing to take back there, the keys are the menu's.
+  bool own = false;
+  if (QKeySequence::keyBindings(undo ? QKeySequence::Undo : QKeySequence::Redo).contains(pressed)) {
+    if (field != nullptr)
+      own = undo ? field->isUndoAvailable() : field->isRedoAvailable();
+    else if (watched == CabMemo)
+      own = undo ? CabMemo->document()->isUndoAvailable() : CabMemo->document()->isRedoAvailable();
+  }
+  return own ? nullptr : undo ? Undo1 : Redo1;
 }
 
 // --- Window ---------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 //   cabinet_input_window.cpp  layout, activation, loading the list and showing a cabinet,
 //                             notes, tabs, selector, menus, pending panel
 //   cabinet_input_grids.cpp   the three cut-list grids and their row flags
-//   cabinet_input_list.cpp    new, rename, delete, defaults and the project report
+//   cabinet_input_list.cpp    new, duplicate, rename, delete, defaults and the project report
+//   cabinet_input_undo.cpp    undo and redo: each change of the files kept as a step
 //   cabinet_input_rules.cpp   the rule of each field, run when it is left or clicked
 //   cabinet_input_apply.cpp   applying and discarding the pending edits
 //   cabinet_input_sheets.cpp  opening the sheet plan and the materials
@@ -19,14 +20,17 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "cabinet_extras.h"
 #include "cut_list.h"
+#include "edit_history.h"
 #include "part_checks.h"
 #include "record_checks.h"
 #include "records.h"
+#include "step_files.h"
 
 class QAction;
 class QButtonGroup;
@@ -35,6 +39,7 @@ class QComboBox;
 class QFormLayout;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -120,6 +125,11 @@ class Tfm_Input : public QDialog {
   QMenuBar* MainMenu = nullptr;
   QAction* File1 = nullptr;
   QAction* Exit1 = nullptr;
+  QAction* Edit1 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
+  QAction* NewCabinet1 = nullptr;
+  QAction* DuplicateCabinet1 = nullptr;
   QAction* SheetPlan1 = nullptr;
   QAction* Materials1 = nullptr;
   QAction* Help1 = nullptr;
@@ -136,6 +146,7 @@ class Tfm_Input : public QDialog {
   QLabel* lbCabinet = nullptr;
   QComboBox* ddCabinets = nullptr;
   QPushButton* btnCabNew = nullptr;
+  QPushButton* btnCabDuplicate = nullptr;
   QPushButton* btnCabRename = nullptr;
   QPushButton* btnCabDelete = nullptr;
   QPushButton* btnCabDefaults = nullptr;
@@ -271,6 +282,9 @@ class Tfm_Input : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The Edit menu's undo or redo when `key` is its shortcut, pressed in a field that has
+  // nothing of its own to undo or redo (a field takes the keys before the menu sees them).
+  QAction* UndoKeyAction(QObject* watched, const QKeyEvent* key) const;
   void reject() override;  // Escape closes through the close query like the close box
 
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
@@ -356,6 +370,9 @@ class Tfm_Input : public QDialog {
   // Reads the project file again and shows the cabinet and page shown before (found by its
   // name and record number), or the first cabinet when it is gone.
   void ReloadKeepingCabinet();
+  // Reads the project file again and shows the cabinet named `name` (at `record` when two have
+  // that name) on page `page`; the first cabinet when there is none of that name.
+  void ReloadShowing(const QString& name, std::int32_t record, int page);
 
   // Handlers (cabinet_input_window.cpp)
   void FormCloseQuery(bool& canClose);
@@ -387,17 +404,32 @@ class Tfm_Input : public QDialog {
 
   // List maintenance and report (cabinet_input_list.cpp)
   void btnCabNewClick();
+  void btnCabDuplicateClick();
   void btnCabRenameClick();
   void btnCabDeleteClick();
+  // The file changes of Rename and Delete, once the user has confirmed them.
+  void RenameRecord(std::int32_t record, const std::string& oldName, const std::string& name);
+  void DeleteRecord(std::int32_t record);
   void btnCabDefaultsClick();
   void btnCutAllClick();
   bool NameInList(const std::string& name) const;
-  void CreateCabinet();  // from COM_NEWCABNAME, written after the last record
+  // Asks for a cabinet's name (COM_CABMAINT heads the dialog, COM_NEWCABNAME is offered); the
+  // name, when it is not empty and not in the list yet. Otherwise says why (`cancelledCode`
+  // when the dialog was cancelled) and gives nothing.
+  std::optional<std::string> AskFreeName(int cancelledCode);
+  void CreateCabinet();  // from COM_NEWCABNAME, written after the last record, then shown
+  // Writes the cabinet COM_NEWCABNAME after the last record; returns its record number.
+  std::int32_t WriteNewCabinet();
+  // Reads the list again and shows the cabinet of `record`.
+  void ShowRecord(std::int32_t record);
   // Runs a change of the project file. When another program changed the file since it was
   // shown, nothing is written: the user is told and may reload. False then.
   // `whenRefused` undoes what went with the change before the user is asked to reload.
   bool ChangeProjectFile(const std::function<void()>& change,
                          const std::function<void()>& whenRefused = {});
+  // Writes the project file through `write` under its change lock; the change joins the step
+  // being recorded.
+  void WriteProject(const std::function<void()>& write);
   void SelectRecord(std::int32_t record);
   // Before something shows another cabinet (or this one again from the file): with edits
   // pending, asks "Apply the changes to <cabinet> before <doing>?" with Apply, Discard and
@@ -462,8 +494,13 @@ class Tfm_Input : public QDialog {
   bool WriteExtras(const CabinetExtras& rebuilt);
   // Before Rename or Delete changes the file: a damaged file refuses (message shown).
   bool ExtrasUsableFor(const QString& doing);
-  // After the record file changed: the settings file follows; a failure is shown.
-  void ExtrasFollow(const std::function<ProjectExtras()>& change, const QString& what);
+  // Gives `to` a copy of the settings of `from`, before a record takes the name `to`. False,
+  // with `refusal` and the reason shown in a box titled `title`, when they could not be.
+  bool CopyExtras(const std::string& from, const std::string& to, const QString& title,
+                  const QString& refusal);
+  // After the record file changed, the settings file follows: removes the settings of `name`;
+  // a failure is shown after `what`.
+  void DropExtras(const std::string& name, const QString& what);
   bool SeparateFronts() const;
   void cbDrawerFrontsClick();
   void cbDrawerBoxesClick();
@@ -477,12 +514,51 @@ class Tfm_Input : public QDialog {
   std::string extrasWarned_;       // the problem last shown, so it is said once
   ExtraRowFlags extraFlags_;       // flags of the rows above 16, by grid
 
+  // Undo and redo (cabinet_input_undo.cpp)
+  // This project's history of changes.
+  EditHistory& History();
+  // Runs `action` and keeps what it changed in the files as one step named `name`.
+  void RecordStep(const QString& name, const std::function<void()>& action);
+  // The cabinet shown now, as a step remembers it.
+  ShownCabinet ShownNow() const;
+  void Undo1Click();
+  void Redo1Click();
+  void TakeHistoryStep(StepDirection direction);
+  // The Edit menu's undo and redo say what they would do.
+  void UpdateUndoActions();
+  FileChangeLog* stepLog_ = nullptr;  // the step being recorded
+
+  // A field's edit not applied yet: the text it held when entered and when left.
+  struct FieldEdit {
+    QLineEdit* field = nullptr;
+    QString before;
+    QString after;
+    bool pendingBefore = false;  // other edits were pending when it was made
+  };
+  // A field the user entered: its text then, to find out on leaving whether it was edited.
+  void FieldEntered(QLineEdit* field);
+  // After the field's rule accepted what the user left in it: an edit becomes an undo step.
+  void NoteFieldEdit(QLineEdit* field);
+  // Takes back (or makes again) the last edit of a field; the field is shown and focused.
+  void TakeFieldStep(StepDirection direction);
+  // Showing a cabinet again drops its edits, and with them their steps.
+  void ForgetFieldSteps();
+  std::vector<FieldEdit> fieldUndo_;
+  std::vector<FieldEdit> fieldRedo_;
+  QLineEdit* enteredField_ = nullptr;
+  QString enteredText_;
+  bool pendingWhenEntered_ = false;
+  bool keepFieldSteps_ = false;  // while a field step shows the stored cabinet again
+  QLineEdit* exitingField_ = nullptr;  // whose rule is running as the user leaves it
+
   // Sheet plan and materials (cabinet_input_sheets.cpp)
   void SheetPlanClick();
   void MaterialsClick();
 
   // Apply and discard (cabinet_input_apply.cpp)
   void btnSaveChangesClick();
+  // Apply's writes: the settings, then the record; the cabinet shown again from the files.
+  void ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras);
   void btnIgnoreChangesClick();
   // Apply's questions; false when the user chose to go back to the fields.
   bool AskTopType();

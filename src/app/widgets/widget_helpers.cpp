@@ -1,5 +1,7 @@
 #include "widget_helpers.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QPalette>
 #include <QWidget>
 
@@ -12,6 +14,19 @@ void Fill(QWidget* widget, const QColor& colour) {
   palette.setColor(QPalette::Window, colour);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+void OneTabStop(QButtonGroup* group) {
+  const auto onlySelectedByTab = [group] {
+    const QList<QAbstractButton*> buttons = group->buttons();
+    QAbstractButton* stop = group->checkedButton();
+    if (stop == nullptr && !buttons.isEmpty()) stop = buttons.front();
+    // The others still take the focus by a click, and by the arrow keys from the stop.
+    for (QAbstractButton* button : buttons)
+      button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  QObject::connect(group, &QButtonGroup::buttonToggled, group, onlySelectedByTab);
+  onlySelectedByTab();
 }
 
 QString TapeText(float inches) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QString>
 
+class QButtonGroup;
 class QWidget;
 
 namespace bw {
@@ -14,6 +15,11 @@ void Fill(QWidget* widget, const QColor& colour);
 
 // A measurement as read off a tape ("34 1/2"), as the fields show it.
 QString TapeText(float inches);
+
+// Makes a group of options one stop of the Tab key, as on every desktop: Tab reaches the
+// selected option (the first while none is), and the arrow keys move between the options.
+// Call it once the group holds its buttons.
+void OneTabStop(QButtonGroup* group);
 
 // A label that shows a value (a version, a name, a count). Screen readers hear a label only by
 // its accessible name, so the name follows the text: "caption: value", or the value alone

@@ -1,0 +1,190 @@
+// Undo and redo. Each action that changes the project's files (Apply, New, Duplicate, Rename,
+// Delete, and the defaults window) is kept as a step of the project's history: the files it
+// changed, whole, before and after. Undo writes the files as they were before, redo as they
+// were after, each only while the file still holds what the step left there.
+// Before those, the edits of the cabinet shown that are not applied yet are taken back one
+// field at a time: a step is a field's text from entering it to leaving it.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <algorithm>
+
+#include "app_context.h"
+#include "app_state.h"
+#include "cabinet_input_window.h"
+#include "dialogs.h"
+#include "file_changed_prompt.h"
+#include "files/file_error.h"
+#include "project_files.h"
+
+namespace bw {
+
+EditHistory& Tfm_Input::History() {
+  return ProjectHistory(st_);
+}
+
+ShownCabinet Tfm_Input::ShownNow() const {
+  const int index = ddCabinets->currentIndex();
+  if (index < 0 || index >= static_cast<int>(cabinets_.size())) return {};
+  const SelectorEntry& entry = cabinets_[static_cast<std::size_t>(index)];
+  return {entry.name.toStdString(), entry.record};
+}
+
+void Tfm_Input::RecordStep(const QString& name, const std::function<void()>& action) {
+  if (stepLog_ != nullptr) {
+    action();  // part of the step being recorded
+    return;
+  }
+  FileChangeLog log;
+  const ShownCabinet before = ShownNow();
+  stepLog_ = &log;
+  // Also when the action fails half way: what it did write can be taken back.
+  const auto finish = [&] {
+    stepLog_ = nullptr;
+    History().Record(name.toStdString(), log, before, ShownNow());
+    UpdateUndoActions();
+  };
+  try {
+    action();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void Tfm_Input::Undo1Click() {
+  // The field being edited is left first: its edit becomes the step to take back.
+  LeaveField(Focus1);
+  if (EDITERROR) return;  // a refused text is put right first
+  if (!fieldUndo_.empty())
+    TakeFieldStep(StepDirection::Undo);
+  else
+    TakeHistoryStep(StepDirection::Undo);
+}
+
+void Tfm_Input::Redo1Click() {
+  LeaveField(Focus1);
+  if (EDITERROR) return;
+  if (!fieldRedo_.empty())
+    TakeFieldStep(StepDirection::Redo);
+  else
+    TakeHistoryStep(StepDirection::Redo);
+}
+
+void Tfm_Input::FieldEntered(QLineEdit* field) {
+  // A rule sending the focus back into a field it refused: the same edit goes on.
+  if (rulesRunning_ > 0) return;
+  enteredField_ = field;
+  enteredText_ = field->text();
+  pendingWhenEntered_ = pending_;
+}
+
+void Tfm_Input::NoteFieldEdit(QLineEdit* field) {
+  if (field != enteredField_) return;
+  // A refused text keeps the user in the field: the edit is not finished.
+  if (EDITERROR || QApplication::focusWidget() == field) return;
+  enteredField_ = nullptr;
+  if (field->text() == enteredText_) return;
+  fieldUndo_.push_back({field, enteredText_, field->text(), pendingWhenEntered_});
+  if (fieldUndo_.size() > kUndoSteps) fieldUndo_.erase(fieldUndo_.begin());
+  fieldRedo_.clear();
+  UpdateUndoActions();
+}
+
+void Tfm_Input::ForgetFieldSteps() {
+  if (keepFieldSteps_) return;
+  fieldUndo_.clear();
+  fieldRedo_.clear();
+  enteredField_ = nullptr;
+  if (Undo1 != nullptr) UpdateUndoActions();
+}
+
+void Tfm_Input::TakeFieldStep(StepDirection direction) {
+  const bool undo = direction == StepDirection::Undo;
+  std::vector<FieldEdit>& from = undo ? fieldUndo_ : fieldRedo_;
+  std::vector<FieldEdit>& to = undo ? fieldRedo_ : fieldUndo_;
+  const FieldEdit edit = from.back();
+  from.pop_back();
+  to.push_back(edit);
+  int page = -1;
+  for (int i = 0; i < CabDesign->count() && page < 0; ++i)
+    if (CabDesign->widget(i)->isAncestorOf(edit.field)) page = i;
+  if (undo && !edit.pendingBefore) {
+    // The first edit taken back: the cabinet is as stored again, every rule's work with it.
+    const QScopedValueRollback keep(keepFieldSteps_, true);
+    ShowCabinet();
+  } else {
+    edit.field->setText(undo ? edit.before : edit.after);
+    enteredField_ = nullptr;  // the rule below runs on the step's text, not on an edit
+    FieldExit(edit.field);
+  }
+  if (page >= 0) ShowPage(static_cast<Page>(page));
+  if (edit.field->isEnabled()) {
+    edit.field->setFocus(Qt::OtherFocusReason);
+    edit.field->selectAll();
+  }
+  UpdateUndoActions();
+}
+
+void Tfm_Input::TakeHistoryStep(StepDirection direction) {
+  const bool undo = direction == StepDirection::Undo;
+  if (!SettlePendingEdits(undo ? "undoing" : "redoing")) return;
+  EditHistory& history = History();
+  const EditStep* step = undo ? history.Undoable() : history.Redoable();
+  if (step == nullptr) return;
+  const QString doing = (undo ? "Undo " : "Redo ") + QString::fromStdString(step->name);
+  const EditStep taken = *step;
+  try {
+    RecordFile* const openFiles[] = {&st_.PRJFILE, &st_.DEFFILE};
+    TakeStep(taken, direction, openFiles);
+  } catch (const FileChangedError& error) {
+    history.Clear();
+    UpdateUndoActions();
+    if (AskReloadRefusedStep(ctx_.dialogs, this, error, doing)) ReloadKeepingCabinet();
+    return;
+  } catch (const FileError& error) {
+    ctx_.dialogs.Warning(this, doing,
+                         "Nothing was changed: a file could not be written.\n" +
+                             QDir::toNativeSeparators(QString::fromStdString(error.path())) +
+                             "\n" + QString::fromStdString(error.reason()));
+    ReloadKeepingCabinet();
+    return;
+  }
+  if (undo)
+    history.Undone();
+  else
+    history.Redone();
+  const bool defaultsChanged =
+      std::any_of(taken.files.begin(), taken.files.end(), [this](const FileChange& change) {
+        return st_.DEFFILE.IsOpen() && change.path == st_.DEFFILE.Path();
+      });
+  if (defaultsChanged) DefSRS(st_, st_.COM_DEFPTR);
+  const ShownCabinet& show = undo ? taken.shownBefore : taken.shownAfter;
+  if (show.record < 0)
+    ReloadKeepingCabinet();
+  else
+    ReloadShowing(QString::fromStdString(show.name), show.record, CabDesign->currentIndex());
+  UpdateUndoActions();
+}
+
+void Tfm_Input::UpdateUndoActions() {
+  const EditHistory& history = History();
+  // A name's own ampersand is shown, not taken as the menu's access key.
+  const auto caption = [](const QString& verb, const std::vector<FieldEdit>& fields,
+                          const EditStep* step) {
+    if (!fields.empty()) return verb + " Edit of " + fields.back().field->accessibleName();
+    if (step == nullptr) return verb;
+    return verb + " " + QString::fromStdString(step->name).replace("&", "&&");
+  };
+  Undo1->setEnabled(!fieldUndo_.empty() || history.Undoable() != nullptr);
+  Undo1->setText(caption("&Undo", fieldUndo_, history.Undoable()));
+  Redo1->setEnabled(!fieldRedo_.empty() || history.Redoable() != nullptr);
+  Redo1->setText(caption("&Redo", fieldRedo_, history.Redoable()));
+}
+
+}  // namespace bw
