@@ -176,9 +176,4 @@ void Tfm_About::WebLink() {
   ctx_.shell.OpenAddress(MakerWebsite());
 }
 
-void ShowAbout(AppContext& ctx, QWidget* parent) {
-  Tfm_About about(ctx, parent);
-  about.exec();
-}
-
 }  // namespace bw

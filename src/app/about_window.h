@@ -60,7 +60,4 @@ class Tfm_About : public QDialog {
   ValueLabel* panel2_;
 };
 
-// Shows the about box modally with the product description and copyright line.
-void ShowAbout(AppContext& ctx, QWidget* parent = nullptr);
-
 }  // namespace bw

@@ -64,9 +64,4 @@ void Tfm_Disclaimer::moveEvent(QMoveEvent* event) {
   FitForm(this);
 }
 
-void ShowDisclaimer(AppContext& ctx, QWidget* parent) {
-  Tfm_Disclaimer disclaimer(ctx, parent);
-  disclaimer.exec();
-}
-
 }  // namespace bw

@@ -24,7 +24,4 @@ class Tfm_Disclaimer : public QDialog {
   QPlainTextEdit* Memo1_;
 };
 
-// Shows the disclaimer modally (a click on a window's copyright cell).
-void ShowDisclaimer(AppContext& ctx, QWidget* parent = nullptr);
-
 }  // namespace bw

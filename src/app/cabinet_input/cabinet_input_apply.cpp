@@ -38,10 +38,6 @@ const QColor kPanelColour(0xD6, 0xEF, 0xE4);
 const QColor kFlashColour(0xFF, 0xD8, 0x4A);
 constexpr int kFlashMs = 350;
 
-std::optional<std::int16_t> Count(const QLineEdit* field) {
-  return ParseCount(field->text().toStdString());
-}
-
 // The notes as stored: every line of the memo followed by CR LF, in UTF-8, at most the field's
 // 512 bytes without splitting a character.
 std::string StoredNotes(const QString& memo) {
@@ -71,8 +67,8 @@ void Tfm_Input::btnSaveChangesClick() {
   const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   if (!AskTopType()) return;
   const bool frameless = frameGroup->checkedId() == 0;
-  if (frameless && Count(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
-  if (Count(edDrawers) == 0) edDrawerH->setText("0");
+  if (frameless && FieldCount(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
+  if (FieldCount(edDrawers) == 0) edDrawerH->setText("0");
   if (!AskFlaggedNotes()) return;
   if (!AskShelfCount()) return;
   if (!FieldsReadable()) return;
@@ -180,7 +176,7 @@ bool Tfm_Input::AskFlaggedNotes() {
 }
 
 bool Tfm_Input::AskShelfCount() {
-  const std::optional<std::int16_t> shelves = Count(edShelves);
+  const std::optional<std::int16_t> shelves = FieldCount(edShelves);
   const int usual = st_.DEFDATA.SHELVES[unitTypeGroup->checkedId() == 1 ? 1 : 0];
   if (!shelves || *shelves <= usual) return true;
   const QString typed = edShelves->text();
@@ -207,7 +203,7 @@ bool Tfm_Input::FieldsReadable() {
     return false;
   }
   for (QLineEdit* field : countFields_) {
-    if (Count(field)) continue;
+    if (FieldCount(field)) continue;
     CusErr(ctx_.dialogs, this, 9106);
     field->setFocus(Qt::OtherFocusReason);
     return false;
@@ -252,7 +248,7 @@ void Tfm_Input::RebuildRecord(PRJ738& c) {
     if (group->checkedId() >= 0) field = static_cast<std::int16_t>(group->checkedId());
   };
   auto count = [](const QLineEdit* field) {
-    const std::optional<std::int16_t> value = Count(field);
+    const std::optional<std::int16_t> value = FieldCount(field);
     if (!value) {
       throw std::invalid_argument("Invalid whole number \"" + field->text().toStdString() +
                                   "\" in " + field->accessibleName().toStdString());

@@ -372,7 +372,7 @@ void Tfm_Input::edFrontHeightsExit() {
     return;
   }
   edFrontHeights->setText(Q(HeightListText(list.heights)));
-  const int drawers = ParseCount(edDrawers->text().toStdString()).value_or(0);
+  const int drawers = FieldCount(edDrawers).value_or(0);
   if (drawers > 0 && static_cast<int>(list.heights.size()) >= drawers) {
     ctx_.dialogs.Warning(this, "Front Heights",
                          QString("%1 heights are typed for %2 drawers. The last front takes what "

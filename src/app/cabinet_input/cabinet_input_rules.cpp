@@ -42,10 +42,6 @@ float Measure(const QLineEdit* field) {
   }
 }
 
-std::optional<std::int16_t> Count(const QLineEdit* field) {
-  return ParseCount(field->text().toStdString());
-}
-
 bool Blank(const QLineEdit* field) {
   return field->text().trimmed().isEmpty();
 }
@@ -239,7 +235,7 @@ void Tfm_Input::FollowChoices() {
 }
 
 bool Tfm_Input::CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus) {
-  const std::optional<std::int16_t> count = Count(field);
+  const std::optional<std::int16_t> count = FieldCount(field);
   // A stored count above the limit stays as it is; only a new one is refused.
   if (!count || *count == stored) return true;
   const auto [limit, code] = field == edShelves  ? std::pair{kMostShelves, 9405}
@@ -258,7 +254,7 @@ bool Tfm_Input::CountWithinLimit(QLineEdit* field, std::int16_t stored, bool foc
 void Tfm_Input::edDoorOverlayExit() {
   EDITERROR = false;
   NormaliseTape(edDoorOverlay, TapeText(st_.DEFDATA.OVERLAY));
-  const std::optional<std::int16_t> doors = Count(edDoors);
+  const std::optional<std::int16_t> doors = FieldCount(edDoors);
   if (doors == 0 && !SeparateFronts()) {
     // A cabinet without doors or drawer fronts has no overlay.
     edDoorOverlay->setText("0");
@@ -283,7 +279,7 @@ void Tfm_Input::edDoorOverlayExit() {
 
 void Tfm_Input::edDoorGapExit() {
   NormaliseTape(edDoorGap, "1/8");
-  const int doors = Count(edDoors).value_or(0);
+  const int doors = FieldCount(edDoors).value_or(0);
   // Only two doors meet at a gap; with fewer the gap goes back to the project's.
   if (doors < 2) edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
   if (Measure(edDoorGap) == 0 && doors > 1) edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
@@ -293,7 +289,7 @@ void Tfm_Input::edDoorGapExit() {
 void Tfm_Input::edDoorsExit() {
   EDITERROR = false;
   if (Blank(edDoors)) edDoors->setText("0");
-  const std::optional<std::int16_t> doors = Count(edDoors);
+  const std::optional<std::int16_t> doors = FieldCount(edDoors);
   if (!doors) {
     CusErr(ctx_.dialogs, this, 9106);
     EDITERROR = true;
@@ -312,7 +308,7 @@ void Tfm_Input::edDoorsExit() {
 void Tfm_Input::rgDoorSrcClick() {
   const int source = doorSrcGroup->checkedId();
   if (source != st_.PRJDATA.DOBUY) ChangePending();
-  pDIY->setVisible(Count(edDoors).value_or(0) > 0 && source == 1);
+  pDIY->setVisible(FieldCount(edDoors).value_or(0) > 0 && source == 1);
 }
 
 void Tfm_Input::btnDIYbeginClick() {
@@ -329,7 +325,7 @@ void Tfm_Input::btnDIYbeginClick() {
 void Tfm_Input::edShelvesExit() {
   EDITERROR = false;
   if (Blank(edShelves)) edShelves->setText("0");
-  const std::optional<std::int16_t> shelves = Count(edShelves);
+  const std::optional<std::int16_t> shelves = FieldCount(edShelves);
   if (!shelves) {
     CusErr(ctx_.dialogs, this, 9106);
     EDITERROR = true;
@@ -345,7 +341,7 @@ void Tfm_Input::edShelvesExit() {
 void Tfm_Input::edDrawersExit() {
   EDITERROR = false;
   if (Blank(edDrawers)) edDrawers->setText("0");
-  const std::optional<std::int16_t> drawers = Count(edDrawers);
+  const std::optional<std::int16_t> drawers = FieldCount(edDrawers);
   if (!drawers) {
     CusErr(ctx_.dialogs, this, 9106);
     EDITERROR = true;
@@ -367,7 +363,7 @@ void Tfm_Input::edDrawersExit() {
 void Tfm_Input::edDrawerHExit() {
   EDITERROR = false;
   if (Blank(edDrawers)) edDrawers->setText("0");
-  if (Count(edDrawers).value_or(0) == 0) {
+  if (FieldCount(edDrawers).value_or(0) == 0) {
     // Passing through the field (Tab goes from the drawer count to here) is not entering a
     // distance; only a distance typed without drawers is reported.
     const bool entered = !Blank(edDrawerH) && edDrawerH->text().trimmed() != "0";

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
+#include "field_rules.h"
 #include "tape.h"
 
 namespace bw {
@@ -14,6 +16,10 @@ void Fill(QWidget* widget, const QColor& colour) {
   palette.setColor(QPalette::Window, colour);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+std::optional<std::int16_t> FieldCount(const QLineEdit* field) {
+  return ParseCount(field->text().toStdString());
 }
 
 void OneTabStop(QButtonGroup* group) {

@@ -1,11 +1,15 @@
 // Small widget helpers every window uses.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <QColor>
 #include <QLabel>
 #include <QString>
 
 class QButtonGroup;
+class QLineEdit;
 class QWidget;
 
 namespace bw {
@@ -15,6 +19,9 @@ void Fill(QWidget* widget, const QColor& colour);
 
 // A measurement as read off a tape ("34 1/2"), as the fields show it.
 QString TapeText(float inches);
+
+// The whole number a count field holds; nothing when its text is not one.
+std::optional<std::int16_t> FieldCount(const QLineEdit* field);
 
 // Makes a group of options one stop of the Tab key, as on every desktop: Tab reaches the
 // selected option (the first while none is), and the arrow keys move between the options.
