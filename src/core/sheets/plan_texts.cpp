@@ -164,6 +164,15 @@ std::string SizeText(Length64 width, Length64 length) {
 std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
   std::vector<ShoppingLine> lines;
   for (const std::string& line : UnplacedLines(plan)) lines.push_back({line, true});
+  // A bought part of no size anyone can order (a door squeezed out by its drawers) is never
+  // an order line: it heads the list with the cut parts that cannot be made.
+  for (const BoughtLine& bought : plan.bought) {
+    const SheetPart& part = plan.parts.at(static_cast<std::size_t>(bought.part));
+    if (!part.sized)
+      lines.push_back({"Cannot buy " + std::to_string(bought.count) + " x " + part.cabinet + " " + part.name +
+                           ": has no size that can be ordered",
+                       true});
+  }
   for (const MaterialPlan& material : plan.materials) {
     const bool board = IsBoard(material.material);
     std::string text = material.material.name + ": " + BoughtText(material) + ", yield " +
@@ -224,6 +233,7 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
   std::vector<Order> orders;
   for (const BoughtLine& bought : plan.bought) {
     const SheetPart& part = plan.parts.at(static_cast<std::size_t>(bought.part));
+    if (!part.sized) continue;  // said at the head of the list
     auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) {
       return o.name == part.ruleName && o.width == part.width && o.length == part.length;
     });

@@ -69,8 +69,10 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
       Part(5, "D-Door Assy", StockKind::Bought, 2, 12, 30, std::nullopt),
       Part(6, "D-Door Assy", StockKind::NotCut, 2, 12, 30),
       Part(7, "C-Bottom", StockKind::SheetGoods, 1, 0, 30),  // no size
+      Part(8, "D-Door Assy", StockKind::Bought, 2, 10.4375, -1.375, std::nullopt),  // squeezed out
   });
   parts[6].sized = false;
+  parts[7].sized = false;
   const SheetPlan plan = MakeSheetPlan(parts, settings);
 
   ASSERT_EQ(plan.materials.size(), 2u);
@@ -97,7 +99,7 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_EQ(plan.banding[0].length, 200 * 64);
   EXPECT_EQ(plan.banding[0].lengthWithAllowance, 220 * 64);  // 10 % allowance
   EXPECT_EQ(plan.banding[0].cost, 19 * 50);                  // 18 1/3 ft bought as 19
-  ASSERT_EQ(plan.bought.size(), 1u);
+  ASSERT_EQ(plan.bought.size(), 2u);
   EXPECT_EQ(plan.bought[0].count, 2);
   EXPECT_EQ(plan.totalCost, 5000 + 950);
 
@@ -105,7 +107,12 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_EQ(text.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n!! Cannot cut 1 x Base 7 C-Bottom", 0), 0u)
       << text;
   EXPECT_NE(text.find("\r\n  Plywood 3/4: 1 sheet of 48 x 96, yield "), std::string::npos) << text;
-  EXPECT_NE(text.find("\r\n  Buy 2 x D-Door Assy 12 x 30 (Base 5)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n  Buy 2 x D-Door Assy 12 x 30 (Base 5)\r\n"), std::string::npos) << text;
+  // A bought part of an impossible size is never an order line, and is said at the head.
+  EXPECT_EQ(text.find("Base 8)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n!! Cannot buy 2 x Base 8 D-Door Assy: has no size that can be ordered\r\n"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find("!! Cannot cut 1 x Base 2 C-Shelves 22 x 100 from Plywood 3/4: is larger than the stock"),
             std::string::npos)
       << text;
