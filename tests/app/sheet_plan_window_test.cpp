@@ -185,6 +185,9 @@ TEST_F(SheetPlanTest, ZoomKeepsASheetOrABoardInViewAndItsIdsReadAtTheFitZoom) {
   for (const int index : {sheet, board}) {
     window->ShowSheet(index);
     QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+    // The window's layout settles after the click (captions and buttons change with the sheet).
+    for (int wait = 0; wait < 100 && view->size() != window->saSheet->maximumViewportSize(); ++wait)
+      QTest::qWait(10);
     // Fitted, the drawing fills the view without scroll bars, and every part's id reads there.
     const QSize fitted = view->size();
     EXPECT_EQ(fitted, window->saSheet->maximumViewportSize()) << index;
