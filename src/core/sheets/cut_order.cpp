@@ -111,26 +111,8 @@ class TreeBuilder {
     split.direction = d;
     sheet_.tree.push_back(split);
     const int index = static_cast<int>(treeAt);
-    const auto pieceRect = [&](Coord from, Coord to) {
-      Rect r = region;
-      if (d == CutDirection::Rip) {
-        r.y = from;
-        r.h = to - from;
-      } else {
-        r.x = from;
-        r.w = to - from;
-      }
-      return r;
-    };
-    const auto addCut = [&](Coord position) {
-      Cut cut;
-      cut.direction = d;
-      cut.position = position;
-      cut.from = d == CutDirection::Rip ? region.x : region.y;
-      cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
-      sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
-      sheet_.cuts.push_back(cut);
-    };
+    const auto pieceRect = [&](Coord from, Coord to) { return Piece(region, d, from, to); };
+    const auto addCut = [&](Coord position) { AddCut(index, region, d, position); };
     // Pieces of consecutive groups, ending only where the next group starts a kerf later: the
     // shortest piece that lays out tight first, a longer one when the rest then cannot.
     const auto segment = [&](auto& self, std::size_t i) -> bool {
@@ -224,29 +206,37 @@ class TreeBuilder {
       node.kind = CutNode::Kind::Split;
       node.direction = d;
     }
-    for (const Coord position : cutPositions) {
-      Cut cut;
-      cut.direction = d;
-      cut.position = position;
-      cut.from = d == CutDirection::Rip ? region.x : region.y;
-      cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
-      sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
-      sheet_.cuts.push_back(cut);
-    }
+    for (const Coord position : cutPositions) AddCut(index, region, d, position);
     for (const auto& [start, end, pieceMembers] : pieces) {
-      Rect child = region;
-      if (d == CutDirection::Rip) {
-        child.y = start;
-        child.h = end - start;
-      } else {
-        child.x = start;
-        child.w = end - start;
-      }
       bool childTight = false;
-      const int c = Build(child, pieceMembers, Other(d), childTight);
+      const int c = Build(Piece(region, d, start, end), pieceMembers, Other(d), childTight);
       tight = tight && childTight;
       sheet_.tree[static_cast<std::size_t>(index)].children.push_back(c);
     }
+  }
+
+  // The piece of `region` from `from` to `to` across the cuts of direction `d`.
+  static Rect Piece(const Rect& region, CutDirection d, Coord from, Coord to) {
+    Rect r = region;
+    if (d == CutDirection::Rip) {
+      r.y = from;
+      r.h = to - from;
+    } else {
+      r.x = from;
+      r.w = to - from;
+    }
+    return r;
+  }
+
+  // A cut of direction `d` at `position` through the whole of `region`, owned by node `index`.
+  void AddCut(int index, const Rect& region, CutDirection d, Coord position) {
+    Cut cut;
+    cut.direction = d;
+    cut.position = position;
+    cut.from = d == CutDirection::Rip ? region.x : region.y;
+    cut.to = d == CutDirection::Rip ? region.Right() : region.Top();
+    sheet_.tree[static_cast<std::size_t>(index)].cuts.push_back(static_cast<int>(sheet_.cuts.size()));
+    sheet_.cuts.push_back(cut);
   }
 
   static CutDirection Other(CutDirection d) {
