@@ -3,7 +3,8 @@
 // of a synced copy of the same two files (staged, synced and renamed together), which is the
 // least any program writing them could take on this disk.
 //
-// Usage: cutlist_command_bench [RUNS]   (default 40; the median of the runs is printed)
+// Usage: cutlist_command_bench [RUNS [COMMAND]]   (default 40 runs of this build's command; the
+// median of the runs is printed; COMMAND: another build's boxwright-cutlist, to compare)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,10 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string program = BOXWRIGHT_CUTLIST_EXE;
+
 // Runs the command with its output thrown away; false when it fails.
 bool RunCommand(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
-  std::string program = BOXWRIGHT_CUTLIST_EXE;
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies) argv.push_back(argument.data());
@@ -65,6 +67,7 @@ double Milliseconds(const std::function<void()>& work) {
 
 int main(int argc, char* argv[]) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+  if (argc > 2) program = argv[2];
   const fs::path root = fs::temp_directory_path() / ("cutlist_command_bench_" + std::to_string(getpid()));
   const fs::path data = root / "data";
   const fs::path out = root / "out";
@@ -79,7 +82,7 @@ int main(int argc, char* argv[]) {
   }
   const std::vector<std::string> reports = {data.string(), "Bench", "--notes", "--out", out.string()};
   if (!RunCommand({"--help"}) || !RunCommand(reports)) {
-    std::fprintf(stderr, "cutlist_command_bench: %s failed\n", BOXWRIGHT_CUTLIST_EXE);
+    std::fprintf(stderr, "cutlist_command_bench: %s failed\n", program.c_str());
     return 1;
   }
   std::vector<bw::FileToWrite> files;

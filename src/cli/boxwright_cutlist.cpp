@@ -1,8 +1,6 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
-// writes.
-#include <QGuiApplication>
-#include <QPageSize>
+// writes. It loads no Qt: the PDFs come from boxwright-packet, which it starts for them.
 #include <charconv>
 #include <csignal>
 #include <exception>
@@ -20,7 +18,10 @@
 #include "cabinet_extras.h"
 #include "files/bounded_read.h"
 #include "files/staged_file.h"
+#include "helper_process.h"
 #include "interrupts.h"
+#include "locale_paper.h"
+#include "packet_request.h"
 #include "part_checks.h"
 #include "paths.h"
 #include "project_loader.h"
@@ -33,8 +34,6 @@
 #include "sheets/plan.h"
 #include "sheets/plan_texts.h"
 #include "sheets/labels.h"
-#include "labels_pdf.h"
-#include "shop_packet.h"
 
 namespace {
 
@@ -96,9 +95,6 @@ constexpr int kImpossibleParts = 3;
 constexpr int kDamagedRecord = 4;
 constexpr int kExitInternal = 5;
 
-// An earlier SheetPlan.csv: a plan of thousands of sheets is a few MB.
-constexpr std::uintmax_t kMaxPreviousPlanBytes = 32u * 1024u * 1024u;
-
 struct Options {
   std::string dataFolder;
   std::string project;
@@ -107,6 +103,7 @@ struct Options {
   bool sheets = false;
   bool pdf = false;
   bool labels = false;
+  std::string paper;  // of the shop packet: "letter" or "a4"
   std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
   int labelStart = 1;
   std::optional<std::string> previous;  // a folder with an earlier SheetPlan.csv
@@ -149,16 +146,40 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
   return std::nullopt;
 }
 
-// The earlier plan the new one starts from; throws FileError or std::runtime_error.
-std::vector<bw::sheets::PreviousPlacement> ReadPreviousPlan(const std::string& folder) {
-  const std::string path = (fs::path(folder) / bw::sheets::kSheetPlanCsvName).string();
+// The PDFs of the request, from boxwright-packet beside this program; an exit code other than 0
+// (with its message on stderr) means nothing may be written.
+int MakePdfs(const bw::cli::PacketRequest& request, std::vector<std::string>& documents) {
+  std::filesystem::path program;
+  bw::cli::HelperRun run;
+  const std::string unchanged = "; no file was changed";
   try {
-    return bw::sheets::ReadSheetPlanCsv(bw::ReadWholeFile(path, kMaxPreviousPlanBytes));
-  } catch (const bw::FileError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw std::runtime_error(path + ": " + e.what());
+    program = bw::cli::HelperPath(bw::cli::kPacketProgram);
+    run = bw::cli::RunHelper(program, bw::cli::PacketArguments(request), bw::cli::kMaxPacketOutput);
+  } catch (const std::system_error& e) {
+    return Fail("cannot start " + (program.empty() ? std::string(bw::cli::kPacketProgram) : program.string()) +
+                ", which makes the PDFs: " + e.code().message() + unchanged);
   }
+  // Its own failures it has named on stderr, with the exit code to end with.
+  if (run.exitCode == kExitFileError || run.exitCode == kExitInternal) return *run.exitCode;
+  std::string problem;
+  if (run.outputTooLarge) {
+    problem = "handed over more than " + std::to_string(bw::cli::kMaxPacketOutput >> 20) + " MB";
+  } else if (run.signal) {
+    problem = "was ended by signal " + std::to_string(*run.signal);
+  } else if (run.exitCode != 0) {
+    problem = "ended with status " + std::to_string(run.exitCode.value_or(-1));
+  } else if (auto split = bw::cli::SplitDocuments(run.output, (request.paper ? 1 : 0) + (request.labelSheet ? 1 : 0))) {
+    documents = std::move(*split);
+    return 0;
+  } else {
+    problem = "handed over no whole PDFs";
+  }
+  std::cerr << kProgram << ": the PDFs could not be made: " << program.string() << ' ' << problem << unchanged
+            << '\n';
+  // 126 and 127: the system could not load it (its reason is on stderr), as when the command
+  // itself cannot be loaded.
+  if (run.exitCode == 126 || run.exitCode == 127) return *run.exitCode;
+  return kExitInternal;
 }
 
 // The sheet plan's files, added to the run's files. Parts that cannot be cut are listed in
@@ -175,14 +196,13 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
   }
   for (const std::string& warning : materials.warnings)
     std::cerr << kProgram << ": warning: " << warning << '\n';
-  bw::sheets::PlanOptions planOptions;
   const bw::sheets::LoadedOffcuts offcuts = bw::sheets::LoadOffcuts(options.dataFolder);
   if (!offcuts.message.empty())
     std::cerr << kProgram << ": warning: " << offcuts.message << " No offcuts are used.\n";
-  planOptions.offcuts = offcuts.offcuts;
+  std::vector<bw::sheets::PreviousPlacement> previous;
   if (options.previous) {
     try {
-      planOptions.previous = ReadPreviousPlan(*options.previous);
+      previous = bw::cli::ReadPreviousPlan(*options.previous);
     } catch (const bw::FileError& e) {
       return Fail("cannot read the previous plan " + e.path() + ": " + e.reason());
     } catch (const std::exception& e) {
@@ -190,9 +210,8 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
     }
   }
   try {
-    plan = bw::sheets::MakeSheetPlan(bw::sheets::DerivePartList(cabinets, defaults, extras),
-                                     materials.settings, planOptions,
-                                     bw::ProjectHardware(cabinets, defaults, extras));
+    plan = bw::cli::MakeCommandPlan(cabinets, defaults, extras, materials.settings, offcuts.offcuts,
+                                    std::move(previous));
   } catch (const std::bad_alloc&) {
     std::cerr << kProgram << ": out of memory while planning the sheets; no file was changed\n";
     return kExitInternal;
@@ -207,47 +226,28 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
                    bw::sheets::SheetPlanCsv(plan)});
   files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName),
                    bw::sheets::SheetCutsCsv(plan)});
-  if (options.pdf || options.labels) {
-    // One application object for every PDF of the run.
-    const std::unique_ptr<QGuiApplication> gui = bw::sheets::StartGuiWithoutDisplay();
-    if (options.pdf) {
-      QByteArray pdf;
-      try {
-        pdf = bw::sheets::ShopPacketWithoutDisplay(options.project, plan, materials.settings);
-      } catch (const std::bad_alloc&) {
-        std::cerr << kProgram << ": out of memory while making the shop packet; no file was changed\n";
-        return kExitInternal;
-      }
-      if (pdf.isEmpty()) {
-        std::cerr << kProgram << ": the shop packet could not be made; no file was changed\n";
-        return kExitInternal;
-      }
-      files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName),
-                       std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
-    }
-    if (options.labels) {
-      const bw::sheets::LabelSheet& sheet = *bw::sheets::FindLabelSheet(*options.labelSheet);
-      const std::vector<bw::sheets::PartLabelText> labels = bw::sheets::PartLabels(plan, options.project);
-      if (labels.empty()) {
-        std::cerr << kProgram << ": no part to label: " << bw::sheets::kLabelsName << " is not written\n";
-      } else {
-        QByteArray pdf;
-        try {
-          pdf = bw::sheets::LabelsPdf(labels, sheet, options.labelStart - 1,
-                                      QString::fromStdString(options.project + " - labels"));
-        } catch (const std::bad_alloc&) {
-          std::cerr << kProgram << ": out of memory while making the labels; no file was changed\n";
-          return kExitInternal;
-        }
-        if (pdf.isEmpty()) {
-          std::cerr << kProgram << ": the labels could not be made; no file was changed\n";
-          return kExitInternal;
-        }
-        files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kLabelsName),
-                         std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()))});
-      }
+  bw::cli::PacketRequest request;
+  request.dataFolder = options.dataFolder;
+  request.project = options.project;
+  request.previous = options.previous;
+  request.planDigest = bw::cli::PlanDigest(options.project, plan);
+  if (options.pdf) request.paper = options.paper;
+  if (options.labels) {
+    if (bw::sheets::PartLabels(plan, options.project).empty()) {
+      std::cerr << kProgram << ": no part to label: " << bw::sheets::kLabelsName << " is not written\n";
+    } else {
+      request.labelSheet = options.labelSheet;
+      request.labelStart = options.labelStart;
     }
   }
+  if (!request.paper && !request.labelSheet) return 0;
+  std::vector<std::string> documents;
+  if (const int status = MakePdfs(request, documents); status != 0) return status;
+  std::size_t next = 0;
+  if (request.paper)
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName), std::move(documents[next++])});
+  if (request.labelSheet)
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kLabelsName), std::move(documents[next++])});
   return 0;
 }
 
@@ -329,9 +329,11 @@ int Run(int argc, char* argv[]) {
   if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
   if ((options.labelSheet || options.labelStart != 1) && !options.labels)
     return UsageError("--label-sheet and --label-start need --labels");
+  // The paper by the system's locale, as the program's windows choose it.
+  const bool letter = bw::SystemUsesLetterPaper();
+  options.paper = letter ? "letter" : "a4";
   if (options.labels) {
-    if (!options.labelSheet)
-      options.labelSheet = bw::sheets::DefaultLabelSheet(bw::sheets::DefaultShopPacketPageSize().id() == QPageSize::Letter).id;
+    if (!options.labelSheet) options.labelSheet = bw::sheets::DefaultLabelSheet(letter).id;
     const int perPage = bw::sheets::FindLabelSheet(*options.labelSheet)->PerPage();
     if (options.labelStart > perPage)
       return UsageError("--label-start " + std::to_string(options.labelStart) + " is past the last label of a " +

@@ -9,6 +9,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -16,6 +17,7 @@ namespace bw::cli {
 namespace {
 
 volatile std::sig_atomic_t finishing = 0;
+volatile std::sig_atomic_t helper = 0;  // its process id; 0: none
 
 void WriteError(const char* text) {
 #ifdef _WIN32
@@ -26,9 +28,12 @@ void WriteError(const char* text) {
 #endif
 }
 
-// Only what a signal handler may call: removing files by name, writing to stderr, _Exit.
+// Only what a signal handler may call: removing files by name, kill, writing to stderr, _Exit.
 extern "C" void OnInterrupt(int signal) {
   if (finishing != 0) return;
+#ifndef _WIN32
+  if (helper != 0) kill(static_cast<pid_t>(helper), SIGTERM);
+#endif
   RemoveTemporariesInProgress();
   WriteError(signal == SIGINT ? "boxwright-cutlist: interrupted; no file was changed\n"
                               : "boxwright-cutlist: stopped by a signal; no file was changed\n");
@@ -53,5 +58,9 @@ void EndCleanlyOnInterrupt() {
 void FinishDespiteInterrupts() {
   finishing = 1;
 }
+
+void StopHelperOnInterrupt(long processId) { helper = static_cast<std::sig_atomic_t>(processId); }
+
+void HelperEnded() { helper = 0; }
 
 }  // namespace bw::cli

@@ -16,6 +16,7 @@
 
 #include "labels_pdf.h"
 #include "large_project.h"
+#include "locale_paper.h"
 #include "sheet_plan_test_support.h"
 #include "sheets/labels.h"
 #include "sheets/sheet_groups.h"
@@ -259,6 +260,17 @@ TEST_F(ShopPacketTest, PaperIsTheOneChosenInTheSaveDialog) {
   // The locale's paper is offered first.
   const QStringList offered = dialogs.shown.front().buttons;
   EXPECT_EQ(offered.front().contains("A4"), sheets::DefaultShopPacketPageSize().id() == QPageSize::A4);
+}
+
+// boxwright-cutlist picks its paper without Qt; it must pick what the windows pick through Qt
+// for the same locale.
+TEST(LocalePaperTest, TheCommandPicksThePaperQtPicksForEachLocale) {
+  for (const char* name : {"en_US.UTF-8", "en_US", "es_US.UTF-8", "haw_US", "en", "en_GB.UTF-8", "en_CA",
+                           "fr_CA.UTF-8", "es_MX", "de_DE@euro", "zh_CN.UTF-8", "es", "C", "C.UTF-8", "POSIX",
+                           "Metric", "en_UM"}) {
+    const bool letter = QLocale(QString::fromLatin1(name)).measurementSystem() == QLocale::ImperialUSSystem;
+    EXPECT_EQ(LocaleUsesLetterPaper(name), letter) << name;
+  }
 }
 
 TEST_F(ShopPacketTest, FailedSaveNamesThePathAndLeavesNoFile) {

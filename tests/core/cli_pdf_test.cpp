@@ -1,5 +1,6 @@
 // boxwright-cutlist --pdf and --labels write the shop packet and the part labels beside the
-// sheet plan with no display at all; without them the command never starts Qt.
+// sheet plan with no display at all. The command itself links no Qt: the PDFs come from
+// boxwright-packet, which it starts from its own folder only for them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -174,6 +175,50 @@ TEST_F(CutlistPdfTest, WithoutPdfNoPacketIsWritten) {
   ASSERT_EQ(Run(Data() + " Kitchen --sheets"), 0) << ReadBytes(root_ / "err.txt");
   EXPECT_FALSE(fs::exists(root_ / "data" / "ShopPacket.pdf"));
   EXPECT_EQ(ReadBytes(root_ / "err.txt"), "");
+}
+
+TEST_F(CutlistPdfTest, TheCommandLinksNoQt) {
+  const std::string listing = (root_ / "ldd.txt").string();
+  ASSERT_EQ(std::system(("ldd '" + std::string(BOXWRIGHT_CUTLIST_EXE) + "' > '" + listing + "'").c_str()), 0);
+  const std::string libraries = ReadBytes(listing);
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("Qt"), std::string::npos) << libraries;
+}
+
+// The packet program is taken from the command's own folder, never from the search path: a
+// copy of the command alone refuses the PDFs with the path it tried and writes nothing.
+TEST_F(CutlistPdfTest, WithoutThePacketProgramBesideIt_NothingIsWritten) {
+  const fs::path alone = root_ / "alone";
+  fs::create_directories(alone);
+  fs::copy_file(BOXWRIGHT_CUTLIST_EXE, alone / "boxwright-cutlist");
+  const fs::path built = fs::path(BOXWRIGHT_CUTLIST_EXE).parent_path();
+  const std::string command = "env PATH='" + built.string() + ":/usr/bin:/bin' '" + (alone / "boxwright-cutlist").string() +
+                              "' " + Data() + " Kitchen --pdf >'" + (root_ / "out.txt").string() + "' 2>'" +
+                              (root_ / "err.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(root_ / "err.txt"), "boxwright-cutlist: cannot start " + (alone / "boxwright-packet").string() +
+                                              ", which makes the PDFs: " + std::strerror(ENOENT) +
+                                              "; no file was changed\n");
+  EXPECT_EQ(ReadBytes(root_ / "out.txt"), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1);
+}
+
+// A packet program that finds another plan than the command's (the project was saved between
+// the two) makes no PDF: the packet must show the plan written beside it.
+TEST_F(CutlistPdfTest, ThePacketProgramRefusesAPlanOtherThanTheCommands) {
+  const std::string packet = (fs::path(BOXWRIGHT_CUTLIST_EXE).parent_path() / "boxwright-packet").string();
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + packet + "' " + Data() +
+                              " Kitchen 123abc --packet letter >'" + (root_ / "out.txt").string() + "' 2>'" +
+                              (root_ / "err.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(root_ / "err.txt"),
+            "boxwright-cutlist: the project's files changed while the PDFs were made; no file was changed; "
+            "run the command again\n");
+  EXPECT_EQ(ReadBytes(root_ / "out.txt"), "");
 }
 
 // Out of memory while the packet is made: exit 5 with a message and no file written, never an

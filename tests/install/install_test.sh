@@ -13,6 +13,7 @@ fail() { echo "FAIL: $*" >&2; failed=1; }
 # Every file an installation must hold, under its prefix, and nothing else.
 expected="bin/boxwright
 bin/boxwright-cutlist
+bin/boxwright-packet
 share/applications/boxwright.desktop
 share/boxwright/UserGuide.pdf
 share/doc/boxwright/copyright
@@ -27,6 +28,7 @@ check_tree() {  # $1: the prefix folder
   fi
   [ -x "$prefix/bin/boxwright" ] || fail "bin/boxwright is not executable"
   [ -x "$prefix/bin/boxwright-cutlist" ] || fail "bin/boxwright-cutlist is not executable"
+  [ -x "$prefix/bin/boxwright-packet" ] || fail "bin/boxwright-packet is not executable"
   head -c 5 "$prefix/share/boxwright/UserGuide.pdf" | grep -q '%PDF-' || fail "the guide is no PDF"
   grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/boxwright.svg" || fail "the icon is no SVG"
   local entry="$prefix/share/applications/boxwright.desktop"
@@ -43,6 +45,14 @@ case $mode in
     # The command-line companion runs from its installed place.
     out=$("$work/usr/bin/boxwright-cutlist" --help 2>&1) || fail "cutlist --help failed"
     echo "$out" | grep -q '^Usage: boxwright-cutlist' || fail "cutlist printed no usage: $out"
+    # It loads no Qt; for a PDF it starts the packet program installed beside it.
+    if ldd "$work/usr/bin/boxwright-cutlist" | grep -qi qt; then fail "boxwright-cutlist links Qt"; fi
+    mkdir "$work/data"
+    : > "$work/data/Empty.738"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=/usr/bin:/bin \
+      "$work/usr/bin/boxwright-cutlist" "$work/data" Empty --pdf >/dev/null 2>"$work/err.txt" ||
+      fail "cutlist --pdf failed: $(cat "$work/err.txt")"
+    head -c 5 "$work/data/ShopPacket.pdf" | grep -q '%PDF-' || fail "the installed command wrote no shop packet"
     ;;
   package)
     (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null)

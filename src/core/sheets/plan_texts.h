@@ -55,6 +55,9 @@ std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPla
 inline constexpr const char* kSheetPlanTextName = "SheetPlan.txt";
 inline constexpr const char* kSheetPlanCsvName = "SheetPlan.csv";
 inline constexpr const char* kSheetCutsCsvName = "SheetCuts.csv";
+// The printed plan: the shop packet and the part labels.
+inline constexpr const char* kShopPacketName = "ShopPacket.pdf";
+inline constexpr const char* kLabelsName = "Labels.pdf";
 inline constexpr std::string_view kSheetPlanCsvHeader =
     "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded";
 inline constexpr std::string_view kSheetCutsCsvHeader =

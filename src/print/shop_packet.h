@@ -5,7 +5,7 @@
 // together; a checklist of each cabinet's parts; page numbers on every page. Black on white,
 // so it reads well from any printer.
 //
-// Needs Qt Gui only (no widgets), so the command writes the same packet without a display.
+// Needs Qt Gui only (no widgets), so boxwright-packet makes the same packet without a display.
 #pragma once
 
 #include <QByteArray>
@@ -42,15 +42,7 @@ QByteArray ShopPacketPdf(const ShopPacketContent& content, const QPageSize& page
 void SaveShopPacket(const std::string& path, const ShopPacketContent& content,
                     const QPageSize& pageSize);
 
-inline constexpr const char* kShopPacketName = "ShopPacket.pdf";
-
-// For the command: the packet's bytes (empty when the PDF could not be made), made with Qt's
-// offscreen platform when no application object exists yet. Out of memory on the way throws
-// std::bad_alloc, leaving nothing behind that would fail again.
-QByteArray ShopPacketWithoutDisplay(const std::string& project, const SheetPlan& plan,
-                                    const MaterialSettings& settings);
-
-// For the command: the application object fonts and painting need, on Qt's offscreen
+// For boxwright-packet: the application object fonts and painting need, on Qt's offscreen
 // platform, when none exists yet (else nothing). Keep it while PDFs are written.
 std::unique_ptr<QGuiApplication> StartGuiWithoutDisplay();
 

@@ -5,7 +5,7 @@
 // from its title. Two blocks of text may run side by side, each going on over pages by itself,
 // or the text may run in newspaper columns.
 //
-// Needs Qt Gui only, so the command prints without a display.
+// Needs Qt Gui only, so boxwright-packet prints without a display.
 #pragma once
 
 #include <QFont>

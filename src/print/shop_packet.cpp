@@ -509,15 +509,6 @@ void SaveShopPacket(const std::string& path, const ShopPacketContent& content,
   WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-QByteArray ShopPacketWithoutDisplay(const std::string& project, const SheetPlan& plan,
-                                    const MaterialSettings& settings) {
-  std::unique_ptr<QGuiApplication> app = StartGuiWithoutDisplay();
-  const ShopPacketContent content{QString::fromStdString(project),
-                                  QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                  &plan, &settings};
-  return ShopPacketPdf(content, DefaultShopPacketPageSize());
-}
-
 std::unique_ptr<QGuiApplication> StartGuiWithoutDisplay() {
   if (QGuiApplication::instance() != nullptr) return nullptr;
   // Qt's own notes (a missing runtime folder and the like) are no concern of the command's
@@ -527,7 +518,7 @@ std::unique_ptr<QGuiApplication> StartGuiWithoutDisplay() {
   });
   // Fonts and painting need an application object; the offscreen platform needs no display.
   static int argc = 3;
-  static char name[] = "boxwright-cutlist";
+  static char name[] = "boxwright-packet";
   static char option[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, option, platform, nullptr};

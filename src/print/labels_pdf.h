@@ -4,7 +4,7 @@
 // and shows the part's outline with its grain and its banded edges, and a tick box. Long texts
 // wrap or get smaller; nothing is cut off.
 //
-// Needs Qt Gui only, so the command writes the same labels without a display.
+// Needs Qt Gui only, so boxwright-packet makes the same labels without a display.
 #pragma once
 
 #include <QByteArray>
@@ -21,8 +21,6 @@ class QPagedPaintDevice;
 class QPainter;
 
 namespace bw::sheets {
-
-inline constexpr const char* kLabelsName = "Labels.pdf";
 
 // One label laid out in `box` (device coordinates): its texts, each line with its box, the
 // part's outline and the tick box.
