@@ -226,6 +226,7 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
                    bw::sheets::SheetPlanCsv(plan)});
   files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName),
                    bw::sheets::SheetCutsCsv(plan)});
+  if (!options.pdf && !options.labels) return 0;
   bw::cli::PacketRequest request;
   request.dataFolder = options.dataFolder;
   request.project = options.project;
