@@ -116,7 +116,7 @@ struct StepContext {
     const auto hi = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
     Coord pieceLo = lo(node.region);
     for (std::size_t k = 0; k < index; ++k) {
-      if (steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
+      if (!steps[k].trim && steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
     }
     const Coord cut = sheet.cuts.at(static_cast<std::size_t>(s.number - 1)).position;
     const bool fenceLow = cut - pieceLo == s.fence;
@@ -160,6 +160,14 @@ const std::vector<SawRule>& SawRulesTable() {
          if (s.direction != CutDirection::Rip || c.job.saw.maxRip == 0) return false;
          const bool tooWide = std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
          return tooWide || CrosscutsApart(rest, c.job.kerf);
+       }},
+      {"no cut on a whole sheet takes off only waste, unless a part is too wide to rip",
+       [](const StepContext& c) {
+         const SawStep& s = c.Step();
+         if (!c.FirstOfSheet() || s.makes != StepMakes::Waste) return true;
+         const std::vector<Rect> rest = c.PartsInTheRest();
+         return s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 &&
+                std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
        }},
       {"no sliver narrower than the kerf is cut on its own",
        [](const StepContext& c) {
