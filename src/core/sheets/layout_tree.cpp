@@ -317,6 +317,14 @@ class Normalizer {
     Collect(0, root.rip ? usable.w : usable.h, pieces);
     const Coord along = root.rip ? usable.h : usable.w;
     int firstDirection = -1;  // of the sheet's first cut: 1 rip, 0 crosscut, -1 none
+    const Coord maxRip = job_.saw.maxRip;
+    if (job_.saw.firstCut == FirstCut::Any && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip &&
+        pieces[0].along < along && N(pieces[0].node).kind == Kind::Split && N(pieces[0].node).rip != root.rip &&
+        WidestPart(pieces[0].node) <= maxRip) {
+      // A piece too wide to rip that is crosscut apart: where the saw may, it is crosscut
+      // first, so the waste beside it comes off each of its pieces last, not off the sheet.
+      pieces[0].along = along;
+    }
     if (pieces.size() == 1 && pieces[0].along == along) {
       // One piece fills the sheet's width: the first cut is made within it.
       const Node& only = N(pieces[0].node);
