@@ -48,6 +48,7 @@ class Beam {
       : job_(job), kerf_(job.kerf) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
     ripFirst_ = ripFirst;
+    maxRip_ = job.saw.maxRip;
     extent1_ = ripFirst ? usable.h : usable.w;
     extent2_ = ripFirst ? usable.w : usable.h;
     sheetArea_ = usable.Area();
@@ -182,7 +183,7 @@ class Beam {
         s.move = Move::SamePiece;
         s.u = from.u + kerf_ + shape.e1;
         s.r = std::max(from.r, shape.e2);
-        if (from.a1 + s.u <= extent1_ && from.a2 + s.r <= extent2_) {
+        if (from.a1 + s.u <= extent1_ && from.a2 + s.r <= extent2_ && RipFits(s)) {
           s.s = std::max(from.s, s.u);
           Add(s, bound);
           anyFits = true;
@@ -196,7 +197,7 @@ class Beam {
         s.r = shape.e2;
         s.u = shape.e1;
         s.s = std::max(from.s, shape.e1);
-        if (s.a2 + s.r <= extent2_ && from.a1 + s.s <= extent1_) {
+        if (s.a2 + s.r <= extent2_ && from.a1 + s.s <= extent1_ && RipFits(s)) {
           Add(s, bound);
           anyFits = true;
         }
@@ -210,7 +211,7 @@ class Beam {
         s.a2 = 0;
         s.r = shape.e2;
         s.u = shape.e1;
-        if (s.a1 + s.s <= extent1_) {
+        if (s.a1 + s.s <= extent1_ && RipFits(s)) {
           Add(s, bound);
           anyFits = true;
         }
@@ -234,9 +235,13 @@ class Beam {
       s.a2 = 0;
       s.r = shape.e2;
       s.u = shape.e1;
-      Add(s, bound);
+      if (RipFits(s)) Add(s, bound);
     }
   }
+
+  // No rip wider than the fence allows: a strip when the sheet is ripped first, else a piece
+  // ripped off its strip.
+  bool RipFits(const State& s) const { return maxRip_ <= 0 || (ripFirst_ ? s.s : s.r) <= maxRip_; }
 
   void Add(State s, int bound) {
     const Coord current = (s.a1 * extent2_) + (s.s * s.a2) + (s.u * s.r);
@@ -256,6 +261,7 @@ class Beam {
   const Job& job_;
   Coord kerf_;
   bool ripFirst_ = true;
+  Coord maxRip_ = 0;
   Coord extent1_ = 0, extent2_ = 0, sheetArea_ = 0, totalArea_ = 0;
   int copies_ = 0;
   std::vector<int> items_;   // per type: the item

@@ -393,11 +393,12 @@ class SawCheck {
         break;
       case StepMakes::Waste: {
         // Waste goes to the fence only off a piece that cannot be ripped at its parts' sizes
-        // instead: it holds a part too wide for the fence, or must be crosscut apart first.
+        // instead: it holds a part too wide for the fence, or (not the whole sheet) must be
+        // crosscut apart first.
         const int rest = ChildAt(n, s.lo, s.hi);
         const bool allowed = rip && job_.saw.maxRip > 0 && rest >= 0 && Tight(rest, rip) &&
                              s.hi - s.lo > job_.saw.maxRip && f >= kerf &&
-                             (WidestPart(rest) > job_.saw.maxRip || CrosscutApartFirst(rest));
+                             (WidestPart(rest) > job_.saw.maxRip || (!first && CrosscutApartFirst(rest)));
         if (!allowed) {
           Problem(name + (first ? " removes only waste from a whole sheet" : " removes only waste"));
         }

@@ -27,7 +27,8 @@ void Solution::RemoveSheet(const Job& job, std::size_t index) {
   sheets.erase(sheets.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-Inserter::Inserter(const Job& job) : job_(job), stocks_(job.usable.size()) {
+Inserter::Inserter(const Job& job)
+    : job_(job), stocks_(job.usable.size()), stripsFirst_(job.saw.firstCut == FirstCut::Rip && job.saw.maxRip > 0) {
   const PackJob& source = *job.source;
   const std::size_t items = source.items.size();
   cuttable_.assign(items * stocks_, 0);
@@ -188,7 +189,9 @@ void Inserter::Options(const Tree& tree, int sheet, int item, std::vector<Option
         const Coord lw = alongY ? across : along, lh = alongY ? along : across;
         return Usable(lw, lh) ? along * across : 0;
       };
-      const bool acrossValid = a < la && b < lb;
+      // A table saw rips the whole sheet into strips first: no part is crosscut off the sheet
+      // across its whole width.
+      const bool acrossValid = a < la && b < lb && !(space.parent == 0 && alongY && stripsFirst_);
       bool useAlong = true, useAcross = acrossValid;
       if (rules.split != SplitRule::LeastWaste) {
         // The cut beside the part runs the leftover's length (X) first, or its width.

@@ -123,6 +123,7 @@ class Inserter {
 
   const Job& job_;
   std::size_t stocks_ = 0;
+  bool stripsFirst_ = false;  // the sheet is ripped into strips before any crosscut
   std::vector<char> cuttable_;
   std::vector<int> stockOrder_;  // cheapest per area first, then the larger
   std::vector<std::pair<Coord, Coord>> frontier_;  // the least sizes still to place

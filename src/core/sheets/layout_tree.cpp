@@ -312,10 +312,19 @@ class Normalizer {
   bool Run() {
     const Node& root = tree_.node(0);
     const Rect usable{root.x, root.y, root.w, root.h};
+    sheet_ = usable;
     std::vector<Piece> pieces;
     Collect(0, root.rip ? usable.w : usable.h, pieces);
     const Coord along = root.rip ? usable.h : usable.w;
     int firstDirection = -1;  // of the sheet's first cut: 1 rip, 0 crosscut, -1 none
+    const Coord maxRip = job_.saw.maxRip;
+    if (job_.saw.firstCut == FirstCut::Any && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip &&
+        pieces[0].along < along && N(pieces[0].node).kind == Kind::Split && N(pieces[0].node).rip != root.rip &&
+        WidestPart(pieces[0].node) <= maxRip) {
+      // A piece too wide to rip that is crosscut apart: where the saw may, it is crosscut
+      // first, so the waste beside it comes off each of its pieces last, not off the sheet.
+      pieces[0].along = along;
+    }
     if (pieces.size() == 1 && pieces[0].along == along) {
       // One piece fills the sheet's width: the first cut is made within it.
       const Node& only = N(pieces[0].node);
@@ -359,6 +368,15 @@ class Normalizer {
     if (count > 1) along += job_.kerf * (count - 1);
     (node.rip ? tightH_[i] : tightW_[i]) = along;
     (node.rip ? tightW_[i] : tightH_[i]) = across;
+  }
+
+  // The widest part (across the sheet's length) under a node.
+  Coord WidestPart(int n) const {
+    const Node& node = N(n);
+    if (node.kind == Kind::Item) return node.h;
+    Coord widest = 0;
+    for (int c = node.first; c >= 0; c = N(c).next) widest = std::max(widest, WidestPart(c));
+    return widest;
   }
 
   Coord TightAlong(int n, bool alongY) const {
@@ -446,7 +464,15 @@ class Normalizer {
     Coord used = 0;
     for (const Piece& p : pieces) used += p.along;
     if (!pieces.empty()) used += job_.kerf * static_cast<Coord>(pieces.size() - 1);
-    if (alongY) CheckRips(pieces, hi - lo - used);
+    if (alongY) {
+      CheckRips(pieces, hi - lo - used);
+      // The whole sheet's first rip takes off waste only beside a part too wide for the fence.
+      const Coord maxRip = job_.saw.maxRip;
+      if (region == sheet_ && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip && hi - lo > used &&
+          WidestPart(pieces[0].node) <= maxRip) {
+        ok_ = false;
+      }
+    }
 
     CutNode split;
     split.kind = CutNode::Kind::Split;
@@ -508,6 +534,7 @@ class Normalizer {
   std::vector<Coord> tightW_, tightH_;
   bool ok_ = true;
   int rips_ = 0, crosscuts_ = 0;
+  Rect sheet_;  // the trimmed sheet
 };
 
 }  // namespace

@@ -276,7 +276,7 @@ class Packer {
 
   // On one stock size, three-stage layouts by beam search often beat the greedy ones.
   void Beam() {
-    if (job_.stocks.size() != 1 || job_.stocks[0].available >= 0 || job_.saw.maxRip > 0 ||
+    if (job_.stocks.size() != 1 || job_.stocks[0].available >= 0 ||
         !best_.unplaced.empty() || items_.empty() || items_.size() > kBeamCopies || budget_ <= 0 ||
         Cancelled(options_)) {
       return;

@@ -230,13 +230,13 @@ TEST(OptimizerPropertyTest, ReplanWithRemovedOrSmallerPartsNeverCostsMoreAndKeep
       if (!sheet.placements.empty()) startCost.sheets.push_back(sheet);
     }
     // A part the earlier plan left out (too large, or the stock on hand used up) may fit now
-    // and rightly cost more; the promise is about plans that placed every part. With a largest
-    // rip, a smaller part can leave an old sheet with a sliver the saw cannot rip beside a wide
-    // piece: those parts are packed afresh, and the promise does not hold.
-    if (!first.unplaced.empty() || before.saw.maxRip > 0) return;
-    // Never dearer, and at the same cost never more pieces.
+    // and rightly cost more; the promise is about plans that placed every part.
+    if (!first.unplaced.empty()) return;
+    // Never dearer, and at the same cost never more pieces. With a largest rip, a smaller part
+    // can leave an old sheet with waste beside a wide part that is too wide for the fence: those
+    // parts are packed afresh, and may cost more.
     const auto price = [&](const PackResult& r) { return std::make_pair(std::get<2>(Merit(after, r)), r.sheets.size()); };
-    RC_ASSERT(price(second) <= price(startCost));
+    if (before.saw.maxRip == 0) RC_ASSERT(price(second) <= price(startCost));
     if (price(second) == price(startCost)) {
       // As good a plan: every sheet whose parts did not change is there as it was, in order.
       std::size_t at = 0;

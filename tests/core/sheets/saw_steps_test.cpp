@@ -107,6 +107,14 @@ struct StepContext {
     }
     return !Step().trim;
   }
+  // Whether the step is a rip and a part beyond it is too wide for the fence.
+  bool RipsWasteBesideAPartTooWideToRip() const {
+    const std::vector<Rect> rest = PartsInTheRest();
+    if (rest.empty()) return false;
+    const Coord maxRip = job.saw.maxRip;
+    return Step().direction == CutDirection::Rip && maxRip > 0 &&
+           std::any_of(rest.begin(), rest.end(), [maxRip](const Rect& r) { return r.h > maxRip; });
+  }
   // The parts still in the piece on the far side of the step's cut from its fence.
   std::vector<Rect> PartsInTheRest() const {
     const SawStep& s = Step();
@@ -116,7 +124,7 @@ struct StepContext {
     const auto hi = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
     Coord pieceLo = lo(node.region);
     for (std::size_t k = 0; k < index; ++k) {
-      if (steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
+      if (!steps[k].trim && steps[k].piece == s.piece) pieceLo = sheet.cuts.at(static_cast<std::size_t>(steps[k].number - 1)).position + job.kerf;
     }
     const Coord cut = sheet.cuts.at(static_cast<std::size_t>(s.number - 1)).position;
     const bool fenceLow = cut - pieceLo == s.fence;
@@ -157,9 +165,13 @@ const std::vector<SawRule>& SawRulesTable() {
          if (s.trim || s.makes != StepMakes::Waste) return true;
          const std::vector<Rect> rest = c.PartsInTheRest();
          if (rest.empty()) return true;
-         if (s.direction != CutDirection::Rip || c.job.saw.maxRip == 0) return false;
-         const bool tooWide = std::any_of(rest.begin(), rest.end(), [&](const Rect& r) { return r.h > c.job.saw.maxRip; });
-         return tooWide || CrosscutsApart(rest, c.job.kerf);
+         return c.RipsWasteBesideAPartTooWideToRip() ||
+                (s.direction == CutDirection::Rip && c.job.saw.maxRip > 0 && CrosscutsApart(rest, c.job.kerf));
+       }},
+      {"no cut on a whole sheet takes off only waste, unless a part is too wide to rip",
+       [](const StepContext& c) {
+         const SawStep& s = c.Step();
+         return !c.FirstOfSheet() || s.makes != StepMakes::Waste || c.RipsWasteBesideAPartTooWideToRip();
        }},
       {"no sliver narrower than the kerf is cut on its own",
        [](const StepContext& c) {
@@ -218,6 +230,37 @@ TEST(SawStepsTest, RandomJobsKeepEverySawRule) {
         if (s.restIs == StepRest::Part) ++traced.at(static_cast<std::size_t>(s.restPlacement));
       }
       EXPECT_EQ(traced, std::vector<int>(sheet.placements.size(), 1)) << "run " << run;
+    }
+  }
+}
+
+TEST(SawStepsTest, NoSawTakesWasteOffAWholeSheetBesideColumnsThatAreCrosscutApart) {
+  // Two columns of two parts each, 47 1/8 and 46 5/8 wide, with no rip line in common: cutting
+  // them apart first would need the 3/4 beside them ripped off the whole sheet on its own.
+  PackJob job;
+  job.stocks = {{96 * kInch, 48 * kInch}};
+  job.kerf = kInch / 8;
+  const Coord length = 30 * kInch, low = 23 * kInch + kInch / 2, high = 22 * kInch + kInch / 2;
+  job.items = {{1, length, low, 2, false}, {2, length, high, 1, false}, {3, length, 24 * kInch, 1, false}};
+  const Coord second = length + job.kerf;
+  SheetLayout sheet;
+  sheet.placements.push_back({0, {0, 0, length, low}, false});
+  sheet.placements.push_back({0, {0, low + job.kerf, length, low}, false});
+  sheet.placements.push_back({1, {second, 0, length, high}, false});
+  sheet.placements.push_back({2, {second, high + job.kerf, length, 24 * kInch}, false});
+  for (const FirstCut first : {FirstCut::Rip, FirstCut::Any}) {
+    job.saw = {first, 24 * kInch};
+    BuildCutTree(job, sheet);
+    PackResult columns;
+    columns.sheets.push_back(sheet);
+    EXPECT_TRUE(Mentions(CheckLayout(job, columns), "removes only waste from a whole sheet")) << static_cast<int>(first);
+    // The packer lays the same parts out so that the sheet's first cut makes a strip or a part.
+    const PackResult packed = Pack(job);
+    ASSERT_TRUE(CheckLayout(job, packed).empty()) << CheckLayout(job, packed).front();
+    for (const SheetLayout& packedSheet : packed.sheets) {
+      const std::vector<SawStep> steps = SawSteps(job, packedSheet);
+      ASSERT_FALSE(steps.empty());
+      EXPECT_NE(steps.front().makes, StepMakes::Waste) << static_cast<int>(first);
     }
   }
 }
