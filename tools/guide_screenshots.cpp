@@ -42,6 +42,7 @@
 #include "sheet_plan_window.h"
 #include "project_files.h"
 #include "project_manager_window.h"
+#include "qt_windows.h"
 #include "record_file.h"
 #include "records.h"
 #include "settings_store.h"
@@ -212,7 +213,8 @@ int main(int argc, char* argv[]) {
   InertShell shell;
   bw::ErrorLog log(scratch.filePath(QStringLiteral("log.txt")).toStdString());
   bw::SettingsStore settings(scratch.filePath(QStringLiteral("Boxwright.conf")));
-  bw::AppContext context{state, dialogs, shell, &log, &settings};
+  bw::QtWindows windows(state, dialogs, shell, &log, &settings);
+  bw::AppContext& context = windows.Context();
   bw::SetHintsShown(true);
 
   Camera camera{output};

@@ -14,9 +14,9 @@ struct AppContext {
   AppState& state;
   Dialogs& dialogs;
   Shell& shell;
+  Windows& windows;                   // opens every other window
   ErrorLog* log = nullptr;            // the run's error log, when one is open
   SettingsStore* settings = nullptr;  // the per-user settings
-  Windows* windows = nullptr;         // opens the other windows; the real ones when unset
 };
 
 }  // namespace bw

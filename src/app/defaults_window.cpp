@@ -844,10 +844,8 @@ void Tfm_Default::UserGuide1Click() {
   if (!OpenUserGuide(ctx_.shell)) CusErr(ctx_.dialogs, this, 9504);
 }
 
-// The about box and the disclaimer open through the context's windows; without them (a window
-// under test on its own) nothing opens.
 void Tfm_Default::AboutClick() {
-  if (ctx_.windows != nullptr) ctx_.windows->OpenAbout(this);
+  ctx_.windows.OpenAbout(this);
 }
 
 void Tfm_Default::Status0Click() {
@@ -855,7 +853,7 @@ void Tfm_Default::Status0Click() {
 }
 
 void Tfm_Default::Status1Click() {
-  if (ctx_.windows != nullptr) ctx_.windows->OpenDisclaimer(this);
+  ctx_.windows.OpenDisclaimer(this);
 }
 
 }  // namespace bw

@@ -1,7 +1,6 @@
 // Start-up: one copy per user, the project manager window, the event loop until it closes.
 #include <QApplication>
 
-#include "app_context.h"
 #include "app_state.h"
 #include "application.h"
 #include "error_log.h"
@@ -31,11 +30,10 @@ int main(int argc, char* argv[]) {
   bw::QtShell shell;
   bw::ErrorLog log(bw::ErrorLogPath().toStdString());
   bw::SettingsStore settings;
-  bw::AppContext context{state, dialogs, shell, &log, &settings};
-  bw::QtWindows windows(context);
+  bw::QtWindows windows(state, dialogs, shell, &log, &settings);
 
   fonts.Finish();
-  bw::TfmMain window(context);
+  bw::TfmMain window(windows.Context());
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });
   bw::StartupProbe::WatchIfAsked(&window);

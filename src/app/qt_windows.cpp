@@ -1,9 +1,9 @@
 #include "qt_windows.h"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "about_window.h"
@@ -17,21 +17,15 @@
 #include "materials_window.h"
 #include "project_loader.h"
 #include "sheet_plan_window.h"
-#include "sheets/parts.h"
 #include "support_window.h"
 #include "update_window.h"
 #include "window_common.h"
 
 namespace bw {
 
-QtWindows::QtWindows(AppContext& context) : ctx_(context) {
-  if (ctx_.windows == nullptr) ctx_.windows = this;
-}
-
-QtWindows::~QtWindows() {
-  // A window made later with the same context must not reach a destroyed one.
-  if (ctx_.windows == this) ctx_.windows = nullptr;
-}
+QtWindows::QtWindows(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log,
+                     SettingsStore* settings)
+    : ctx_{state, dialogs, shell, *this, log, settings} {}
 
 void QtWindows::RunRemembered(QDialog& window, const QString& key) {
   if (ctx_.settings != nullptr) RestoreWindowPlace(&window, *ctx_.settings, key);
@@ -91,25 +85,12 @@ void QtWindows::OpenSheetPlan(QWidget* parent) {
   window.exec();
 }
 
-void QtWindows::OpenMaterials(QWidget* parent) {
+bool QtWindows::OpenMaterials(QWidget* parent, std::vector<std::string> partNames) {
   const AppState& state = ctx_.state;
-  std::vector<std::string> names;
-  try {
-    // Part names of the drawer and tall-unit settings too, when the file can be read.
-    const LoadedExtras extras = LoadProjectExtras(state.COM_DATAPATH, state.COM_PRJNAME);
-    for (const sheets::SheetPart& part :
-         sheets::DerivePartList(ReadProjectRecords(state.PRJFILE.Path()).cabinets, state.DEFDATA,
-                                extras.extras)) {
-      if (part.kind != sheets::StockKind::SheetGoods && part.kind != sheets::StockKind::Board)
-        continue;
-      if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
-        names.push_back(part.ruleName);
-    }
-  } catch (const std::exception&) {
-    // Without the part names the window still edits the materials and the rules it has.
-  }
-  sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, names, parent);
+  sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, std::move(partNames),
+                                 parent);
   window.exec();
+  return window.SavedAny();
 }
 
 }  // namespace bw

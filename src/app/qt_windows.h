@@ -1,6 +1,7 @@
 // The program's real windows behind the Windows interface.
 #pragma once
 
+#include "app_context.h"
 #include "windows.h"
 
 class QDialog;
@@ -8,16 +9,16 @@ class QString;
 
 namespace bw {
 
-struct AppContext;
-
-class QtWindows : public Windows {
+class QtWindows final : public Windows {
  public:
-  // The windows opened are handed `context`; a context without a Windows gets this one, so
-  // windows opened from opened windows come back here.
-  explicit QtWindows(AppContext& context);
-  ~QtWindows() override;
+  // Every window opened is handed Context(): the services given here, and this as the way to
+  // open further windows, so windows opened from opened windows come back here.
+  QtWindows(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log = nullptr,
+            SettingsStore* settings = nullptr);
   QtWindows(const QtWindows&) = delete;
   QtWindows& operator=(const QtWindows&) = delete;
+
+  AppContext& Context() { return ctx_; }
 
   void OpenCabinetInput(QWidget* parent) override;
   void OpenDefaults(QWidget* parent) override;
@@ -26,13 +27,13 @@ class QtWindows : public Windows {
   bool OpenSupport(QWidget* parent) override;
   bool OpenUpdate(UpdateChecker& checker, QWidget* parent) override;
   void OpenSheetPlan(QWidget* parent) override;
-  void OpenMaterials(QWidget* parent) override;
+  bool OpenMaterials(QWidget* parent, std::vector<std::string> partNames) override;
 
  private:
   // Shows a main window modally where the user left it last time, and remembers its place.
   void RunRemembered(QDialog& window, const QString& key);
 
-  AppContext& ctx_;
+  AppContext ctx_;
 };
 
 }  // namespace bw

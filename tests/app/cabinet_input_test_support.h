@@ -177,7 +177,7 @@ class CabinetInputTest : public ::testing::Test {
   ScriptedDialogs dialogs;
   RecordingShell shell;
   ScriptedWindows windows;  // the windows this one opens, recorded
-  AppContext ctx{state, dialogs, shell, nullptr, nullptr, &windows};
+  AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<Tfm_Input> window;
 };
 

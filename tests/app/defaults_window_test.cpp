@@ -159,7 +159,7 @@ class DefaultsWindowTest : public ::testing::Test {
   ScriptedDialogs dialogs_;
   RecordingShell shell_;
   ScriptedWindows windows_;  // the windows this one opens, recorded
-  AppContext ctx_{state_, dialogs_, shell_, nullptr, nullptr, &windows_};
+  AppContext ctx_{state_, dialogs_, shell_, windows_};
   std::unique_ptr<Tfm_Default> window_;
 };
 

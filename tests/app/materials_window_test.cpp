@@ -20,6 +20,7 @@
 #include "app_state.h"
 #include "materials_window.h"
 #include "scripted_dialogs.h"
+#include "scripted_windows.h"
 #include "sheets/materials.h"
 
 namespace bw::test {
@@ -72,7 +73,8 @@ class MaterialsWindowTest : public ::testing::Test {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  ScriptedWindows windows;
+  AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<MaterialsWindow> window;
 };
 

@@ -85,8 +85,7 @@ class ProjectManagerTest : public ::testing::Test {
     log_ = std::make_unique<ErrorLog>(
         root_.filePath(QStringLiteral("log/Boxwright.txt")).toStdString());
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
-    context_->windows = &windows_;
+        AppContext{state_, dialogs_, shell_, windows_, log_.get(), settings_.get()});
   }
 
   void TearDown() override {

@@ -24,6 +24,8 @@ class ScriptedWindows : public Windows {
   std::function<void()> whileOpen;
   bool supportSends = false;
   bool updateStarts = false;
+  bool materialsSaved = false;
+  std::vector<std::string> materialPartNames;  // the part names the materials were opened with
 
   int count(const std::string& window) const {
     int n = 0;
@@ -44,7 +46,11 @@ class ScriptedWindows : public Windows {
     return updateStarts;
   }
   void OpenSheetPlan(QWidget* parent) override { Open("sheet plan", parent); }
-  void OpenMaterials(QWidget* parent) override { Open("materials", parent); }
+  bool OpenMaterials(QWidget* parent, std::vector<std::string> partNames) override {
+    materialPartNames = std::move(partNames);
+    Open("materials", parent);
+    return materialsSaved;
+  }
 
  protected:
   virtual void Open(const std::string& window, QWidget* parent) {

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "sheet_plan_test_support.h"
 #include "sheet_view.h"
@@ -420,6 +421,31 @@ TEST_F(SheetPlanTest, PlanAfterAnEditStartsFromTheLastOne) {
   cabinets.front().OVWIDE -= 3;
   Open(cabinets);
   EXPECT_LE(window->SheetCount(), before);
+}
+
+// The Materials button opens the materials over the plan, with the plan's part names; the plan
+// is made again only when a change was saved, and then from the file as saved.
+TEST_F(SheetPlanTest, MaterialsOpenOverThePlanAndASavedChangeIsPlannedAgain) {
+  Open(Kitchen());
+  auto* materials = window->findChild<QPushButton*>("btnMaterials");
+  ASSERT_NE(materials, nullptr);
+  QTest::mouseClick(materials, Qt::LeftButton);
+  ASSERT_EQ(windows.count("materials"), 1);
+  EXPECT_EQ(windows.opened[0].parent, window.get());
+  const std::vector<std::string>& names = windows.materialPartNames;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "C-Bottom"), 1);
+  EXPECT_FALSE(window->Planning()) << "nothing saved, nothing planned again";
+
+  windows.materialsSaved = true;
+  windows.whileOpen = [this] {
+    WriteFile("Materials.json", R"({"materials": [{"name": "Birch", "thicknesses": ["3/4", "1/2", "1/4"],
+                                    "stock": [{"length": "96", "width": "48"}]}]})");
+  };
+  QTest::mouseClick(materials, Qt::LeftButton);
+  WaitForPlan();
+  const auto& plans = window->Plan().materials;
+  EXPECT_TRUE(std::any_of(plans.begin(), plans.end(),
+                          [](const sheets::MaterialPlan& m) { return m.material.name == "Birch"; }));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ struct Workshop {
     settings = std::make_unique<SettingsStore>(root.filePath("Boxwright.conf"));
     log = std::make_unique<ErrorLog>(root.filePath("log.txt").toStdString());
     ctx = std::make_unique<AppContext>(
-        AppContext{state, dialogs, shell, log.get(), settings.get(), &windows});
+        AppContext{state, dialogs, shell, windows, log.get(), settings.get()});
     state.COM_DATAPATH = data.toStdString();
     state.COM_DEFLOCN = DefaultsFilePath(state.COM_DATAPATH);
     state.COM_PRJNAME = "Kitchen";

@@ -346,7 +346,7 @@ void Tfm_Input::DeleteRecord(std::int32_t record) {
 }
 
 void Tfm_Input::btnCabDefaultsClick() {
-  OpenOther(&Windows::OpenDefaults);
+  ctx_.windows.OpenDefaults(this);
   AfterModalWindow();
 }
 

@@ -1301,7 +1301,7 @@ void Tfm_Input::UserGuide1Click() {
 }
 
 void Tfm_Input::AboutClick() {
-  OpenOther(&Windows::OpenAbout);
+  ctx_.windows.OpenAbout(this);
   AfterModalWindow();
 }
 
@@ -1314,12 +1314,8 @@ void Tfm_Input::Status0Click() {
 }
 
 void Tfm_Input::Status1Click() {
-  OpenOther(&Windows::OpenDisclaimer);
+  ctx_.windows.OpenDisclaimer(this);
   AfterModalWindow();
-}
-
-void Tfm_Input::OpenOther(void (Windows::*opener)(QWidget* parent)) {
-  if (ctx_.windows != nullptr) (ctx_.windows->*opener)(this);
 }
 
 }  // namespace bw

@@ -62,7 +62,6 @@ struct AppContext;
 struct AppState;
 class StatusBar;
 class ValueLabel;
-class Windows;
 
 class Tfm_Input : public QDialog {
   Q_OBJECT
@@ -289,9 +288,6 @@ class Tfm_Input : public QDialog {
 
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
   bool RunNameDialog();
-  // Opens another window modally over this one through the context's windows; without them
-  // (a window under test on its own) nothing opens.
-  void OpenOther(void (Windows::*opener)(QWidget* parent));
 
  private:
   // --- The field table (cabinet_input_fields.cpp) -------------------------------------------

@@ -32,7 +32,6 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
-#include "materials_window.h"
 #include "record_file.h"
 #include "reports.h"
 #include "safe_write.h"
@@ -40,6 +39,7 @@
 #include "labels_pdf.h"
 #include "shell.h"
 #include "shop_packet.h"
+#include "windows.h"
 #include "sheets/labels.h"
 
 namespace bw::sheets {
@@ -789,20 +789,8 @@ void SheetPlanWindow::ExportPartsCsv() {
   SetValue(lbPlanStatus, QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
 }
 
-bool SheetPlanWindow::RunMaterialsWindow() {
-  std::vector<std::string> names;
-  for (const SheetPart& part : parts_) {
-    if (part.kind != StockKind::SheetGoods && part.kind != StockKind::Board) continue;
-    if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
-      names.push_back(part.ruleName);
-  }
-  MaterialsWindow window(ctx_, project_.dataFolder, project_.project, names, this);
-  window.exec();
-  return window.SavedAny();
-}
-
 void SheetPlanWindow::OpenMaterials() {
-  if (!RunMaterialsWindow()) return;
+  if (!ctx_.windows.OpenMaterials(this, MaterialRuleNames(parts_))) return;
   LoadMaterialSettings();
   Replan();
 }
