@@ -23,7 +23,7 @@
 #include "app_state.h"
 #include "dialogs.h"
 #include "qt_shell.h"
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 #include "update_check.h"
 #include "update_window.h"
 
@@ -89,8 +89,8 @@ int Fetch(const QString& mode, quint16 port) {
   bw::AppState state;
   PrintedDialogs dialogs;
   bw::QtShell shell;
-  bw::QtWindows windows(state, dialogs, shell);
-  bw::AppContext& ctx = windows.Context();
+  bw::QtWindowOpener opener(state, dialogs, shell);
+  bw::AppContext& ctx = opener.Context();
   bw::UpdateChecker checker(ctx, QStringLiteral("https://127.0.0.1:%1/").arg(port));
   checker.SetAppVersion("1.0.0.0");
   checker.SetTempBase(temp.path());

@@ -42,7 +42,7 @@
 #include "sheet_plan_window.h"
 #include "project_files.h"
 #include "project_manager_window.h"
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 #include "record_file.h"
 #include "records.h"
 #include "settings_store.h"
@@ -213,8 +213,8 @@ int main(int argc, char* argv[]) {
   InertShell shell;
   bw::ErrorLog log(scratch.filePath(QStringLiteral("log.txt")).toStdString());
   bw::SettingsStore settings(scratch.filePath(QStringLiteral("Boxwright.conf")));
-  bw::QtWindows windows(state, dialogs, shell, &log, &settings);
-  bw::AppContext& context = windows.Context();
+  bw::QtWindowOpener opener(state, dialogs, shell, &log, &settings);
+  bw::AppContext& context = opener.Context();
   bw::SetHintsShown(true);
 
   Camera camera{output};

@@ -8,13 +8,13 @@ class Dialogs;
 class Shell;
 class ErrorLog;       // src/core/error_log.h
 class SettingsStore;  // src/app/settings_store.h
-class Windows;        // src/app/windows.h
+class WindowOpener;   // src/app/window_opener.h
 
 struct AppContext {
   AppState& state;
   Dialogs& dialogs;
   Shell& shell;
-  Windows& windows;                   // opens every other window
+  WindowOpener& windowOpener;         // opens every other window
   ErrorLog* log = nullptr;            // the run's error log, when one is open
   SettingsStore* settings = nullptr;  // the per-user settings
 };

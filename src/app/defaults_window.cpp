@@ -38,7 +38,7 @@
 #include "visible_text.h"
 #include "widget_helpers.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -845,7 +845,7 @@ void Tfm_Default::UserGuide1Click() {
 }
 
 void Tfm_Default::AboutClick() {
-  ctx_.windows.OpenAbout(this);
+  ctx_.windowOpener.OpenAbout(this);
 }
 
 void Tfm_Default::Status0Click() {
@@ -853,7 +853,7 @@ void Tfm_Default::Status0Click() {
 }
 
 void Tfm_Default::Status1Click() {
-  ctx_.windows.OpenDisclaimer(this);
+  ctx_.windowOpener.OpenDisclaimer(this);
 }
 
 }  // namespace bw

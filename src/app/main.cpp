@@ -8,7 +8,7 @@
 #include "project_manager_window.h"
 #include "qt_dialogs.h"
 #include "qt_shell.h"
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 #include "settings_store.h"
 #include "single_instance.h"
 #include "startup_probe.h"
@@ -30,10 +30,10 @@ int main(int argc, char* argv[]) {
   bw::QtShell shell;
   bw::ErrorLog log(bw::ErrorLogPath().toStdString());
   bw::SettingsStore settings;
-  bw::QtWindows windows(state, dialogs, shell, &log, &settings);
+  bw::QtWindowOpener opener(state, dialogs, shell, &log, &settings);
 
   fonts.Finish();
-  bw::TfmMain window(windows.Context());
+  bw::TfmMain window(opener.Context());
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });
   bw::StartupProbe::WatchIfAsked(&window);

@@ -34,7 +34,7 @@
 #include "paths.h"
 #include "project_files.h"
 #include "project_maintenance.h"
-#include "windows.h"
+#include "window_opener.h"
 #include "settings_store.h"
 #include "shell.h"
 #include "update_window.h"
@@ -340,7 +340,7 @@ void TfmMain::FollowDataFolder() {
 void TfmMain::AskAboutLoggedErrors() {
   if (ctx_.log == nullptr || !ctx_.log->OpenErrLog()) return;
   InformUser(ctx_.dialogs, this, *ctx_.log,
-             [this](QWidget* parent) { return ctx_.windows.OpenSupport(parent); });
+             [this](QWidget* parent) { return ctx_.windowOpener.OpenSupport(parent); });
 }
 
 void TfmMain::ShowFolderPrompt() {
@@ -432,7 +432,7 @@ void TfmMain::btnOpenClick() {
   state.COM_PRJNAME = name;
   state.COM_CURPROJ = name;
   GetDefault(state);
-  RunModal([this] { ctx_.windows.OpenCabinetInput(this); });
+  RunModal([this] { ctx_.windowOpener.OpenCabinetInput(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
@@ -463,7 +463,7 @@ void TfmMain::btnNewProjectClick() {
   // The new project's defaults record exists before its defaults window shows, whatever
   // that window does.
   GetDefault(state);
-  RunModal([this] { ctx_.windows.OpenDefaults(this); });
+  RunModal([this] { ctx_.windowOpener.OpenDefaults(this); });
   SetHints(miShow, miHide, HintsShown());
   SetOpenCaption(typed);
   edNewProj->clear();
@@ -557,14 +557,14 @@ void TfmMain::miAskUpdateClick() {
 }
 
 void TfmMain::miAboutClick() {
-  RunModal([this] { ctx_.windows.OpenAbout(this); });
+  RunModal([this] { ctx_.windowOpener.OpenAbout(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
 void TfmMain::miSupportClick() {
   bool sent = false;
   try {
-    sent = ctx_.windows.OpenSupport(this);
+    sent = ctx_.windowOpener.OpenSupport(this);
   } catch (const std::exception&) {
     ctx_.dialogs.Message(this, QStringLiteral("Support Call Failed - lease try later"));
   }
@@ -585,7 +585,7 @@ void TfmMain::Status0Click() {
 }
 
 void TfmMain::Status1Click() {
-  RunModal([this] { ctx_.windows.OpenDisclaimer(this); });
+  RunModal([this] { ctx_.windowOpener.OpenDisclaimer(this); });
 }
 
 void TfmMain::UniqueInstance1OtherInstance() {

@@ -27,7 +27,7 @@
 #include "version.h"
 #include "widget_helpers.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -113,7 +113,7 @@ bool UpdateChecker::miUpdateClick(QAction* miUpdate) {
     return false;
   }
   if (caption == MENU_UPDATE) {
-    if (!ctx_.windows.OpenUpdate(*this, parent_)) return false;
+    if (!ctx_.windowOpener.OpenUpdate(*this, parent_)) return false;
     miUpdate->setText(QString());
     return true;
   }

@@ -12,7 +12,7 @@
 #include "app_state.h"
 #include "disclaimer_window.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "temp_home.h"
 #include "version.h"
 
@@ -31,7 +31,7 @@ class AboutWindowTest : public ::testing::Test {
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;
-  test::ScriptedWindows windows;
+  test::ScriptedWindowOpener windows;
   AppContext ctx{state, dialogs, shell, windows};
 };
 

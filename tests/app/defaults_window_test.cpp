@@ -33,7 +33,7 @@
 #include "project_files.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "typed_texts.h"
 #include "window_common.h"
 
@@ -47,7 +47,7 @@ namespace {
 
 using test::KeyClicks;
 using test::RecordingShell;
-using test::ScriptedWindows;
+using test::ScriptedWindowOpener;
 using test::ScriptedDialogs;
 using test::ShownBox;
 using test::TypedCounts;
@@ -158,7 +158,7 @@ class DefaultsWindowTest : public ::testing::Test {
   AppState state_;
   ScriptedDialogs dialogs_;
   RecordingShell shell_;
-  ScriptedWindows windows_;  // the windows this one opens, recorded
+  ScriptedWindowOpener windows_;  // the windows this one opens, recorded
   AppContext ctx_{state_, dialogs_, shell_, windows_};
   std::unique_ptr<Tfm_Default> window_;
 };

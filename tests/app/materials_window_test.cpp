@@ -20,7 +20,7 @@
 #include "app_state.h"
 #include "materials_window.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "sheets/materials.h"
 
 namespace bw::test {
@@ -73,7 +73,7 @@ class MaterialsWindowTest : public ::testing::Test {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  ScriptedWindows windows;
+  ScriptedWindowOpener windows;
   AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<MaterialsWindow> window;
 };

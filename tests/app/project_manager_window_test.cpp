@@ -31,7 +31,7 @@
 #include "error_log.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "settings_store.h"
 #include "temp_home.h"
 #include "update_check.h"
@@ -45,7 +45,7 @@ using test::ScriptedDialogs;
 
 // The project manager's modal windows replaced by probes: each records what the window would
 // have been given and can act while it is "open".
-class ProbeWindows : public test::ScriptedWindows {
+class ProbeWindows : public test::ScriptedWindowOpener {
  public:
   explicit ProbeWindows(const AppState& state) : state_(state) {}
 
@@ -63,7 +63,7 @@ class ProbeWindows : public test::ScriptedWindows {
     if (window == "cabinet input") cabinetWindows.push_back(Snapshot());
     if (window == "defaults") defaultsWindows.push_back(Snapshot());
     if (window == "about") ++abouts;
-    ScriptedWindows::Open(window, parent);
+    ScriptedWindowOpener::Open(window, parent);
   }
 
  private:

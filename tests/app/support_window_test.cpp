@@ -18,7 +18,7 @@
 #include "app_state.h"
 #include "error_log.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "temp_home.h"
 
 namespace bw {
@@ -76,7 +76,7 @@ class SupportWindowTest : public ::testing::Test {
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;
-  test::ScriptedWindows windows;
+  test::ScriptedWindowOpener windows;
   AppContext ctx{state, dialogs, shell, windows};
 };
 

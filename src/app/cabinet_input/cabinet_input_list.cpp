@@ -27,7 +27,7 @@
 #include "shell.h"
 #include "visible_text.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -346,7 +346,7 @@ void Tfm_Input::DeleteRecord(std::int32_t record) {
 }
 
 void Tfm_Input::btnCabDefaultsClick() {
-  ctx_.windows.OpenDefaults(this);
+  ctx_.windowOpener.OpenDefaults(this);
   AfterModalWindow();
 }
 

@@ -12,7 +12,7 @@
 #include "dialogs.h"
 #include "project_loader.h"
 #include "sheets/parts.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -28,7 +28,7 @@ void Tfm_Input::SheetPlanClick() {
                              "\nRepair the file, or set it aside on page 6 Drawers & More.");
     return;
   }
-  ctx_.windows.OpenSheetPlan(this);
+  ctx_.windowOpener.OpenSheetPlan(this);
   AfterModalWindow(AfterClose::KeepCabinet);
 }
 
@@ -43,7 +43,7 @@ void Tfm_Input::MaterialsClick() {
         ReadProjectRecords(st_.PRJFILE.Path()).cabinets, st_.DEFDATA, extras.extras));
   } catch (const std::exception&) {
   }
-  ctx_.windows.OpenMaterials(this, std::move(names));
+  ctx_.windowOpener.OpenMaterials(this, std::move(names));
   AfterModalWindow(AfterClose::KeepCabinet);
 }
 

@@ -47,7 +47,7 @@
 #include "trapped.h"
 #include "visible_text.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 namespace {
@@ -1301,7 +1301,7 @@ void Tfm_Input::UserGuide1Click() {
 }
 
 void Tfm_Input::AboutClick() {
-  ctx_.windows.OpenAbout(this);
+  ctx_.windowOpener.OpenAbout(this);
   AfterModalWindow();
 }
 
@@ -1314,7 +1314,7 @@ void Tfm_Input::Status0Click() {
 }
 
 void Tfm_Input::Status1Click() {
-  ctx_.windows.OpenDisclaimer(this);
+  ctx_.windowOpener.OpenDisclaimer(this);
   AfterModalWindow();
 }
 

@@ -39,7 +39,7 @@
 #include "labels_pdf.h"
 #include "shell.h"
 #include "shop_packet.h"
-#include "windows.h"
+#include "window_opener.h"
 #include "sheets/labels.h"
 
 namespace bw::sheets {
@@ -790,7 +790,7 @@ void SheetPlanWindow::ExportPartsCsv() {
 }
 
 void SheetPlanWindow::OpenMaterials() {
-  if (!ctx_.windows.OpenMaterials(this, MaterialRuleNames(parts_))) return;
+  if (!ctx_.windowOpener.OpenMaterials(this, MaterialRuleNames(parts_))) return;
   LoadMaterialSettings();
   Replan();
 }

@@ -1,22 +1,22 @@
-// The program's real windows behind the Windows interface.
+// The program's real windows behind the window opener.
 #pragma once
 
 #include "app_context.h"
-#include "windows.h"
+#include "window_opener.h"
 
 class QDialog;
 class QString;
 
 namespace bw {
 
-class QtWindows final : public Windows {
+class QtWindowOpener final : public WindowOpener {
  public:
   // Every window opened is handed Context(): the services given here, and this as the way to
   // open further windows, so windows opened from opened windows come back here.
-  QtWindows(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log = nullptr,
+  QtWindowOpener(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log = nullptr,
             SettingsStore* settings = nullptr);
-  QtWindows(const QtWindows&) = delete;
-  QtWindows& operator=(const QtWindows&) = delete;
+  QtWindowOpener(const QtWindowOpener&) = delete;
+  QtWindowOpener& operator=(const QtWindowOpener&) = delete;
 
   AppContext& Context() { return ctx_; }
 

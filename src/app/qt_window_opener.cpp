@@ -1,4 +1,4 @@
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 
 #include <exception>
 #include <stdexcept>
@@ -23,47 +23,47 @@
 
 namespace bw {
 
-QtWindows::QtWindows(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log,
+QtWindowOpener::QtWindowOpener(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log,
                      SettingsStore* settings)
     : ctx_{state, dialogs, shell, *this, log, settings} {}
 
-void QtWindows::RunRemembered(QDialog& window, const QString& key) {
+void QtWindowOpener::RunRemembered(QDialog& window, const QString& key) {
   if (ctx_.settings != nullptr) RestoreWindowPlace(&window, *ctx_.settings, key);
   window.exec();
   if (ctx_.settings != nullptr) SaveWindowPlace(&window, *ctx_.settings, key);
 }
 
-void QtWindows::OpenCabinetInput(QWidget* parent) {
+void QtWindowOpener::OpenCabinetInput(QWidget* parent) {
   Tfm_Input window(ctx_, parent);
   RunRemembered(window, QStringLiteral("CabinetInput"));
 }
 
-void QtWindows::OpenDefaults(QWidget* parent) {
+void QtWindowOpener::OpenDefaults(QWidget* parent) {
   Tfm_Default window(ctx_, parent);
   RunRemembered(window, QStringLiteral("Defaults"));
 }
 
-void QtWindows::OpenAbout(QWidget* parent) {
+void QtWindowOpener::OpenAbout(QWidget* parent) {
   Tfm_About about(ctx_, parent);
   about.exec();
 }
 
-void QtWindows::OpenDisclaimer(QWidget* parent) {
+void QtWindowOpener::OpenDisclaimer(QWidget* parent) {
   Tfm_Disclaimer disclaimer(ctx_, parent);
   disclaimer.exec();
 }
 
-bool QtWindows::OpenSupport(QWidget* parent) {
+bool QtWindowOpener::OpenSupport(QWidget* parent) {
   TFmSupport support(ctx_, parent);
   return support.exec() == QDialog::Accepted;
 }
 
-bool QtWindows::OpenUpdate(UpdateChecker& checker, QWidget* parent) {
+bool QtWindowOpener::OpenUpdate(UpdateChecker& checker, QWidget* parent) {
   TfmUpdate window(ctx_, checker, parent);
   return window.exec() == QDialog::Accepted;
 }
 
-void QtWindows::OpenSheetPlan(QWidget* parent) {
+void QtWindowOpener::OpenSheetPlan(QWidget* parent) {
   const AppState& state = ctx_.state;
   sheets::SheetPlanProject project;
   project.dataFolder = state.COM_DATAPATH;
@@ -85,7 +85,7 @@ void QtWindows::OpenSheetPlan(QWidget* parent) {
   window.exec();
 }
 
-bool QtWindows::OpenMaterials(QWidget* parent, std::vector<std::string> partNames) {
+bool QtWindowOpener::OpenMaterials(QWidget* parent, std::vector<std::string> partNames) {
   const AppState& state = ctx_.state;
   sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, std::move(partNames),
                                  parent);

@@ -13,9 +13,9 @@ namespace bw {
 
 class UpdateChecker;
 
-class Windows {
+class WindowOpener {
  public:
-  virtual ~Windows() = default;
+  virtual ~WindowOpener() = default;
 
   // The cabinet input window for COM_PRJNAME (the defaults file open, DEFDATA loaded).
   virtual void OpenCabinetInput(QWidget* parent) = 0;

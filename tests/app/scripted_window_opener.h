@@ -1,5 +1,5 @@
-// A Windows double for window tests: records which window was opened over which parent, runs
-// a scripted action while it is "open" and answers from fixed results.
+// A window opener double for window tests: records which window was opened over which parent,
+// runs a scripted action while it is "open" and answers from fixed results.
 #pragma once
 
 #include <QWidget>
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw::test {
 
-class ScriptedWindows : public Windows {
+class ScriptedWindowOpener : public WindowOpener {
  public:
   struct Opening {
     std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update",
