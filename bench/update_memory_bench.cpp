@@ -42,8 +42,9 @@ class PrintedDialogs : public bw::Dialogs {
     std::cout << "warning: " << title.toStdString() << ": "
               << text.section('\n', 0, 0).toStdString() << "\n";
   }
-  int Question(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-    return -1;
+  bw::Answer Question(QWidget*, const QString&, const QString&, const QList<bw::Choice>&,
+                      bw::Answer) override {
+    return bw::Answer::Closed;
   }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,

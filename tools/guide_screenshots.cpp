@@ -60,10 +60,10 @@ class RefusingDialogs : public bw::Dialogs {
   void Warning(QWidget*, const QString& title, const QString& text) override {
     shown << title + ": " + text;
   }
-  int Question(QWidget*, const QString& title, const QString& text, const QStringList&,
-               int defaultButton) override {
+  bw::Answer Question(QWidget*, const QString& title, const QString& text,
+                      const QList<bw::Choice>&, bw::Answer defaultAnswer) override {
     shown << title + ": " + text;
-    return defaultButton;
+    return defaultAnswer;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
     shown << title;

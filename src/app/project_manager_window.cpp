@@ -478,13 +478,14 @@ void TfmMain::btnDeleteClick() {
     ddProjects->setFocus();
     return;
   }
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, QStringLiteral("Delete Project"),
       QStringLiteral("Really delete ") + Q(VisibleText(S(chosen))) + QStringLiteral(" Project"),
-      {QStringLiteral("Yes, Delete it."), QStringLiteral("No, Leave it."),
-       QStringLiteral("Don't Delete it")},
-      0);
-  if (answer == 0) {
+      {{QStringLiteral("Yes, Delete it."), Answer::Yes},
+       {QStringLiteral("No, Leave it."), Answer::No},
+       {QStringLiteral("Don't Delete it"), Answer::Cancel}},
+      Answer::Yes);
+  if (answer == Answer::Yes) {
     state.COM_PRJNAME = TrimBlanks(S(chosen));
     state.COM_PRJLOCN = ProjectFilePath(state.COM_DATAPATH, S(chosen));
     std::error_code error;

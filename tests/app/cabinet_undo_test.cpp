@@ -165,7 +165,7 @@ TEST_F(CabinetUndoTest, UndoAndRedo_EachKindOfChange_PutBackTheFilesBytes) {
        "Pantry", "&Undo Rename \"Pantry\" to \"Larder\""},
       {"delete",
        [this] {
-         dialogs.questionAnswers.push_back(0);  // "Yes, Delete it"
+         dialogs.questionAnswers.push_back(Answer::Yes);  // "Yes, Delete it"
          ClickButton(Find<QPushButton>("btnCabDelete"));
        },
        "Pantry", "&Undo Delete \"Pantry\""},
@@ -277,7 +277,7 @@ TEST_F(CabinetUndoTest, Undo_FieldEdits_TakenBackOneFieldAtATimeBeforeTheFiles) 
 }
 
 TEST_F(CabinetUndoTest, Undo_WithPendingEdits_AsksTheThreeWayQuestionFirst) {
-  enum Answer { kApply, kDiscard, kCancel };
+  constexpr Answer kApply = Answer::Yes, kDiscard = Answer::No, kCancel = Answer::Cancel;
   struct Case {
     Answer answer;
     float widthAfter;  // stored, and shown
@@ -343,7 +343,7 @@ TEST_F(CabinetUndoTest, UndoKeysInAField_UndoItsTypingFirst) {
 }
 
 TEST_F(CabinetUndoTest, Undo_FileChangedByAnotherProgram_IsRefusedAndTheHistoryCleared) {
-  enum Answer { kReload, kNotNow };
+  constexpr Answer kReload = Answer::Yes, kNotNow = Answer::No;
   for (const Answer answer : {kReload, kNotNow}) {
     SCOPED_TRACE(answer == kReload ? "reload" : "not now");
     OpenKitchen();
@@ -398,7 +398,7 @@ TEST_F(CabinetUndoTest, ApplyRefused_LeavesTheFilesAsTheOtherProgramLeftThem) {
       std::vector<PRJ738> theirs = ReadProject();
       theirs[2].OVWIDE = 36;
       WriteProject(theirs);
-      dialogs.questionAnswers.push_back(1);  // "Not Now"
+      dialogs.questionAnswers.push_back(Answer::No);  // "Not Now"
     } else {
       WriteSettings(R"({"version": 1, "cabinets": {"Pantry": {"tall": {"split": "50"}}}})");
     }

@@ -295,7 +295,7 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
   EXPECT_EQ(bytes(), before);  // planning changes nothing on file
 
   // Cancelled: nothing changes.
-  dialogs.questionAnswers = {1};
+  dialogs.questionAnswers = {Answer::Cancel};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   ASSERT_EQ(dialogs.shown.back().title, "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("1 x Plywood 3/4 30 x 48")) << dialogs.shown.back().text.toStdString();
@@ -306,7 +306,7 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
   for (const sheets::MaterialPlan& m : window->Plan().materials)
     for (const sheets::Rect& r : m.usableOffcuts)
       kept.push_back({m.material.name, std::max(r.w, r.h), std::min(r.w, r.h), 1});
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   const sheets::LoadedOffcuts after = sheets::LoadOffcuts(state.COM_DATAPATH);
   EXPECT_EQ(after.message, "");
@@ -315,14 +315,14 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
       << window->lbPlanStatus->text().toStdString();
   // Marked twice, the piece is no longer there to take: the file stays as it is.
   const QByteArray marked = bytes();
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   EXPECT_EQ(dialogs.warningTitles().back(), "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("no longer holds")) << dialogs.shown.back().text.toStdString();
   EXPECT_EQ(bytes(), marked);
 
   // Keep These Offcuts adds them once more, after asking.
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnKeepOffcuts, Qt::LeftButton);
   EXPECT_EQ(dialogs.shown.back().title, "Keep These Offcuts");
   std::vector<sheets::Offcut> twice = kept;

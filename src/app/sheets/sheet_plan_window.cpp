@@ -846,13 +846,14 @@ void SheetPlanWindow::KeepOffcuts() {
     return;
   }
   const QString path = NativePath(LoadOffcuts(project_.dataFolder).path);
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, QStringLiteral("Keep These Offcuts"),
       QStringLiteral("Add the %1 offcuts this plan leaves to the offcuts on hand (%2)?\n%3")
           .arg(PieceCount(kept))
           .arg(path, PieceList(kept)),
-      {QStringLiteral("Keep Them"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0 ||
+      {{QStringLiteral("Keep Them"), Answer::Yes}, {QStringLiteral("Cancel"), Answer::Cancel}},
+      Answer::Cancel);
+  if (answer != Answer::Yes ||
       !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Keep These Offcuts"),
                    QStringLiteral("The offcuts were not kept."),
                    [&] { ChangeOffcuts(project_.dataFolder, {}, kept); }))
@@ -878,9 +879,11 @@ void SheetPlanWindow::MarkPlanAsCut() {
                 .arg(PieceCount(used)) + PieceList(used);
   if (!kept.empty())
     text += QStringLiteral("\nThese %1 offcuts it leaves are added:\n").arg(PieceCount(kept)) + PieceList(kept);
-  const int answer = ctx_.dialogs.Question(this, QStringLiteral("Mark Plan as Cut"), text,
-                                           {QStringLiteral("Mark as Cut"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0 ||
+  const Answer answer = ctx_.dialogs.Question(
+      this, QStringLiteral("Mark Plan as Cut"), text,
+      {{QStringLiteral("Mark as Cut"), Answer::Yes}, {QStringLiteral("Cancel"), Answer::Cancel}},
+      Answer::Cancel);
+  if (answer != Answer::Yes ||
       !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Mark Plan as Cut"),
                    QStringLiteral("The offcuts on hand were not changed."),
                    [&] { ChangeOffcuts(project_.dataFolder, used, kept); }))
