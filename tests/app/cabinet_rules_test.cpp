@@ -363,7 +363,7 @@ TEST_F(RulesTest, Counts_AboveTheirLimitAreRefusedUnlessStored) {
   OpenWith(stored);
   EXPECT_EQ(Text("edShelves"), "32767");
   Enter(Find<QLineEdit>("edOdWide"), "30");
-  dialogs.questionAnswers = {Answer::No};  // "Accept 32767 shelves"
+  dialogs.questionAnswers = {Answer::Yes};  // "Accept 32767 shelves"
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().SHQTY, 32767);
