@@ -60,6 +60,7 @@ inline constexpr const char* kFieldRuleHookName = "fieldRuleHook";
 
 struct AppContext;
 struct AppState;
+class FileError;
 class StatusBar;
 class ValueLabel;
 
@@ -513,8 +514,12 @@ class Tfm_Input : public QDialog {
   // Undo and redo (cabinet_input_undo.cpp)
   // This project's history of changes.
   EditHistory& History();
-  // Runs `action` and keeps what it changed in the files as one step named `name`.
+  // Runs `action` and keeps what it changed in the files as one step named `name`. When a file
+  // cannot be written, the files it did write are put back and the user is told.
   void RecordStep(const QString& name, const std::function<void()>& action);
+  // After `error` stopped the step `name`: gives the files `log` noted their content from
+  // before, and says what failed with its path and reason.
+  void PutBackFailedStep(const QString& name, const FileChangeLog& log, const FileError& error);
   // The cabinet shown now, as a step remembers it.
   ShownCabinet ShownNow() const;
   void Undo1Click();
