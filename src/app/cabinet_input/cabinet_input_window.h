@@ -3,8 +3,10 @@
 //
 // The class is spread over files by concern:
 //   cabinet_input_fields.cpp  the field table: one row per measurement or count field
-//   cabinet_input_window.cpp  layout, activation, loading the list and showing a cabinet,
-//                             notes, tabs, selector, menus, pending panel
+//   cabinet_input_layout.cpp  the controls: menu, top panel, pages, notes
+//   cabinet_input_hints.cpp   the controls' hints and accessible names
+//   cabinet_input_window.cpp  activation, loading the list and showing a cabinet, notes, tabs,
+//                             selector, keys, closing, menu actions, pending panel
 //   cabinet_input_grids.cpp   the three cut-list grids and their row flags
 //   cabinet_input_list.cpp    new, duplicate, rename, delete, defaults and the project report
 //   cabinet_input_undo.cpp    undo and redo: each change of the files kept as a step
@@ -333,7 +335,7 @@ class Tfm_Input : public QDialog {
   float StoredValue(const Field& row) const;
   std::vector<QLineEdit*> fieldEdits_;  // by row of Fields()
 
-  // Layout (cabinet_input_window.cpp)
+  // Layout (cabinet_input_layout.cpp; hints and names in cabinet_input_hints.cpp)
   void FormCreate();
   void BuildMenu();
   void BuildTopPanel();
