@@ -23,6 +23,7 @@
 #include "app_state.h"
 #include "dialogs.h"
 #include "qt_shell.h"
+#include "qt_window_opener.h"
 #include "update_check.h"
 #include "update_window.h"
 
@@ -41,8 +42,9 @@ class PrintedDialogs : public bw::Dialogs {
     std::cout << "warning: " << title.toStdString() << ": "
               << text.section('\n', 0, 0).toStdString() << "\n";
   }
-  int Question(QWidget*, const QString&, const QString&, const QStringList&, int) override {
-    return -1;
+  bw::Answer Question(QWidget*, const QString&, const QString&, const QList<bw::Choice>&,
+                      bw::Answer) override {
+    return bw::Answer::Closed;
   }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QStringList&,
@@ -88,7 +90,8 @@ int Fetch(const QString& mode, quint16 port) {
   bw::AppState state;
   PrintedDialogs dialogs;
   bw::QtShell shell;
-  bw::AppContext ctx{state, dialogs, shell};
+  bw::QtWindowOpener opener(state, dialogs, shell);
+  bw::AppContext& ctx = opener.Context();
   bw::UpdateChecker checker(ctx, QStringLiteral("https://127.0.0.1:%1/").arg(port));
   checker.SetAppVersion("1.0.0.0");
   checker.SetTempBase(temp.path());

@@ -42,6 +42,7 @@
 #include "sheet_plan_window.h"
 #include "project_files.h"
 #include "project_manager_window.h"
+#include "qt_window_opener.h"
 #include "record_file.h"
 #include "records.h"
 #include "settings_store.h"
@@ -59,10 +60,10 @@ class RefusingDialogs : public bw::Dialogs {
   void Warning(QWidget*, const QString& title, const QString& text) override {
     shown << title + ": " + text;
   }
-  int Question(QWidget*, const QString& title, const QString& text, const QStringList&,
-               int defaultButton) override {
+  bw::Answer Question(QWidget*, const QString& title, const QString& text,
+                      const QList<bw::Choice>&, bw::Answer defaultAnswer) override {
     shown << title + ": " + text;
-    return defaultButton;
+    return defaultAnswer;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
     shown << title;
@@ -212,7 +213,8 @@ int main(int argc, char* argv[]) {
   InertShell shell;
   bw::ErrorLog log(scratch.filePath(QStringLiteral("log.txt")).toStdString());
   bw::SettingsStore settings(scratch.filePath(QStringLiteral("Boxwright.conf")));
-  bw::AppContext context{state, dialogs, shell, &log, &settings};
+  bw::QtWindowOpener opener(state, dialogs, shell, &log, &settings);
+  bw::AppContext& context = opener.Context();
   bw::SetHintsShown(true);
 
   Camera camera{output};

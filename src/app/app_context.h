@@ -8,15 +8,15 @@ class Dialogs;
 class Shell;
 class ErrorLog;       // src/core/error_log.h
 class SettingsStore;  // src/app/settings_store.h
-class Windows;        // src/app/windows.h
+class WindowOpener;   // src/app/window_opener.h
 
 struct AppContext {
   AppState& state;
   Dialogs& dialogs;
   Shell& shell;
+  WindowOpener& windowOpener;         // opens every other window
   ErrorLog* log = nullptr;            // the run's error log, when one is open
   SettingsStore* settings = nullptr;  // the per-user settings
-  Windows* windows = nullptr;         // opens the other windows; the real ones when unset
 };
 
 }  // namespace bw

@@ -155,12 +155,14 @@ void LogError(Dialogs& dialogs, QWidget* parent, ErrorLog* log, const QString& u
 
 void InformUser(Dialogs& dialogs, QWidget* parent, ErrorLog& log,
                 const SupportRequest& requestSupport) {
-  enum { kRequestSupport, kErase, kIgnore };
-  const int answer = dialogs.Question(
+  constexpr Answer kRequestSupport = Answer::Yes;
+  constexpr Answer kErase = Answer::No;
+  const Answer answer = dialogs.Question(
       parent, QStringLiteral("Error Log has unreported errors!"),
       QStringLiteral("What should I do?"),
-      {QStringLiteral("Request Support"), QStringLiteral("Erase all logged errors!"),
-       QStringLiteral("Ignore for now")},
+      {{QStringLiteral("Request Support"), kRequestSupport},
+       {QStringLiteral("Erase all logged errors!"), kErase},
+       {QStringLiteral("Ignore for now"), Answer::Cancel}},
       kRequestSupport);
   bool erase = answer == kErase;
   if (answer == kRequestSupport && requestSupport) {

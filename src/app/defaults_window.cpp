@@ -38,7 +38,7 @@
 #include "visible_text.h"
 #include "widget_helpers.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -753,19 +753,20 @@ void Tfm_Default::AskFacingTape() {
   const bool frameless = frontStyle_->checkedId() == 0;
   const bool framed = frontStyle_->checkedId() == 1;
   if (frameless && !cbFaceTape_->isChecked()) {
-    const int answer = ctx_.dialogs.Question(this, "Facing Tape Conflict",
-                                             "Frameless cabinets usually require Facing Tape.\n"
-                                             "What do you want me to do with this CheckBox?",
-                                             {"Make it checked", "Leave it unchecked!"}, 0);
-    if (answer == 0) cbFaceTape_->setChecked(true);
+    const Answer answer = ctx_.dialogs.Question(
+        this, "Facing Tape Conflict",
+        "Frameless cabinets usually require Facing Tape.\n"
+        "What do you want me to do with this CheckBox?",
+        {{"Make it checked", Answer::Yes}, {"Leave it unchecked!", Answer::No}}, Answer::Yes);
+    if (answer == Answer::Yes) cbFaceTape_->setChecked(true);
   }
   if (framed && cbFaceTape_->isChecked()) {
-    const int answer =
-        ctx_.dialogs.Question(this, "Facing Tape Conflict",
-                              "Frameed cabinets usually do not require Facing Tape.\n"
-                              "What do you want me to do with this CheckBox?",
-                              {"Make it unchecked", "Leave it checked!"}, 0);
-    if (answer == 0) cbFaceTape_->setChecked(false);
+    const Answer answer = ctx_.dialogs.Question(
+        this, "Facing Tape Conflict",
+        "Frameed cabinets usually do not require Facing Tape.\n"
+        "What do you want me to do with this CheckBox?",
+        {{"Make it unchecked", Answer::Yes}, {"Leave it checked!", Answer::No}}, Answer::Yes);
+    if (answer == Answer::Yes) cbFaceTape_->setChecked(false);
   }
 }
 
@@ -785,11 +786,11 @@ void Tfm_Default::AskDoorOverlay() {
   const float calculated = *side - 0.5f * *gap;
   if (calculated == *overlay) return;
   const QString text = TapeText(calculated);
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Door Overlay seems to be incorrect",
       "I calculate Door Overlay to be " + text + "\nHow should I resolve this conflict?",
-      {"Set as calculated", "Accept as inputted"}, 0);
-  if (answer == 0) Tape("edDoorOverlay")->setText(text);
+      {{"Set as calculated", Answer::Yes}, {"Accept as inputted", Answer::No}}, Answer::Yes);
+  if (answer == Answer::Yes) Tape("edDoorOverlay")->setText(text);
 }
 
 bool Tfm_Default::ReadShelves(std::uint8_t& wall, std::uint8_t& base) {
@@ -844,10 +845,8 @@ void Tfm_Default::UserGuide1Click() {
   if (!OpenUserGuide(ctx_.shell)) CusErr(ctx_.dialogs, this, 9504);
 }
 
-// The about box and the disclaimer open through the context's windows; without them (a window
-// under test on its own) nothing opens.
 void Tfm_Default::AboutClick() {
-  if (ctx_.windows != nullptr) ctx_.windows->OpenAbout(this);
+  ctx_.windowOpener.OpenAbout(this);
 }
 
 void Tfm_Default::Status0Click() {
@@ -855,7 +854,7 @@ void Tfm_Default::Status0Click() {
 }
 
 void Tfm_Default::Status1Click() {
-  if (ctx_.windows != nullptr) ctx_.windows->OpenDisclaimer(this);
+  ctx_.windowOpener.OpenDisclaimer(this);
 }
 
 }  // namespace bw

@@ -9,6 +9,16 @@ class QWidget;
 
 namespace bw {
 
+// What the user answered a question, by what the pressed button does. Closed: the box was
+// closed without an answer (Escape, the window's close button).
+enum class Answer { Yes, No, Cancel, Closed };
+
+// One button of a question: its caption and the answer pressing it gives.
+struct Choice {
+  QString caption;
+  Answer answer;
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -17,10 +27,10 @@ class Dialogs {
   virtual void Message(QWidget* parent, const QString& text) = 0;
   // A warning box with a title and one OK button.
   virtual void Warning(QWidget* parent, const QString& title, const QString& text) = 0;
-  // A question box without icon, custom button captions and one default button. Returns the
-  // index of the pressed button, or -1 when the box was closed otherwise.
-  virtual int Question(QWidget* parent, const QString& title, const QString& text,
-                       const QStringList& buttons, int defaultButton) = 0;
+  // A question box without icon: one button per choice, in order, the one giving
+  // `defaultAnswer` the default. Returns the answer of the pressed button, or Closed.
+  virtual Answer Question(QWidget* parent, const QString& title, const QString& text,
+                          const QList<Choice>& choices, Answer defaultAnswer) = 0;
   // A folder chooser; returns the chosen folder (no trailing separator) or empty on cancel.
   virtual QString ChooseFolder(QWidget* parent, const QString& title,
                                const QString& startFolder) = 0;

@@ -10,15 +10,14 @@ namespace bw {
 
 namespace {
 
-enum Answer { kReload, kNotNow };
-
 bool AskReload(Dialogs& dialogs, QWidget* parent, const FileChangedError& error,
                const QString& said) {
   const QString path = QDir::toNativeSeparators(QString::fromStdString(error.path()));
-  const int answer =
-      dialogs.Question(parent, QStringLiteral("File Changed by Another Program"), path + said,
-                       {QStringLiteral("Reload"), QStringLiteral("Not Now")}, kReload);
-  return answer == kReload;
+  const Answer answer = dialogs.Question(
+      parent, QStringLiteral("File Changed by Another Program"), path + said,
+      {{QStringLiteral("Reload"), Answer::Yes}, {QStringLiteral("Not Now"), Answer::No}},
+      Answer::Yes);
+  return answer == Answer::Yes;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Start-up: one copy per user, the project manager window, the event loop until it closes.
 #include <QApplication>
 
-#include "app_context.h"
 #include "app_state.h"
 #include "application.h"
 #include "error_log.h"
@@ -9,7 +8,7 @@
 #include "project_manager_window.h"
 #include "qt_dialogs.h"
 #include "qt_shell.h"
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 #include "settings_store.h"
 #include "single_instance.h"
 #include "startup_probe.h"
@@ -31,11 +30,10 @@ int main(int argc, char* argv[]) {
   bw::QtShell shell;
   bw::ErrorLog log(bw::ErrorLogPath().toStdString());
   bw::SettingsStore settings;
-  bw::AppContext context{state, dialogs, shell, &log, &settings};
-  bw::QtWindows windows(context);
+  bw::QtWindowOpener opener(state, dialogs, shell, &log, &settings);
 
   fonts.Finish();
-  bw::TfmMain window(context);
+  bw::TfmMain window(opener.Context());
   QObject::connect(&guard, &bw::SingleInstance::otherInstance, &window,
                    [&window] { window.UniqueInstance1OtherInstance(); });
   bw::StartupProbe::WatchIfAsked(&window);

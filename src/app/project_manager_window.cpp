@@ -34,7 +34,7 @@
 #include "paths.h"
 #include "project_files.h"
 #include "project_maintenance.h"
-#include "qt_windows.h"
+#include "window_opener.h"
 #include "settings_store.h"
 #include "shell.h"
 #include "update_window.h"
@@ -88,7 +88,6 @@ QPushButton* PanelButton(const QString& name, const QString& text, const QColor&
 
 TfmMain::TfmMain(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx_(context) {
   if (ctx_.settings == nullptr) ownSettings_ = std::make_unique<SettingsStore>();
-  if (ctx_.windows == nullptr) ownWindows_ = std::make_unique<QtWindows>(ctx_);
   updates_ = std::make_unique<UpdateChecker>(ctx_, ConfiguredUpdateLocation(), this);
   BuildControls();
   BuildMenus();
@@ -99,10 +98,6 @@ TfmMain::~TfmMain() = default;
 
 SettingsStore& TfmMain::Settings() {
   return ctx_.settings != nullptr ? *ctx_.settings : *ownSettings_;
-}
-
-Windows& TfmMain::OtherWindows() {
-  return *ctx_.windows;
 }
 
 void TfmMain::BuildControls() {
@@ -345,7 +340,7 @@ void TfmMain::FollowDataFolder() {
 void TfmMain::AskAboutLoggedErrors() {
   if (ctx_.log == nullptr || !ctx_.log->OpenErrLog()) return;
   InformUser(ctx_.dialogs, this, *ctx_.log,
-             [this](QWidget* parent) { return OtherWindows().OpenSupport(parent); });
+             [this](QWidget* parent) { return ctx_.windowOpener.OpenSupport(parent); });
 }
 
 void TfmMain::ShowFolderPrompt() {
@@ -437,7 +432,7 @@ void TfmMain::btnOpenClick() {
   state.COM_PRJNAME = name;
   state.COM_CURPROJ = name;
   GetDefault(state);
-  RunModal([this] { OtherWindows().OpenCabinetInput(this); });
+  RunModal([this] { ctx_.windowOpener.OpenCabinetInput(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
@@ -468,7 +463,7 @@ void TfmMain::btnNewProjectClick() {
   // The new project's defaults record exists before its defaults window shows, whatever
   // that window does.
   GetDefault(state);
-  RunModal([this] { OtherWindows().OpenDefaults(this); });
+  RunModal([this] { ctx_.windowOpener.OpenDefaults(this); });
   SetHints(miShow, miHide, HintsShown());
   SetOpenCaption(typed);
   edNewProj->clear();
@@ -483,13 +478,14 @@ void TfmMain::btnDeleteClick() {
     ddProjects->setFocus();
     return;
   }
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, QStringLiteral("Delete Project"),
       QStringLiteral("Really delete ") + Q(VisibleText(S(chosen))) + QStringLiteral(" Project"),
-      {QStringLiteral("Yes, Delete it."), QStringLiteral("No, Leave it."),
-       QStringLiteral("Don't Delete it")},
-      0);
-  if (answer == 0) {
+      {{QStringLiteral("Yes, Delete it."), Answer::Yes},
+       {QStringLiteral("No, Leave it."), Answer::No},
+       {QStringLiteral("Don't Delete it"), Answer::Cancel}},
+      Answer::Yes);
+  if (answer == Answer::Yes) {
     state.COM_PRJNAME = TrimBlanks(S(chosen));
     state.COM_PRJLOCN = ProjectFilePath(state.COM_DATAPATH, S(chosen));
     std::error_code error;
@@ -562,14 +558,14 @@ void TfmMain::miAskUpdateClick() {
 }
 
 void TfmMain::miAboutClick() {
-  RunModal([this] { OtherWindows().OpenAbout(this); });
+  RunModal([this] { ctx_.windowOpener.OpenAbout(this); });
   SetHints(miShow, miHide, HintsShown());
 }
 
 void TfmMain::miSupportClick() {
   bool sent = false;
   try {
-    sent = OtherWindows().OpenSupport(this);
+    sent = ctx_.windowOpener.OpenSupport(this);
   } catch (const std::exception&) {
     ctx_.dialogs.Message(this, QStringLiteral("Support Call Failed - lease try later"));
   }
@@ -590,7 +586,7 @@ void TfmMain::Status0Click() {
 }
 
 void TfmMain::Status1Click() {
-  RunModal([this] { OtherWindows().OpenDisclaimer(this); });
+  RunModal([this] { ctx_.windowOpener.OpenDisclaimer(this); });
 }
 
 void TfmMain::UniqueInstance1OtherInstance() {

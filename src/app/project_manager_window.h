@@ -26,7 +26,6 @@ namespace bw {
 class SettingsStore;
 class StatusBar;
 class UpdateChecker;
-class Windows;
 
 class TfmMain : public QMainWindow {
   Q_OBJECT
@@ -47,8 +46,6 @@ class TfmMain : public QMainWindow {
   AppContext& context() { return ctx_; }
   // Runs a modal window of ours, then the activation logic.
   void RunModal(const std::function<void()>& show);
-  // Opens the other windows: the context's, else the real ones.
-  Windows& OtherWindows();
 
  private:
   enum class Reload { Quiet, Report };
@@ -93,7 +90,6 @@ class TfmMain : public QMainWindow {
 
   AppContext& ctx_;
   std::unique_ptr<SettingsStore> ownSettings_;  // when the context brings none
-  std::unique_ptr<Windows> ownWindows_;         // when the context brings none
   std::unique_ptr<UpdateChecker> updates_;
 
   StatusBar* myStatusBar = nullptr;

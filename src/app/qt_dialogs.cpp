@@ -31,19 +31,21 @@ void QtDialogs::Warning(QWidget* parent, const QString& title, const QString& te
   box.exec();
 }
 
-int QtDialogs::Question(QWidget* parent, const QString& title, const QString& text,
-                        const QStringList& buttons, int defaultButton) {
+Answer QtDialogs::Question(QWidget* parent, const QString& title, const QString& text,
+                           const QList<Choice>& choices, Answer defaultAnswer) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
   QList<QPushButton*> pushed;
-  for (const QString& caption : buttons) pushed << box.addButton(caption, QMessageBox::ActionRole);
+  for (const Choice& choice : choices) {
+    pushed << box.addButton(choice.caption, QMessageBox::ActionRole);
+    if (choice.answer == defaultAnswer) box.setDefaultButton(pushed.back());
+  }
   // An invisible escape button lets Escape and the close button end the box with no answer.
   QPushButton* closed = box.addButton(QMessageBox::Cancel);
   closed->hide();
   box.setEscapeButton(closed);
-  if (defaultButton >= 0 && defaultButton < pushed.size())
-    box.setDefaultButton(pushed[defaultButton]);
   box.exec();
-  return static_cast<int>(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+  const qsizetype pressed = pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+  return pressed < 0 ? Answer::Closed : choices[pressed].answer;
 }
 
 namespace {
@@ -69,10 +71,10 @@ class FolderChooser : public QFileDialog {
  private:
   bool Create(const QString& folder) {
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    const int answer = boxes_.Question(this, windowTitle(),
-                                       "The folder\n" + shown + "\ndoes not exist yet. Create it?",
-                                       {"Create Folder", "Cancel"}, 0);
-    if (answer != 0) return false;
+    const Answer answer =
+        boxes_.Question(this, windowTitle(), "The folder\n" + shown + "\ndoes not exist yet. Create it?",
+                        {{"Create Folder", Answer::Yes}, {"Cancel", Answer::Cancel}}, Answer::Yes);
+    if (answer != Answer::Yes) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
     if (error) {

@@ -9,10 +9,10 @@ class QtDialogs : public Dialogs {
  public:
   void Message(QWidget* parent, const QString& text) override;
   void Warning(QWidget* parent, const QString& title, const QString& text) override;
-  // No icon; one button per caption, in order; -1 when the box is closed otherwise (Escape,
+  // No icon; one button per choice, in order; Closed when the box is closed otherwise (Escape,
   // the window's close button).
-  int Question(QWidget* parent, const QString& title, const QString& text,
-               const QStringList& buttons, int defaultButton) override;
+  Answer Question(QWidget* parent, const QString& title, const QString& text,
+                  const QList<Choice>& choices, Answer defaultAnswer) override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
   // Asks before replacing an existing file.
   QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,

@@ -27,7 +27,7 @@
 #include "version.h"
 #include "widget_helpers.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -113,14 +113,7 @@ bool UpdateChecker::miUpdateClick(QAction* miUpdate) {
     return false;
   }
   if (caption == MENU_UPDATE) {
-    bool started = false;
-    if (ctx_.windows != nullptr) {
-      started = ctx_.windows->OpenUpdate(*this, parent_);
-    } else {
-      TfmUpdate window(ctx_, *this, parent_);
-      started = window.exec() == QDialog::Accepted;
-    }
-    if (!started) return false;
+    if (!ctx_.windowOpener.OpenUpdate(*this, parent_)) return false;
     miUpdate->setText(QString());
     return true;
   }

@@ -1,8 +1,5 @@
 #include "paths.h"
 
-#include "app_state.h"
-#include "project_maintenance.h"
-
 namespace bw {
 
 namespace fs = std::filesystem;
@@ -31,14 +28,6 @@ std::string FolderOf(const std::string& path) {
 std::string BesidePath(const std::string& path, std::string_view fileName) {
   const std::string folder = FolderOf(path);
   return folder.empty() ? std::string(fileName) : JoinPath(folder, fileName);
-}
-
-std::string ProjectFilePath(const std::string& folder, std::string_view name) {
-  return JoinPath(folder, std::string(name) + COM_PRJEXT);
-}
-
-std::string DefaultsFilePath(const std::string& folder) {
-  return JoinPath(folder, "Proj" + StripS(".", COM_PRJEXT) + ".def");
 }
 
 }  // namespace bw

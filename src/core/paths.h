@@ -21,9 +21,4 @@ std::string BesidePath(const std::string& path, std::string_view fileName);
 // The folder holding path.
 std::string FolderOf(const std::string& path);
 
-// folder + separator + name + the project extension.
-std::string ProjectFilePath(const std::string& folder, std::string_view name);
-// The folder's defaults file: "Proj" + the project extension without its dot + ".def".
-std::string DefaultsFilePath(const std::string& folder);
-
 }  // namespace bw

@@ -6,6 +6,14 @@
 #include "paths.h"
 
 namespace bw {
+
+std::string ProjectFilePath(const std::string& folder, std::string_view name) {
+  return JoinPath(folder, std::string(name) + COM_PRJEXT);
+}
+
+std::string DefaultsFilePath(const std::string& folder) {
+  return JoinPath(folder, "Proj" + std::string(std::string_view(COM_PRJEXT).substr(1)) + ".def");
+}
 namespace {
 
 constexpr std::int32_t kMaxRecordNumber = INT16_MAX;  // callers keep record numbers in 16 bits

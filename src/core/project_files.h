@@ -11,6 +11,11 @@
 
 namespace bw {
 
+// folder + separator + name + the project extension.
+std::string ProjectFilePath(const std::string& folder, std::string_view name);
+// The folder's defaults file: "Proj" + the project extension without its dot + ".def".
+std::string DefaultsFilePath(const std::string& folder);
+
 // Defaults file: DEFFILE bound to COM_DEFLOCN, buffer DEFDATA.
 void DefOpen(AppState& state);
 void DefClose(AppState& state) noexcept;

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "paths.h"  // the project and defaults file paths
-
 namespace bw {
 
 // Longest project name, counted in bytes of the text as typed.

@@ -12,6 +12,7 @@
 #include "app_state.h"
 #include "disclaimer_window.h"
 #include "scripted_dialogs.h"
+#include "scripted_window_opener.h"
 #include "temp_home.h"
 #include "version.h"
 
@@ -30,7 +31,8 @@ class AboutWindowTest : public ::testing::Test {
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  test::ScriptedWindowOpener windows;
+  AppContext ctx{state, dialogs, shell, windows};
 };
 
 QString MemoText(QWidget* window) {

@@ -154,18 +154,18 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
   enum Support { kNone, kSent, kNotSent, kFails };
   struct Case {
     const char* name;
-    int answer;
+    bw::Answer answer;
     Support support;
     QByteArray fileAfterClosing;
     int supportCalls;
   } cases[] = {
-      {"request sent", 0, kSent, "", 1},
-      {"request not sent", 0, kNotSent, entries, 1},
-      {"support window fails", 0, kFails, entries, 1},
-      {"support window not wired in", 0, kNone, entries, 0},
-      {"erase", 1, kSent, "", 0},
-      {"ignore", 2, kSent, entries, 0},
-      {"closed otherwise", -1, kSent, entries, 0},
+      {"request sent", bw::Answer::Yes, kSent, "", 1},
+      {"request not sent", bw::Answer::Yes, kNotSent, entries, 1},
+      {"support window fails", bw::Answer::Yes, kFails, entries, 1},
+      {"support window not wired in", bw::Answer::Yes, kNone, entries, 0},
+      {"erase", bw::Answer::No, kSent, "", 0},
+      {"ignore", bw::Answer::Cancel, kSent, entries, 0},
+      {"closed otherwise", bw::Answer::Closed, kSent, entries, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,7 +193,7 @@ TEST(InformUserTest, EachAnswer_HasItsEffectOnTheLogFile) {
     EXPECT_EQ(box.text, "What should I do?");
     EXPECT_EQ(box.buttons,
               (QStringList{"Request Support", "Erase all logged errors!", "Ignore for now"}));
-    EXPECT_EQ(box.defaultButton, 0);
+    EXPECT_EQ(box.defaultAnswer, bw::Answer::Yes);
     EXPECT_EQ(calls, c.supportCalls);
     // Until the program closes the file keeps every entry: the user attaches it to the ticket.
     EXPECT_EQ(ReadBytes(path), entries);

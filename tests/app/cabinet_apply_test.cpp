@@ -2,6 +2,7 @@
 // Discard, the close refusal and a failed write. The outcome is read from the project file.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <optional>
 
 #include "application.h"
 #include "cabinet_edit_test_support.h"
@@ -122,20 +123,20 @@ TEST_F(ApplyTest, Apply_TopTypeQuestion) {
     std::int16_t storedTop;
     int clickedTop;  // -1: the stored top stays
     float storedWidth;
-    int answer;
+    Answer answer;
     bool written;
     std::int16_t top;
     float width;
   } cases[] = {
-      {"base full sheet, change", 1, 1, 0, 3.25f, 0, true, 1, 3.25f},
-      {"base full sheet, change, no width", 1, 1, 0, 0, 0, true, 1, 1.5f},
-      {"base full sheet, accept", 1, 1, 0, 3.25f, 1, true, 0, 0},
-      {"base full sheet, closed", 1, 1, 0, 3.25f, -1, true, 0, 0},
-      {"base full sheet, return", 1, 1, 0, 3.25f, 2, false, 0, 0},
-      {"wall frame only, change", 0, 1, -1, 3.25f, 0, true, 0, 0},
-      {"wall corner braces, accept", 0, 1, 2, 3.25f, 1, true, 2, 0},
-      {"wall frame only, accept", 0, 1, -1, 3.25f, 1, true, 1, 3.25f},
-      {"wall frame only, return", 0, 1, -1, 3.25f, 2, false, 0, 0},
+      {"base full sheet, change", 1, 1, 0, 3.25f, Answer::Yes, true, 1, 3.25f},
+      {"base full sheet, change, no width", 1, 1, 0, 0, Answer::Yes, true, 1, 1.5f},
+      {"base full sheet, accept", 1, 1, 0, 3.25f, Answer::No, true, 0, 0},
+      {"base full sheet, closed", 1, 1, 0, 3.25f, Answer::Closed, true, 0, 0},
+      {"base full sheet, return", 1, 1, 0, 3.25f, Answer::Cancel, false, 0, 0},
+      {"wall frame only, change", 0, 1, -1, 3.25f, Answer::Yes, true, 0, 0},
+      {"wall corner braces, accept", 0, 1, 2, 3.25f, Answer::No, true, 2, 0},
+      {"wall frame only, accept", 0, 1, -1, 3.25f, Answer::No, true, 1, 3.25f},
+      {"wall frame only, return", 0, 1, -1, 3.25f, Answer::Cancel, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +168,7 @@ TEST_F(ApplyTest, Apply_TopTypeQuestion) {
       EXPECT_EQ(box->buttons,
                 (QStringList{"Change to Full Sheet", "Accept my input", "Return to data input"}));
     }
-    EXPECT_EQ(box->defaultButton, 0);
+    EXPECT_EQ(box->defaultAnswer, Answer::Yes);
     if (c.written) {
       EXPECT_FALSE(window->ChangesPending());
       EXPECT_EQ(Stored().CABTOPFRAME, c.top);
@@ -186,15 +187,15 @@ TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
     const char* name;
     bool frameless;
     std::int16_t doors;
-    int answer;  // -2: not asked
+    std::optional<Answer> answer;  // none: not asked
     float overlay;
     int page;
   } cases[] = {
-      {"set as calculated", true, 2, 0, 0.6875f, 3},
-      {"leave as entered", true, 2, 1, 0.5f, 0},
-      {"closed", true, 2, -1, 0.5f, 0},
-      {"no doors", true, 0, -2, 0, 0},
-      {"framed", false, 2, -2, 0.5f, 0},
+      {"set as calculated", true, 2, Answer::Yes, 0.6875f, 3},
+      {"leave as entered", true, 2, Answer::No, 0.5f, 0},
+      {"closed", true, 2, Answer::Closed, 0.5f, 0},
+      {"no doors", true, 0, std::nullopt, 0, 0},
+      {"framed", false, 2, std::nullopt, 0.5f, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,9 +204,9 @@ TEST_F(ApplyTest, Apply_OverlayQuestionForAFramelessCabinetWithDoors) {
     cabinet.DOOVL = c.doors > 0 ? 0.5f : 0;
     OpenWith(cabinet);
     ClickOption(Find<QButtonGroup>("rgJoineryGroup"), 1);
-    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    if (c.answer) dialogs.questionAnswers = {*c.answer};
     ClickButton(Find<QPushButton>("btnSaveChanges"));
-    if (c.answer == -2) {
+    if (!c.answer) {
       EXPECT_EQ(Questions(), 0);
     } else {
       ASSERT_EQ(Questions(), 1);
@@ -225,17 +226,17 @@ TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
     const char* grid;
     int row;
     const char* notes;
-    int answer;  // -2: not asked
+    std::optional<Answer> answer;  // none: not asked
     bool written;
     std::array<std::int16_t, 3> flags;
   } cases[] = {
-      {"go back", "sgCarcass", 3, "", 1, false, {0, 0, 0}},
-      {"continue", "sgCarcass", 3, "", 0, true, {4, 0, 0}},
-      {"closed", "sgCarcass", 3, "", -1, true, {4, 0, 0}},
-      {"row 10", "sgCarcass", 10, "", 0, true, {512, 0, 0}},
-      {"row 11", "sgCarcass", 11, "", -2, true, {1024, 0, 0}},
-      {"face frame", "sgFaceFrame", 4, "", 1, false, {0, 0, 0}},
-      {"doors with notes", "sgDoors", 1, "See the plan.", -2, true, {0, 1, 0}},
+      {"go back", "sgCarcass", 3, "", Answer::No, false, {0, 0, 0}},
+      {"continue", "sgCarcass", 3, "", Answer::Yes, true, {4, 0, 0}},
+      {"closed", "sgCarcass", 3, "", Answer::Closed, true, {4, 0, 0}},
+      {"row 10", "sgCarcass", 10, "", Answer::Yes, true, {512, 0, 0}},
+      {"row 11", "sgCarcass", 11, "", std::nullopt, true, {1024, 0, 0}},
+      {"face frame", "sgFaceFrame", 4, "", Answer::No, false, {0, 0, 0}},
+      {"doors with notes", "sgDoors", 1, "See the plan.", std::nullopt, true, {0, 1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,9 +246,9 @@ TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
     const QByteArray before = ProjectBytes();
     ClickTab(4);
     ClickRow(Find<QTableWidget>(c.grid), c.row);
-    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    if (c.answer) dialogs.questionAnswers = {*c.answer};
     ClickButton(Find<QPushButton>("btnSaveChanges"));
-    if (c.answer == -2) {
+    if (!c.answer) {
       EXPECT_EQ(Questions(), 0);
     } else {
       ASSERT_EQ(Questions(), 1);
@@ -255,7 +256,7 @@ TEST_F(ApplyTest, Apply_FlaggedRowsWithoutNotesAsk) {
       EXPECT_EQ(box->title, "Flagged Items require Notes");
       EXPECT_EQ(box->text, "When items are Flagged, you would usually keep notes!");
       EXPECT_EQ(box->buttons, (QStringList{"Continue anyway", "Go Back!"}));
-      EXPECT_EQ(box->defaultButton, 1);
+      EXPECT_EQ(box->defaultAnswer, Answer::No);
     }
     EXPECT_EQ(window->ChangesPending(), !c.written);
     if (c.written)
@@ -272,11 +273,12 @@ TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
   const struct {
     std::int16_t unit;
     const char* typed;
-    int answer;  // -2: not asked
+    std::optional<Answer> answer;  // none: not asked; No rejects, Yes accepts
     bool written;
   } cases[] = {
-      {1, "3", 0, false}, {1, "3", 1, true},  {1, "3", -1, true}, {1, "1", -2, true},
-      {1, "0", -2, true}, {0, "2", -2, true}, {0, "3", 0, false}, {0, "12", 1, true},
+      {1, "3", Answer::No, false},   {1, "3", Answer::Yes, true},  {1, "3", Answer::Closed, true},
+      {1, "1", std::nullopt, true},  {1, "0", std::nullopt, true}, {0, "2", std::nullopt, true},
+      {0, "3", Answer::No, false},   {0, "12", Answer::Yes, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.unit == 0 ? "wall " : "base ") + c.typed);
@@ -287,9 +289,9 @@ TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
     OpenWith(cabinet);
     const QByteArray before = ProjectBytes();
     Enter(Find<QLineEdit>("edShelves"), c.typed);
-    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    if (c.answer) dialogs.questionAnswers = {*c.answer};
     ClickButton(Find<QPushButton>("btnSaveChanges"));
-    if (c.answer == -2) {
+    if (!c.answer) {
       EXPECT_EQ(Questions(), 0);
     } else {
       ASSERT_EQ(Questions(), 1);
@@ -298,7 +300,7 @@ TEST_F(ApplyTest, Apply_ShelvesAboveTheDefaultAsk) {
       EXPECT_EQ(box->text, QString("Shelf Quantity (%1) greater than default").arg(c.typed));
       EXPECT_EQ(box->buttons, (QStringList{"Reject and return to data input",
                                            QString("Accept %1 shelves").arg(c.typed)}));
-      EXPECT_EQ(box->defaultButton, 0);
+      EXPECT_EQ(box->defaultAnswer, Answer::No);
     }
     if (c.written) {
       EXPECT_EQ(Stored().SHQTY, QString(c.typed).toShort());
@@ -371,7 +373,7 @@ TEST_F(ApplyTest, Discard_RestoresTheStoredCabinetKeepingAppliedFlags) {
   OpenWith(Cabinet("One", 24));
   ClickTab(4);
   ClickRow(Find<QTableWidget>("sgCarcass"), 2);
-  dialogs.questionAnswers = {0};  // flagged without notes: continue anyway
+  dialogs.questionAnswers = {Answer::Yes};  // flagged without notes: continue anyway
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   ASSERT_EQ(Stored().NOTEFLAGS, (std::array<std::int16_t, 3>{2, 0, 0}));
   const QByteArray applied = ProjectBytes();
@@ -426,7 +428,7 @@ TEST_F(ApplyTest, Close_WhileInactive_TheFieldBeingEditedStillRunsItsRule) {
 // Printing makes the reports from the stored records and shows the cabinet again: pending
 // edits are applied, discarded or the print is cancelled, as the user says, never dropped.
 TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
-  enum Answer { kApply, kDiscard, kCancel };
+  constexpr Answer kApply = Answer::Yes, kDiscard = Answer::No, kCancel = Answer::Cancel;
   const struct {
     Answer answer;
     float printed;      // the width in the reports; 0 when none are written
@@ -444,7 +446,7 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
     Enter(Find<QLineEdit>("edOdWide"), "30");
     ASSERT_TRUE(window->ChangesPending());
     dialogs.questionAnswers = {c.answer};
-    if (c.answer != kCancel) dialogs.questionAnswers.push_back(1);  // no notes
+    if (c.answer != kCancel) dialogs.questionAnswers.push_back(Answer::No);  // no notes
     ClickButton(Find<QPushButton>("btnCutAll"));
 
     ASSERT_GE(dialogs.shown.size(), 1u);
@@ -475,7 +477,7 @@ TEST_F(ApplyTest, Print_WithPendingEdits_AsksApplyDiscardOrCancel) {
 TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
   OpenWith(Cabinet("One", 24));
   Enter(Find<QLineEdit>("edShelves"), "9");  // more than the default: Apply asks
-  dialogs.questionAnswers = {0, 0};          // Apply; "Reject and return to data input"
+  dialogs.questionAnswers = {Answer::Yes, Answer::No};  // Apply; "Reject and return to data input"
   ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(Questions(), 2);
   EXPECT_EQ(LastQuestion()->title, "Confirm Shelf Count");
@@ -488,7 +490,7 @@ TEST_F(ApplyTest, Print_ApplyThatStops_PrintsNothing) {
 TEST_F(ApplyTest, NewCabinet_WithPendingEdits_CancelKeepsThem) {
   OpenWith(Cabinet("One", 24));
   Enter(Find<QLineEdit>("edOdWide"), "30");
-  dialogs.questionAnswers = {2};
+  dialogs.questionAnswers = {Answer::Cancel};
   Find<QPushButton>("btnCabNew")->click();
   ASSERT_GE(Questions(), 1);
   EXPECT_EQ(LastQuestion()->text, "Apply the changes to One before creating a new cabinet?");

@@ -74,13 +74,13 @@ TEST_F(ChecksTest, Apply_WithImpossibleParts_AsksApplyAnyway) {
   Enter(Find<QLineEdit>("edOdWide"), "");  // an emptied width
   ASSERT_TRUE(window->ChangesPending());
 
-  dialogs.questionAnswers = {1};  // No
+  dialogs.questionAnswers = {Answer::No};  // No
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   ASSERT_EQ(Questions(), 1);
   const ShownBox* question = LastQuestion();
   EXPECT_EQ(question->title, "Impossible Part Sizes");
   EXPECT_EQ(question->buttons, (QStringList{"Yes", "No"}));
-  EXPECT_EQ(question->defaultButton, 1);
+  EXPECT_EQ(question->defaultAnswer, Answer::No);
   EXPECT_TRUE(question->text.startsWith("8 parts of this cabinet have impossible sizes:\n"))
       << question->text.toStdString();
   EXPECT_TRUE(question->text.contains("\nC-Back: the width is negative (-1 1/2)\n"))
@@ -90,7 +90,7 @@ TEST_F(ChecksTest, Apply_WithImpossibleParts_AsksApplyAnyway) {
   EXPECT_EQ(Stored(), cabinet);
   EXPECT_EQ(Text("edOdWide"), "");
 
-  dialogs.questionAnswers = {0};  // Yes
+  dialogs.questionAnswers = {Answer::Yes};  // Yes
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().OVWIDE, 0.0f);
@@ -123,7 +123,7 @@ TEST_F(ChecksTest, DamagedRecord_WarnsComputesNothingAndChangesNothingUntilAppli
 
   // Printing writes nothing from it either.
   dialogs.shown.clear();
-  dialogs.questionAnswers = {1};
+  dialogs.questionAnswers = {Answer::No};
   ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(dialogs.warningTitles().front(), "Print Project Cut List");
   EXPECT_TRUE(dialogs.shown[1].text.contains("Record 1, cabinet \"Torn\": OVWIDE"));

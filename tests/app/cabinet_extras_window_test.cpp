@@ -133,7 +133,7 @@ TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {
   EXPECT_EQ(now.otherKeys.at("note"), R"("kept")");
   EXPECT_TRUE(Find<QCheckBox>("cbDrawerFronts")->isChecked());  // C shown with its settings
 
-  dialogs.questionAnswers = {0};  // "Yes, Delete it"
+  dialogs.questionAnswers = {Answer::Yes};  // "Yes, Delete it"
   ClickButton(Find<QPushButton>("btnCabDelete"));
   EXPECT_EQ(SelectorNames(), QStringList{"B"});
   EXPECT_EQ(Settings().Find("C"), nullptr);
@@ -174,7 +174,7 @@ TEST_F(ExtrasWindowTest, DamagedFileIsSaidUnusedNeverOverwrittenAndCanBeSetAside
   ClickButton(Find<QPushButton>("btnCabRename"));
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More Unavailable"});
   EXPECT_EQ(SelectorNames(), (QStringList{"A", "B"}));
-  dialogs.questionAnswers = {0};  // the notes question
+  dialogs.questionAnswers = {Answer::Yes};  // the notes question
   ClickButton(Find<QPushButton>("btnCutAll"));
   EXPECT_EQ(dialogs.warningTitles().last(), "Print Project Cut List");
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("CutListByCabinet.txt")));
@@ -182,7 +182,7 @@ TEST_F(ExtrasWindowTest, DamagedFileIsSaidUnusedNeverOverwrittenAndCanBeSetAside
 
   // Set aside on the user's word: kept beside, and the page works again.
   dialogs.shown.clear();
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   ClickButton(Find<QPushButton>("btnExtrasAside"));
   EXPECT_FALSE(QFileInfo::exists(SettingsPath()));
   QFile aside(SettingsPath() + ".damaged");

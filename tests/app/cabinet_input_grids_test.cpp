@@ -104,7 +104,7 @@ class PrintTest : public CabinetInputTest {
 };
 
 TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
-  for (int answer : {0, 1, -1}) {
+  for (const Answer answer : {Answer::Yes, Answer::No, Answer::Closed}) {
     SCOPED_TRACE(answer);
     Open();
     ChooseCabinet("Sink");
@@ -113,7 +113,7 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
     ASSERT_TRUE(window->ChangesPending());
     shell.actions.clear();
     dialogs.shown.clear();
-    dialogs.questionAnswers.push_back(1);  // discard the unapplied flag
+    dialogs.questionAnswers.push_back(Answer::No);  // discard the unapplied flag
     dialogs.questionAnswers.push_back(answer);
     ClickButton(Find<QPushButton>("btnCutAll"));
 
@@ -124,13 +124,13 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
     EXPECT_EQ(dialogs.shown[0].text, "Include Notes with the Sorted by Cabinet report?");
     EXPECT_EQ(dialogs.shown[0].buttons,
               (QStringList{"Yes, Include them", "No, I don't need them"}));
-    EXPECT_EQ(dialogs.shown[0].defaultButton, 0);
+    EXPECT_EQ(dialogs.shown[0].defaultAnswer, Answer::Yes);
 
     const ProjectReports expected =
-        MakeProjectReports("Kitchen", cabinets, state.DEFDATA, answer == 0);
+        MakeProjectReports("Kitchen", cabinets, state.DEFDATA, answer == Answer::Yes);
     EXPECT_EQ(FileBytes(kReportByCabinetName).toStdString(), expected.byCabinet);
     EXPECT_EQ(FileBytes(kReportByPartName).toStdString(), expected.byPart);
-    EXPECT_EQ(FileBytes(kReportByCabinetName).contains("Cut-out for the basin."), answer == 0);
+    EXPECT_EQ(FileBytes(kReportByCabinetName).contains("Cut-out for the basin."), answer == Answer::Yes);
 
     ASSERT_EQ(shell.actions.size(), 2u);
     EXPECT_EQ(shell.actions[0].verb, "document");
@@ -155,7 +155,7 @@ TEST_F(PrintTest, WritesBothReportsOpensThemAndShowsStoredCabinet) {
 TEST_F(PrintTest, ViewerFailureNamesEachReport) {
   Open();
   shell.openDocumentResult = false;
-  dialogs.questionAnswers.push_back(1);
+  dialogs.questionAnswers.push_back(Answer::No);
   ClickButton(Find<QPushButton>("btnCutAll"));
   const QStringList messages = dialogs.messageTexts();
   ASSERT_EQ(messages.size(), 2);
@@ -170,7 +170,7 @@ TEST_F(PrintTest, WriteFailureShowsReasonAndWindowStaysUsable) {
   ASSERT_TRUE(QDir(dir.path()).mkdir(kReportByCabinetName));
   Open();
   ChooseCabinet("Wall");
-  dialogs.questionAnswers.push_back(1);
+  dialogs.questionAnswers.push_back(Answer::No);
   ClickButton(Find<QPushButton>("btnCutAll"));
 
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Print Project Cut List"});

@@ -182,7 +182,7 @@ TEST_F(CabinetInputTest, Rename_RefusalsLeaveTheProjectUnchanged) {
 }
 
 TEST_F(CabinetInputTest, Delete_AnswersOtherThanYesChangeNothing) {
-  for (int answer : {1, -1}) {
+  for (const Answer answer : {Answer::No, Answer::Closed}) {
     SCOPED_TRACE(answer);
     WriteProject({Cabinet("Pantry"), Cabinet("Sink")});
     const QByteArray before = ProjectBytes();
@@ -195,7 +195,7 @@ TEST_F(CabinetInputTest, Delete_AnswersOtherThanYesChangeNothing) {
     EXPECT_EQ(box.title, "Confirm Delete Request");
     EXPECT_EQ(box.text, "Really delete Cabinet: Sink");
     EXPECT_EQ(box.buttons, (QStringList{"Yes, Delete it", "No, Get out of here!"}));
-    EXPECT_EQ(box.defaultButton, 1);
+    EXPECT_EQ(box.defaultAnswer, Answer::No);
     EXPECT_EQ(ProjectBytes(), before);
     EXPECT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Sink");
     dialogs.shown.clear();
@@ -213,7 +213,7 @@ TEST_F(CabinetInputTest, Delete_RemovesTheRecordAndKeepsTheRest) {
   WriteProject({a, b, c});
   Open();
   ChooseCabinet("Sink");
-  dialogs.questionAnswers.push_back(0);
+  dialogs.questionAnswers.push_back(Answer::Yes);
   ClickButton(Find<QPushButton>("btnCabDelete"));
 
   EXPECT_EQ(ReadProject(), (std::vector<PRJ738>{a, c}));
@@ -234,7 +234,7 @@ TEST_F(CabinetInputTest, Delete_RemovesTheRecordAndKeepsTheRest) {
 TEST_F(CabinetInputTest, Delete_LastCabinetLeavesDefaultCabinet) {
   WriteProject({Cabinet("Only")});
   Open();
-  dialogs.questionAnswers.push_back(0);
+  dialogs.questionAnswers.push_back(Answer::Yes);
   ClickButton(Find<QPushButton>("btnCabDelete"));
   EXPECT_EQ(SelectorNames(), QStringList{"* Default Cabinet *"});
   const std::vector<PRJ738> stored = ReadProject();
@@ -249,7 +249,7 @@ TEST_F(CabinetInputTest, Delete_WhilePendingActsOnTheSelectedCabinet) {
   ClickTab(4);
   ClickRow(Find<QTableWidget>("sgCarcass"), 2);
   ASSERT_TRUE(window->ChangesPending());
-  dialogs.questionAnswers.push_back(0);
+  dialogs.questionAnswers.push_back(Answer::Yes);
   ClickButton(Find<QPushButton>("btnCabDelete"));
   EXPECT_EQ(SelectorNames(), QStringList{"Alpha"});
   EXPECT_FALSE(window->ChangesPending());
@@ -303,7 +303,7 @@ TEST_F(CabinetInputTest, EnterOnAFocusedButton_PressesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    dialogs.questionAnswers = {1};  // a question is answered "No"
+    dialogs.questionAnswers = {Answer::No};  // a question is answered "No"
     QPushButton* button = Find<QPushButton>(c.button);
     button->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(button->hasFocus());
@@ -417,7 +417,7 @@ TEST_F(CabinetInputTest, StoredNameWithControlCharactersShowsVisiblyAndStaysStor
   const QByteArray before = ProjectBytes();
   Open();
   EXPECT_EQ(Find<QComboBox>("ddCabinets")->itemText(0), QString::fromUtf8("A\ufffd\ufffdB"));
-  dialogs.questionAnswers.push_back(1);  // "No, Get out of here!"
+  dialogs.questionAnswers.push_back(Answer::No);  // "No, Get out of here!"
   ChooseCabinet(QString::fromUtf8("A\ufffd\ufffdB"));
   ClickButton(Find<QPushButton>("btnCabDelete"));
   ASSERT_EQ(dialogs.shown.size(), 1u);

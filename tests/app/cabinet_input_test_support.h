@@ -29,7 +29,7 @@
 #include "record_file.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "window_common.h"
 
 namespace bw::test {
@@ -176,8 +176,8 @@ class CabinetInputTest : public ::testing::Test {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  ScriptedWindows windows;  // the windows this one opens, recorded
-  AppContext ctx{state, dialogs, shell, nullptr, nullptr, &windows};
+  ScriptedWindowOpener windows;  // the windows this one opens, recorded
+  AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<Tfm_Input> window;
 };
 

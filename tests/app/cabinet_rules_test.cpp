@@ -2,6 +2,7 @@
 // typed keys, Tab, clicks on other fields, tabs, options and the pending panel.
 #include <QFrame>
 #include <QGroupBox>
+#include <optional>
 
 #include "cabinet_edit_test_support.h"
 
@@ -185,19 +186,20 @@ TEST_F(RulesTest, DoorOverlay_FramelessAsksAndCanSetTheCalculatedOverlay) {
   const struct {
     bool frameless;
     const char* typed;
-    int answer;  // -2: no question expected
+    std::optional<Answer> answer;  // none: no question expected
     const char* shown;
   } cases[] = {
-      {true, "1/2", 0, " 11/16"},    {true, "1/2", 1, " 1/2"},   {true, "1/2", -1, " 1/2"},
-      {true, "11/16", -2, " 11/16"}, {false, "1/2", -2, " 1/2"}, {false, "5/8", -2, " 5/8"},
+      {true, "1/2", Answer::Yes, " 11/16"},     {true, "1/2", Answer::No, " 1/2"},
+      {true, "1/2", Answer::Closed, " 1/2"},    {true, "11/16", std::nullopt, " 11/16"},
+      {false, "1/2", std::nullopt, " 1/2"},     {false, "5/8", std::nullopt, " 5/8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.frameless ? "frameless " : "framed ") + c.typed);
     OpenWith(c.frameless ? Frameless("One") : Cabinet("One"));
-    if (c.answer != -2) dialogs.questionAnswers = {c.answer};
+    if (c.answer) dialogs.questionAnswers = {*c.answer};
     Enter(Find<QLineEdit>("edDoorOverlay"), c.typed);
     EXPECT_EQ(Text("edDoorOverlay"), c.shown);
-    if (c.answer == -2) {
+    if (!c.answer) {
       EXPECT_EQ(Questions(), 0);
     } else {
       ASSERT_EQ(Questions(), 1);
@@ -205,7 +207,7 @@ TEST_F(RulesTest, DoorOverlay_FramelessAsksAndCanSetTheCalculatedOverlay) {
       EXPECT_EQ(box->title, "Door Overlay seems incorrect?");
       EXPECT_EQ(box->text, "I calculate Door Overlay to be  11/16\r\nHow should this be resolved?");
       EXPECT_EQ(box->buttons, (QStringList{"Set as calculated", "Leave as entered"}));
-      EXPECT_EQ(box->defaultButton, 0);
+      EXPECT_EQ(box->defaultAnswer, Answer::Yes);
     }
     EXPECT_EQ(window->ChangesPending(), QString(c.shown) != " 1/2");
     dialogs.shown.clear();
@@ -361,7 +363,7 @@ TEST_F(RulesTest, Counts_AboveTheirLimitAreRefusedUnlessStored) {
   OpenWith(stored);
   EXPECT_EQ(Text("edShelves"), "32767");
   Enter(Find<QLineEdit>("edOdWide"), "30");
-  dialogs.questionAnswers = {1};  // "Accept 32767 shelves"
+  dialogs.questionAnswers = {Answer::Yes};  // "Accept 32767 shelves"
   ClickButton(Find<QPushButton>("btnSaveChanges"));
   EXPECT_FALSE(window->ChangesPending());
   EXPECT_EQ(Stored().SHQTY, 32767);

@@ -28,14 +28,14 @@ class CabinetSheetPlanTest : public CabinetEditTest {
 
 TEST_F(CabinetSheetPlanTest, PendingEditsAreSettledBeforeThePlanOpens) {
   const struct {
-    int answer;  // Apply, Discard, Cancel
+    Answer answer;
     std::vector<float> planned;
     float stored;
     bool stillPending;
   } cases[] = {
-      {0, {30}, 30, false},
-      {1, {24}, 24, false},
-      {2, {}, 24, true},
+      {Answer::Yes, {30}, 30, false},  // Apply
+      {Answer::No, {24}, 24, false},   // Discard
+      {Answer::Cancel, {}, 24, true},
   };
   for (const auto& c : cases) {
     OpenRecording();

@@ -4,10 +4,15 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "cabinet_edit_test_support.h"
 #include "cabinet_extras.h"
 #include "defaults_window.h"
+#include "files/file_layer.h"
 #include "project_files.h"
 
 namespace bw::test {
@@ -165,7 +170,7 @@ TEST_F(CabinetUndoTest, UndoAndRedo_EachKindOfChange_PutBackTheFilesBytes) {
        "Pantry", "&Undo Rename \"Pantry\" to \"Larder\""},
       {"delete",
        [this] {
-         dialogs.questionAnswers.push_back(0);  // "Yes, Delete it"
+         dialogs.questionAnswers.push_back(Answer::Yes);  // "Yes, Delete it"
          ClickButton(Find<QPushButton>("btnCabDelete"));
        },
        "Pantry", "&Undo Delete \"Pantry\""},
@@ -198,6 +203,66 @@ TEST_F(CabinetUndoTest, UndoAndRedo_EachKindOfChange_PutBackTheFilesBytes) {
     window->hide();
     window.reset();
     state.editHistories.clear();  // a new project in the same folder
+    QFile::remove(SettingsPath());
+  }
+}
+
+// Replacing the project file fails as on a full disk; every other file is written.
+class ProjectFileFails : public FileLayer {
+ public:
+  bool Rename(const std::string& from, const std::string& to) override {
+    if (std::filesystem::path(to).extension() != ".738") return FileLayer::Rename(from, to);
+    errno = ENOSPC;
+    return false;
+  }
+};
+
+// The project file cannot be written after the settings file was: the settings file is put
+// back byte for byte, the project file stays as it was, and the user is told which file failed
+// and why.
+TEST_F(CabinetUndoTest, ProjectFileFailsAfterTheSettings_SettingsPutBackAndTheFailureSaid) {
+  const struct {
+    const char* name;
+    bool renamedFirst;  // the step taken is the undo of a rename
+    QString title;
+  } cases[] = {
+      {"duplicate", false, "Duplicate \"Pantry\" as \"Larder\""},
+      {"undo", true, "Undo Rename \"Pantry\" to \"Larder\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenKitchen();
+    ChooseCabinet("Pantry");
+    if (c.renamedFirst) {
+      AnswerName("Larder");
+      ClickButton(Find<QPushButton>("btnCabRename"));
+      ASSERT_EQ(UndoAction()->text(), "&Undo Rename \"Pantry\" to \"Larder\"");
+    }
+    const QByteArray project = ProjectBytes();
+    const QByteArray settings = SettingsBytes();
+    dialogs.shown.clear();
+    {
+      ProjectFileFails fails;
+      ScopedFileLayer failing(fails);
+      if (c.renamedFirst) {
+        PressUndo();
+      } else {
+        AnswerName("Larder");
+        ClickButton(Find<QPushButton>("btnCabDuplicate"));
+      }
+    }
+    EXPECT_EQ(ProjectBytes(), project);
+    EXPECT_EQ(SettingsBytes(), settings);
+    ASSERT_EQ(dialogs.warningTitles(), QStringList{c.title});
+    const QString said = dialogs.shown.back().text;
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(QString::fromStdString(ProjectPath()))))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(std::strerror(ENOSPC))) << said.toStdString();
+    // Nothing half done is left to undo; a step that failed to be undone can be tried again.
+    EXPECT_EQ(UndoAction()->isEnabled(), c.renamedFirst);
+    window->hide();
+    window.reset();
+    state.editHistories.clear();
     QFile::remove(SettingsPath());
   }
 }
@@ -277,7 +342,7 @@ TEST_F(CabinetUndoTest, Undo_FieldEdits_TakenBackOneFieldAtATimeBeforeTheFiles) 
 }
 
 TEST_F(CabinetUndoTest, Undo_WithPendingEdits_AsksTheThreeWayQuestionFirst) {
-  enum Answer { kApply, kDiscard, kCancel };
+  constexpr Answer kApply = Answer::Yes, kDiscard = Answer::No, kCancel = Answer::Cancel;
   struct Case {
     Answer answer;
     float widthAfter;  // stored, and shown
@@ -343,7 +408,7 @@ TEST_F(CabinetUndoTest, UndoKeysInAField_UndoItsTypingFirst) {
 }
 
 TEST_F(CabinetUndoTest, Undo_FileChangedByAnotherProgram_IsRefusedAndTheHistoryCleared) {
-  enum Answer { kReload, kNotNow };
+  constexpr Answer kReload = Answer::Yes, kNotNow = Answer::No;
   for (const Answer answer : {kReload, kNotNow}) {
     SCOPED_TRACE(answer == kReload ? "reload" : "not now");
     OpenKitchen();
@@ -398,7 +463,7 @@ TEST_F(CabinetUndoTest, ApplyRefused_LeavesTheFilesAsTheOtherProgramLeftThem) {
       std::vector<PRJ738> theirs = ReadProject();
       theirs[2].OVWIDE = 36;
       WriteProject(theirs);
-      dialogs.questionAnswers.push_back(1);  // "Not Now"
+      dialogs.questionAnswers.push_back(Answer::No);  // "Not Now"
     } else {
       WriteSettings(R"({"version": 1, "cabinets": {"Pantry": {"tall": {"split": "50"}}}})");
     }

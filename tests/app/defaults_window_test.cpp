@@ -33,7 +33,7 @@
 #include "project_files.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "typed_texts.h"
 #include "window_common.h"
 
@@ -47,7 +47,7 @@ namespace {
 
 using test::KeyClicks;
 using test::RecordingShell;
-using test::ScriptedWindows;
+using test::ScriptedWindowOpener;
 using test::ScriptedDialogs;
 using test::ShownBox;
 using test::TypedCounts;
@@ -158,8 +158,8 @@ class DefaultsWindowTest : public ::testing::Test {
   AppState state_;
   ScriptedDialogs dialogs_;
   RecordingShell shell_;
-  ScriptedWindows windows_;  // the windows this one opens, recorded
-  AppContext ctx_{state_, dialogs_, shell_, nullptr, nullptr, &windows_};
+  ScriptedWindowOpener windows_;  // the windows this one opens, recorded
+  AppContext ctx_{state_, dialogs_, shell_, windows_};
   std::unique_ptr<Tfm_Default> window_;
 };
 
@@ -443,7 +443,7 @@ struct CloseCase {
   int style;        // 0 Frameless, 1 Framed
   bool facing;      // the box before closing
   const char* gap;  // sides stay 3/4, overlay 1/2
-  std::vector<int> answers;
+  std::vector<Answer> answers;
   std::vector<const char*> asked;  // texts of the questions, in order
   bool storedFacing;
   float storedOverlay;
@@ -473,7 +473,7 @@ TEST_P(DefaultsWindowCloseTest, Close_AsksInOrderAndStoresTheAnswer) {
   ASSERT_EQ(FaceTape()->isChecked(), c.facing);
   Type("edDoorGap", c.gap);
   Leave();
-  for (int answer : c.answers) dialogs_.questionAnswers.push_back(answer);
+  for (const Answer answer : c.answers) dialogs_.questionAnswers.push_back(answer);
 
   ASSERT_TRUE(window_->close());
 
@@ -481,7 +481,7 @@ TEST_P(DefaultsWindowCloseTest, Close_AsksInOrderAndStoresTheAnswer) {
   for (const ShownBox& box : dialogs_.shown) {
     ASSERT_EQ(box.kind, ShownBox::Kind::Question);
     asked << box.text;
-    EXPECT_EQ(box.defaultButton, 0);
+    EXPECT_EQ(box.defaultAnswer, Answer::Yes);
     if (box.text == kOverlayText) {
       EXPECT_EQ(box.title, "Door Overlay seems to be incorrect");
       EXPECT_EQ(box.buttons, (QStringList{"Set as calculated", "Accept as inputted"}));
@@ -508,20 +508,20 @@ INSTANTIATE_TEST_SUITE_P(
     Questions, DefaultsWindowCloseTest,
     ::testing::Values(
         CloseCase{
-            "FramelessUncheckedMadeChecked", 0, false, "1/2", {0}, {kFramelessText}, true, 0.5f},
-        CloseCase{"FramelessUncheckedLeft", 0, false, "1/2", {1}, {kFramelessText}, false, 0.5f},
+            "FramelessUncheckedMadeChecked", 0, false, "1/2", {Answer::Yes}, {kFramelessText}, true, 0.5f},
+        CloseCase{"FramelessUncheckedLeft", 0, false, "1/2", {Answer::No}, {kFramelessText}, false, 0.5f},
         CloseCase{
-            "FramelessUncheckedBoxClosed", 0, false, "1/2", {-1}, {kFramelessText}, false, 0.5f},
-        CloseCase{"FramedCheckedMadeUnchecked", 1, true, "1/8", {0}, {kFramedText}, false, 0.5f},
-        CloseCase{"FramedCheckedLeft", 1, true, "1/8", {1}, {kFramedText}, true, 0.5f},
-        CloseCase{"OverlaySetAsCalculated", 0, true, "1/8", {0}, {kOverlayText}, true, 0.6875f},
-        CloseCase{"OverlayAcceptedAsInputted", 0, true, "1/8", {1}, {kOverlayText}, true, 0.5f},
-        CloseCase{"OverlayBoxClosed", 0, true, "1/8", {-1}, {kOverlayText}, true, 0.5f},
+            "FramelessUncheckedBoxClosed", 0, false, "1/2", {Answer::Closed}, {kFramelessText}, false, 0.5f},
+        CloseCase{"FramedCheckedMadeUnchecked", 1, true, "1/8", {Answer::Yes}, {kFramedText}, false, 0.5f},
+        CloseCase{"FramedCheckedLeft", 1, true, "1/8", {Answer::No}, {kFramedText}, true, 0.5f},
+        CloseCase{"OverlaySetAsCalculated", 0, true, "1/8", {Answer::Yes}, {kOverlayText}, true, 0.6875f},
+        CloseCase{"OverlayAcceptedAsInputted", 0, true, "1/8", {Answer::No}, {kOverlayText}, true, 0.5f},
+        CloseCase{"OverlayBoxClosed", 0, true, "1/8", {Answer::Closed}, {kOverlayText}, true, 0.5f},
         CloseCase{"BothQuestionsInOrder",
                   0,
                   false,
                   "1/8",
-                  {0, 0},
+                  {Answer::Yes, Answer::Yes},
                   {kFramelessText, kOverlayText},
                   true,
                   0.6875f},
@@ -785,7 +785,7 @@ TEST_F(DefaultsWindowTest, Menu_CommandsReachTheirServices) {
 // Another program changes Proj738.def while the window is open (another project's defaults,
 // saved by a second copy): closing does not write over it, says so once and offers a reload.
 TEST_F(DefaultsWindowTest, FileChangedWhileOpen_CloseRefusedWithAReloadOffer) {
-  enum Answer { kReload, kNotNow };
+  constexpr Answer kReload = Answer::Yes, kNotNow = Answer::No;
   for (const Answer answer : {kNotNow, kReload}) {
     SCOPED_TRACE(answer == kReload ? "reload" : "not now");
     Seed({Factory("Kitchen"), Factory("Bath")});

@@ -60,6 +60,9 @@ QPushButton* ButtonNamed(QMessageBox* box, const QString& caption) {
 
 TEST(QtDialogsTest, Question_OffersTheCaptionsWithoutIconAndReportsTheAnswer) {
   bw::QtDialogs dialogs;
+  const QList<bw::Choice> choices{{"Request Support", bw::Answer::Yes},
+                                   {"Erase all logged errors!", bw::Answer::No},
+                                   {"Ignore for now", bw::Answer::Cancel}};
   const QStringList captions{"Request Support", "Erase all logged errors!", "Ignore for now"};
 
   QStringList seen;
@@ -73,8 +76,8 @@ TEST(QtDialogsTest, Question_OffersTheCaptionsWithoutIconAndReportsTheAnswer) {
     QTest::mouseClick(ButtonNamed(box, "Erase all logged errors!"), Qt::LeftButton);
   });
   EXPECT_EQ(dialogs.Question(nullptr, "Error Log has unreported errors!", "What should I do?",
-                             captions, 0),
-            1);
+                             choices, bw::Answer::Yes),
+            bw::Answer::No);
   EXPECT_EQ(icon, QMessageBox::NoIcon);
   seen.sort();
   QStringList expected = captions;
@@ -83,13 +86,18 @@ TEST(QtDialogsTest, Question_OffersTheCaptionsWithoutIconAndReportsTheAnswer) {
   EXPECT_TRUE(defaultIsFirst);
 
   WhenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", captions, 2), 2) << "Return picks the default";
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", choices, bw::Answer::Cancel), bw::Answer::Cancel)
+      << "Return picks the default";
 
   WhenBoxShows([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
-  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", captions, 0), -1) << "Escape is no answer";
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", choices, bw::Answer::Yes), bw::Answer::Closed)
+      << "Escape is no answer";
 
   WhenBoxShows([](QMessageBox* box) { box->close(); });
-  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", {"Yes", "No"}, 1), -1) << "closed is no answer";
+  EXPECT_EQ(dialogs.Question(nullptr, "t", "q", {{"Yes", bw::Answer::Yes}, {"No", bw::Answer::No}},
+                             bw::Answer::No),
+            bw::Answer::Closed)
+      << "closed is no answer";
 }
 
 TEST(QtDialogsTest, WarningAndMessage_ShowTitleTextAndOneOk) {

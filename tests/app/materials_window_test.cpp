@@ -20,6 +20,7 @@
 #include "app_state.h"
 #include "materials_window.h"
 #include "scripted_dialogs.h"
+#include "scripted_window_opener.h"
 #include "sheets/materials.h"
 
 namespace bw::test {
@@ -72,7 +73,8 @@ class MaterialsWindowTest : public ::testing::Test {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  ScriptedWindowOpener windows;
+  AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<MaterialsWindow> window;
 };
 
@@ -242,14 +244,14 @@ TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open();
   Type(window->edKerf, "3/16");
   // Cancel keeps the window open and the change; then Save writes and closes.
-  dialogs.questionAnswers = {2};
+  dialogs.questionAnswers = {Answer::Cancel};
   window->close();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].buttons, (QStringList{"Save", "Discard", "Cancel"}));
   EXPECT_TRUE(dialogs.shown[0].text.contains(Path("Materials.json")));
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(QFile::exists(Path("Materials.json")));
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   window->close();
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(sheets::LoadMaterialsFile(Path("Materials.json").toStdString()).settings.materials.front().kerf, 12);
@@ -263,7 +265,7 @@ TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   window.reset();
   Open();
   Type(window->edKerf, "1/4");
-  dialogs.questionAnswers = {1};
+  dialogs.questionAnswers = {Answer::No};
   window->close();
   EXPECT_FALSE(window->isVisible());
   QFile after(Path("Materials.json"));

@@ -23,6 +23,7 @@
 #include "defaults_window.h"
 #include "error_log.h"
 #include "project_manager_window.h"
+#include "qt_window_opener.h"
 #include "records.h"
 #include "scripted_dialogs.h"
 #include "settings_store.h"
@@ -68,10 +69,9 @@ class ProgramFlowTest : public ::testing::Test {
     QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("Data/Path"), data_);
     settings_ = std::make_unique<SettingsStore>(ini);
     log_ = std::make_unique<ErrorLog>(root_.filePath(QStringLiteral("log.txt")).toStdString());
-    context_ = std::make_unique<AppContext>(
-        AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
+    opener_ = std::make_unique<QtWindowOpener>(state_, dialogs_, shell_, log_.get(), settings_.get());
     dialogs_.strict = false;  // questions nobody scripted are closed without an answer
-    window_ = std::make_unique<TfmMain>(*context_);
+    window_ = std::make_unique<TfmMain>(opener_->Context());
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     QApplication::processEvents();
@@ -107,7 +107,7 @@ class ProgramFlowTest : public ::testing::Test {
   RecordingShell shell_;
   std::unique_ptr<SettingsStore> settings_;
   std::unique_ptr<ErrorLog> log_;
-  std::unique_ptr<AppContext> context_;
+  std::unique_ptr<QtWindowOpener> opener_;  // the real windows
   std::unique_ptr<TfmMain> window_;
 };
 

@@ -31,7 +31,7 @@
 #include "error_log.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "settings_store.h"
 #include "temp_home.h"
 #include "update_check.h"
@@ -45,7 +45,7 @@ using test::ScriptedDialogs;
 
 // The project manager's modal windows replaced by probes: each records what the window would
 // have been given and can act while it is "open".
-class ProbeWindows : public test::ScriptedWindows {
+class ProbeWindows : public test::ScriptedWindowOpener {
  public:
   explicit ProbeWindows(const AppState& state) : state_(state) {}
 
@@ -63,7 +63,7 @@ class ProbeWindows : public test::ScriptedWindows {
     if (window == "cabinet input") cabinetWindows.push_back(Snapshot());
     if (window == "defaults") defaultsWindows.push_back(Snapshot());
     if (window == "about") ++abouts;
-    ScriptedWindows::Open(window, parent);
+    ScriptedWindowOpener::Open(window, parent);
   }
 
  private:
@@ -85,8 +85,7 @@ class ProjectManagerTest : public ::testing::Test {
     log_ = std::make_unique<ErrorLog>(
         root_.filePath(QStringLiteral("log/Boxwright.txt")).toStdString());
     context_ = std::make_unique<AppContext>(
-        AppContext{state_, dialogs_, shell_, log_.get(), settings_.get()});
-    context_->windows = &windows_;
+        AppContext{state_, dialogs_, shell_, windows_, log_.get(), settings_.get()});
   }
 
   void TearDown() override {
@@ -480,7 +479,7 @@ TEST_F(ProjectManagerTest, CreateAcceptsExactlyOneHundredBytes) {
 
 // --- delete ----------------------------------------------------------------------------------
 
-class DeleteAnswers : public ProjectManagerTest, public ::testing::WithParamInterface<int> {};
+class DeleteAnswers : public ProjectManagerTest, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(DeleteAnswers, OnlyYesDeletesAndTheFirstProjectIsChosenAfterwards) {
   StartWithProjects({});
@@ -489,7 +488,7 @@ TEST_P(DeleteAnswers, OnlyYesDeletesAndTheFirstProjectIsChosenAfterwards) {
   Choose("Beta");
   dialogs_.shown.clear();
 
-  const int answer = GetParam();
+  const Answer answer = GetParam();
   dialogs_.questionAnswers.push_back(answer);
   Click("btnDelete");
 
@@ -498,9 +497,9 @@ TEST_P(DeleteAnswers, OnlyYesDeletesAndTheFirstProjectIsChosenAfterwards) {
   EXPECT_EQ(box.title, "Delete Project");
   EXPECT_EQ(box.text, "Really delete Beta Project");
   EXPECT_EQ(box.buttons, (QStringList{"Yes, Delete it.", "No, Leave it.", "Don't Delete it"}));
-  EXPECT_EQ(box.defaultButton, 0);
+  EXPECT_EQ(box.defaultAnswer, Answer::Yes);
 
-  if (answer == 0) {
+  if (answer == Answer::Yes) {
     EXPECT_FALSE(QFileInfo::exists(QDir(data_).filePath("Beta.738")));
     EXPECT_EQ(Listed(), (QStringList{"Alpha", "Gamma"}));
     EXPECT_EQ(DefaultsNames(data_), (std::vector<std::string>{"Alpha", "Gamma"}));
@@ -516,7 +515,8 @@ TEST_P(DeleteAnswers, OnlyYesDeletesAndTheFirstProjectIsChosenAfterwards) {
 }
 
 // Yes, No, Don't, and the box closed by other means.
-INSTANTIATE_TEST_SUITE_P(EachAnswer, DeleteAnswers, ::testing::Values(0, 1, 2, -1));
+INSTANTIATE_TEST_SUITE_P(EachAnswer, DeleteAnswers,
+                         ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel, Answer::Closed));
 
 TEST_F(ProjectManagerTest, DeleteKeepsTheDefaultsOfReadOnlyProjects) {
   StartWithProjects({});
@@ -527,7 +527,7 @@ TEST_F(ProjectManagerTest, DeleteKeepsTheDefaultsOfReadOnlyProjects) {
   ASSERT_EQ(Listed(), QStringList{"Gone"});
   dialogs_.shown.clear();
 
-  dialogs_.questionAnswers.push_back(0);
+  dialogs_.questionAnswers.push_back(Answer::Yes);
   Click("btnDelete");
   EXPECT_EQ(DefaultsNames(data_), std::vector<std::string>{"Locked"});
   EXPECT_TRUE(QFileInfo::exists(QDir(data_).filePath("Locked.738")));
@@ -537,7 +537,7 @@ TEST_F(ProjectManagerTest, DeletingTheLastProjectEmptiesTheDefaultsFile) {
   StartWithProjects({});
   Create("Only");
   dialogs_.shown.clear();
-  dialogs_.questionAnswers.push_back(0);
+  dialogs_.questionAnswers.push_back(Answer::Yes);
   Click("btnDelete");
 
   EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
@@ -557,7 +557,7 @@ TEST_F(ProjectManagerTest, AProjectFileThatCannotBeDeletedChangesNothing) {
   ASSERT_TRUE(QDir(data_).mkpath(QStringLiteral("Beta.738/inside")));
   dialogs_.shown.clear();
 
-  dialogs_.questionAnswers.push_back(0);
+  dialogs_.questionAnswers.push_back(Answer::Yes);
   Click("btnDelete");
   ASSERT_EQ(dialogs_.warningTitles(), QStringList{"Error 9108"});
   const QString text = dialogs_.shown.back().text;
@@ -746,7 +746,7 @@ TEST_F(ProjectManagerTest, OldLogEntriesAreAskedAboutOnceWhenAFolderIsFound) {
   ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
   logFile.write("2024-05-01 14:07 u_main CatchError CE-Trap: old\r\n");
   logFile.close();
-  dialogs_.questionAnswers.push_back(1);  // "Erase all logged errors!"
+  dialogs_.questionAnswers.push_back(Answer::No);  // "Erase all logged errors!"
   StartWithProjects({"One"});
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].title, "Error Log has unreported errors!");
@@ -797,7 +797,7 @@ TEST_F(ProjectManagerTest, EnterOnAFocusedButton_PressesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     dialogs_.shown.clear();
-    dialogs_.questionAnswers = {1};  // a question is answered "No"
+    dialogs_.questionAnswers = {Answer::No};  // a question is answered "No"
     QPushButton* button = Button(c.button);
     button->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(button->hasFocus());

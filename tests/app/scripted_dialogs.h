@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
+#include <ostream>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +20,11 @@ namespace bw {
 inline QString InvalidMeasurement(const QString& typed) {
   return QString::fromStdString(InvalidMeasurementText(typed.toStdString()));
 }
+// An answer as test messages show it.
+inline std::ostream& operator<<(std::ostream& out, Answer answer) {
+  constexpr const char* kNames[] = {"Yes", "No", "Cancel", "Closed"};
+  return out << kNames[static_cast<int>(answer)];
+}
 }  // namespace bw
 
 namespace bw::test {
@@ -28,13 +35,13 @@ struct ShownBox {
   QString title;
   QString text;
   QStringList buttons;
-  int defaultButton = -1;
+  Answer defaultAnswer = Answer::Closed;
 };
 
 class ScriptedDialogs : public Dialogs {
  public:
-  // Answers for Question boxes (button index, -1 = closed otherwise) and folder choosers.
-  std::deque<int> questionAnswers;
+  // Answers for Question boxes (each one the box offers, or Closed) and folder choosers.
+  std::deque<Answer> questionAnswers;
   std::deque<QString> folderAnswers;
   // Answers for save-file choosers: the path (empty = cancelled) and the file type picked
   // (empty = the first one offered).
@@ -56,24 +63,31 @@ class ScriptedDialogs : public Dialogs {
   bool strict = true;
 
   void Message(QWidget*, const QString& text) override {
-    shown.push_back({ShownBox::Kind::Message, {}, text, {}, -1});
+    shown.push_back({ShownBox::Kind::Message, {}, text, {}});
   }
   void Warning(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({ShownBox::Kind::Warning, title, text, {}, -1});
+    shown.push_back({ShownBox::Kind::Warning, title, text, {}});
   }
-  int Question(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
-               int defaultButton) override {
-    shown.push_back({ShownBox::Kind::Question, title, text, buttons, defaultButton});
+  Answer Question(QWidget*, const QString& title, const QString& text,
+                  const QList<Choice>& choices, Answer defaultAnswer) override {
+    QStringList captions;
+    for (const Choice& choice : choices) captions << choice.caption;
+    shown.push_back({ShownBox::Kind::Question, title, text, captions, defaultAnswer});
     if (questionAnswers.empty()) {
       if (strict) throw std::logic_error("unexpected question: " + text.toStdString());
-      return -1;
+      return Answer::Closed;
     }
-    int answer = questionAnswers.front();
+    const Answer answer = questionAnswers.front();
     questionAnswers.pop_front();
+    // A scripted answer no button gives is a mistake of the test.
+    if (answer != Answer::Closed &&
+        std::none_of(choices.begin(), choices.end(),
+                     [answer](const Choice& choice) { return choice.answer == answer; }))
+      throw std::logic_error("no button answers so: " + text.toStdString());
     return answer;
   }
   QString ChooseFolder(QWidget*, const QString& title, const QString&) override {
-    shown.push_back({ShownBox::Kind::Folder, title, {}, {}, -1});
+    shown.push_back({ShownBox::Kind::Folder, title, {}, {}});
     if (folderAnswers.empty()) return {};
     QString answer = folderAnswers.front();
     folderAnswers.pop_front();
@@ -82,7 +96,7 @@ class ScriptedDialogs : public Dialogs {
 
   QString ChooseSaveFile(QWidget*, const QString& title, const QString&,
                          const QStringList& filters, QString* chosenFilter) override {
-    shown.push_back({ShownBox::Kind::SaveFile, title, {}, filters, -1});
+    shown.push_back({ShownBox::Kind::SaveFile, title, {}, filters});
     SaveAnswer answer;
     if (!saveAnswers.empty()) {
       answer = saveAnswers.front();
@@ -94,7 +108,7 @@ class ScriptedDialogs : public Dialogs {
 
   bool ChooseLabelStart(QWidget*, const QString& title, const QStringList& sheets, const QList<int>&,
                         int* sheet, int* start) override {
-    shown.push_back({ShownBox::Kind::LabelStart, title, QString("%1,%2").arg(*sheet).arg(*start), sheets, -1});
+    shown.push_back({ShownBox::Kind::LabelStart, title, QString("%1,%2").arg(*sheet).arg(*start), sheets});
     if (labelAnswers.empty()) return false;
     *sheet = labelAnswers.front().sheet;
     *start = labelAnswers.front().start;

@@ -18,6 +18,7 @@
 #include "cabinet_factory.h"
 #include "project_files.h"
 #include "scripted_dialogs.h"
+#include "scripted_window_opener.h"
 #include "sheet_plan_window.h"
 #include "sheet_texts.h"
 
@@ -83,7 +84,8 @@ class SheetPlanTest : public ::testing::Test {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  ScriptedWindowOpener windows;
+  AppContext ctx{state, dialogs, shell, windows};
   std::unique_ptr<sheets::SheetPlanWindow> window;
   std::unique_ptr<QSignalSpy> planned;
 };

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "sheet_plan_test_support.h"
 #include "sheet_view.h"
@@ -294,7 +295,7 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
   EXPECT_EQ(bytes(), before);  // planning changes nothing on file
 
   // Cancelled: nothing changes.
-  dialogs.questionAnswers = {1};
+  dialogs.questionAnswers = {Answer::Cancel};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   ASSERT_EQ(dialogs.shown.back().title, "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("1 x Plywood 3/4 30 x 48")) << dialogs.shown.back().text.toStdString();
@@ -305,7 +306,7 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
   for (const sheets::MaterialPlan& m : window->Plan().materials)
     for (const sheets::Rect& r : m.usableOffcuts)
       kept.push_back({m.material.name, std::max(r.w, r.h), std::min(r.w, r.h), 1});
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   const sheets::LoadedOffcuts after = sheets::LoadOffcuts(state.COM_DATAPATH);
   EXPECT_EQ(after.message, "");
@@ -314,14 +315,14 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
       << window->lbPlanStatus->text().toStdString();
   // Marked twice, the piece is no longer there to take: the file stays as it is.
   const QByteArray marked = bytes();
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
   EXPECT_EQ(dialogs.warningTitles().back(), "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("no longer holds")) << dialogs.shown.back().text.toStdString();
   EXPECT_EQ(bytes(), marked);
 
   // Keep These Offcuts adds them once more, after asking.
-  dialogs.questionAnswers = {0};
+  dialogs.questionAnswers = {Answer::Yes};
   QTest::mouseClick(window->btnKeepOffcuts, Qt::LeftButton);
   EXPECT_EQ(dialogs.shown.back().title, "Keep These Offcuts");
   std::vector<sheets::Offcut> twice = kept;
@@ -420,6 +421,31 @@ TEST_F(SheetPlanTest, PlanAfterAnEditStartsFromTheLastOne) {
   cabinets.front().OVWIDE -= 3;
   Open(cabinets);
   EXPECT_LE(window->SheetCount(), before);
+}
+
+// The Materials button opens the materials over the plan, with the plan's part names; the plan
+// is made again only when a change was saved, and then from the file as saved.
+TEST_F(SheetPlanTest, MaterialsOpenOverThePlanAndASavedChangeIsPlannedAgain) {
+  Open(Kitchen());
+  auto* materials = window->findChild<QPushButton*>("btnMaterials");
+  ASSERT_NE(materials, nullptr);
+  QTest::mouseClick(materials, Qt::LeftButton);
+  ASSERT_EQ(windows.count("materials"), 1);
+  EXPECT_EQ(windows.opened[0].parent, window.get());
+  const std::vector<std::string>& names = windows.materialPartNames;
+  EXPECT_EQ(std::count(names.begin(), names.end(), "C-Bottom"), 1);
+  EXPECT_FALSE(window->Planning()) << "nothing saved, nothing planned again";
+
+  windows.materialsSaved = true;
+  windows.whileOpen = [this] {
+    WriteFile("Materials.json", R"({"materials": [{"name": "Birch", "thicknesses": ["3/4", "1/2", "1/4"],
+                                    "stock": [{"length": "96", "width": "48"}]}]})");
+  };
+  QTest::mouseClick(materials, Qt::LeftButton);
+  WaitForPlan();
+  const auto& plans = window->Plan().materials;
+  EXPECT_TRUE(std::any_of(plans.begin(), plans.end(),
+                          [](const sheets::MaterialPlan& m) { return m.material.name == "Birch"; }));
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ TEST_F(StaleSaveTest, ChangeFromWhatWasShown_RefusedWithAReloadOffer) {
        }},
       {"delete",
        [this] {
-         dialogs.questionAnswers.push_front(0);  // "Yes, Delete it", asked first
+         dialogs.questionAnswers.push_front(Answer::Yes);  // "Yes, Delete it", asked first
          ClickButton(Find<QPushButton>("btnCabDelete"));
        }},
   };
-  enum Answer { kReload, kNotNow };
+  constexpr Answer kReload = Answer::Yes, kNotNow = Answer::No;
   for (const Change& change : changes) {
     for (const Answer answer : {kReload, kNotNow}) {
       SCOPED_TRACE(std::string(change.name) + (answer == kReload ? ", reload" : ", not now"));

@@ -18,6 +18,7 @@
 #include "app_state.h"
 #include "error_log.h"
 #include "scripted_dialogs.h"
+#include "scripted_window_opener.h"
 #include "temp_home.h"
 
 namespace bw {
@@ -75,7 +76,8 @@ class SupportWindowTest : public ::testing::Test {
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  test::ScriptedWindowOpener windows;
+  AppContext ctx{state, dialogs, shell, windows};
 };
 
 TEST_F(SupportWindowTest, StepsGoForwardOnly) {

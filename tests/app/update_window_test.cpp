@@ -21,6 +21,7 @@
 #include "error_log.h"
 #include "loopback_tls_server.h"
 #include "qt_shell.h"
+#include "qt_window_opener.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
 #include "update_check.h"
@@ -106,7 +107,8 @@ class UpdateTest : public ::testing::Test {
   AppState state;
   test::ScriptedDialogs dialogs;
   test::RecordingShell shell;
-  AppContext ctx{state, dialogs, shell};
+  QtWindowOpener opener{state, dialogs, shell};  // the real update window opens
+  AppContext& ctx = opener.Context();
   std::unique_ptr<UpdateChecker> checker;
   QAction miUpdate;
 };

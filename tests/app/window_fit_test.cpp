@@ -38,7 +38,7 @@
 #include "record_file.h"
 #include "records.h"
 #include "scripted_dialogs.h"
-#include "scripted_windows.h"
+#include "scripted_window_opener.h"
 #include "settings_store.h"
 #include "support_window.h"
 #include "update_window.h"
@@ -55,7 +55,7 @@ struct Workshop {
   AppState state;
   ScriptedDialogs dialogs;
   RecordingShell shell;
-  ScriptedWindows windows;
+  ScriptedWindowOpener windows;
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<ErrorLog> log;
   std::unique_ptr<AppContext> ctx;
@@ -67,7 +67,7 @@ struct Workshop {
     settings = std::make_unique<SettingsStore>(root.filePath("Boxwright.conf"));
     log = std::make_unique<ErrorLog>(root.filePath("log.txt").toStdString());
     ctx = std::make_unique<AppContext>(
-        AppContext{state, dialogs, shell, log.get(), settings.get(), &windows});
+        AppContext{state, dialogs, shell, windows, log.get(), settings.get()});
     state.COM_DATAPATH = data.toStdString();
     state.COM_DEFLOCN = DefaultsFilePath(state.COM_DATAPATH);
     state.COM_PRJNAME = "Kitchen";

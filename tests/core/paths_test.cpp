@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include "project_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

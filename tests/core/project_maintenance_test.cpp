@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
+#include "project_files.h"
 #include "record_file.h"
 
 namespace bw {

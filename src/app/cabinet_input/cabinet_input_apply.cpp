@@ -147,19 +147,25 @@ bool Tfm_Input::AskTopType() {
   // A tall unit carries no counter; its full top is what it needs.
   const bool tall = extras_.Usable() && cbTall->isChecked();
   if (unit == 1 && top == 0 && !tall) {
-    const int answer = ctx_.dialogs.Question(
+    const Answer answer = ctx_.dialogs.Question(
         this, "Cabinet Top is Full Sheet?",
         "Base cabinets usually have a countertop and would only require a Framed top.",
-        {"Change to Framed", "Accept my input", "Return to data input"}, 0);
-    if (answer == 2) return false;
-    if (answer == 0) SetChoice(cabTopGroup, 1);
+        {{"Change to Framed", Answer::Yes},
+         {"Accept my input", Answer::No},
+         {"Return to data input", Answer::Cancel}},
+        Answer::Yes);
+    if (answer == Answer::Cancel) return false;
+    if (answer == Answer::Yes) SetChoice(cabTopGroup, 1);
   } else if (unit == 0 && top > 0) {
-    const int answer = ctx_.dialogs.Question(
+    const Answer answer = ctx_.dialogs.Question(
         this, "Cabinet Top is less than Full Sheet?",
         "Wall cabinets that do not reach the ceiling should have a Full-Sheet top",
-        {"Change to Full Sheet", "Accept my input", "Return to data input"}, 0);
-    if (answer == 2) return false;
-    if (answer == 0) SetChoice(cabTopGroup, 0);
+        {{"Change to Full Sheet", Answer::Yes},
+         {"Accept my input", Answer::No},
+         {"Return to data input", Answer::Cancel}},
+        Answer::Yes);
+    if (answer == Answer::Cancel) return false;
+    if (answer == Answer::Yes) SetChoice(cabTopGroup, 0);
   }
   return true;
 }
@@ -169,10 +175,10 @@ bool Tfm_Input::AskFlaggedNotes() {
   for (int grid : {CAR, DOR, FFR})
     for (int row = 1; row <= kFlaggedRowsAsked; ++row) flagged = flagged || RowFlagged(grid, row);
   if (!flagged || !CabMemo->toPlainText().isEmpty()) return true;
-  const int answer = ctx_.dialogs.Question(this, "Flagged Items require Notes",
-                                           "When items are Flagged, you would usually keep notes!",
-                                           {"Continue anyway", "Go Back!"}, 1);
-  return answer != 1;
+  const Answer answer = ctx_.dialogs.Question(
+      this, "Flagged Items require Notes", "When items are Flagged, you would usually keep notes!",
+      {{"Continue anyway", Answer::Yes}, {"Go Back!", Answer::No}}, Answer::No);
+  return answer != Answer::No;
 }
 
 bool Tfm_Input::AskShelfCount() {
@@ -180,10 +186,11 @@ bool Tfm_Input::AskShelfCount() {
   const int usual = st_.DEFDATA.SHELVES[unitTypeGroup->checkedId() == 1 ? 1 : 0];
   if (!shelves || *shelves <= usual) return true;
   const QString typed = edShelves->text();
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Confirm Shelf Count", "Shelf Quantity (" + typed + ") greater than default",
-      {"Reject and return to data input", "Accept " + typed + " shelves"}, 0);
-  if (answer == 0) {
+      {{"Reject and return to data input", Answer::No}, {"Accept " + typed + " shelves", Answer::Yes}},
+      Answer::No);
+  if (answer == Answer::No) {
     edShelves->setFocus(Qt::OtherFocusReason);
     return false;
   }
@@ -236,10 +243,10 @@ bool Tfm_Input::AskImpossibleParts(const PRJ738& record, const CabinetExtras& ex
   for (const ImpossibleCell& cell : cells)
     lines << partName(cell) + ": " + QString::fromStdString(cell.reason);
   const QString count = QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(cells)));
-  const int answer = ctx_.dialogs.Question(this, "Impossible Part Sizes",
-                                           count + ":\n" + lines.join('\n') + "\n\nApply anyway?",
-                                           {"Yes", "No"}, 1);
-  return answer == 0;
+  const Answer answer = ctx_.dialogs.Question(
+      this, "Impossible Part Sizes", count + ":\n" + lines.join('\n') + "\n\nApply anyway?",
+      {{"Yes", Answer::Yes}, {"No", Answer::No}}, Answer::No);
+  return answer == Answer::Yes;
 }
 
 void Tfm_Input::RebuildRecord(PRJ738& c) {

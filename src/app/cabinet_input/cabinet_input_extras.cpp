@@ -222,14 +222,14 @@ bool Tfm_Input::WriteExtras(const CabinetExtras& rebuilt) {
 
 void Tfm_Input::btnExtrasAsideClick() {
   if (extras_.Usable()) return;
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Set the Damaged File Aside?",
       Q(extras_.problem) +
           "\n\nKeep it under another name and start a new, empty settings file? The drawer "
           "and tall-unit settings it holds stay unused until you repair it and give it back "
           "its name.",
-      {"Set it aside", "Leave it"}, 1);
-  if (answer != 0) return;
+      {{"Set it aside", Answer::Yes}, {"Leave it", Answer::No}}, Answer::No);
+  if (answer != Answer::Yes) return;
   if (!SettlePendingEdits("setting the file aside")) return;
   QString aside;
   try {

@@ -27,7 +27,7 @@
 #include "shell.h"
 #include "visible_text.h"
 #include "window_common.h"
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -109,15 +109,15 @@ bool Tfm_Input::ChangeProjectFile(const std::function<void()>& change,
 bool Tfm_Input::SettlePendingEdits(const QString& doing) {
   if (!pending_) return true;
   LeaveField(Focus1);  // the field being edited runs its rule first
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Pending Changes",
       "Apply the changes to " + ddCabinets->currentText() + " before " + doing + "?",
-      {"Apply", "Discard", "Cancel"}, 0);
-  if (answer == 0) {
+      {{"Apply", Answer::Yes}, {"Discard", Answer::No}, {"Cancel", Answer::Cancel}}, Answer::Yes);
+  if (answer == Answer::Yes) {
     btnSaveChangesClick();
     return !pending_;  // Apply went back to the fields: nothing else happens
   }
-  if (answer == 1) {
+  if (answer == Answer::No) {
     btnIgnoreChangesClick();
     return !pending_;
   }
@@ -303,10 +303,10 @@ void Tfm_Input::btnCabDeleteClick() {
     CusErr(ctx_.dialogs, this, 9204);
     return;
   }
-  const int answer = ctx_.dialogs.Question(this, "Confirm Delete Request",
-                                           "Really delete Cabinet: " + ddCabinets->currentText(),
-                                           {"Yes, Delete it", "No, Get out of here!"}, 1);
-  if (answer != 0) return;
+  const Answer answer = ctx_.dialogs.Question(
+      this, "Confirm Delete Request", "Really delete Cabinet: " + ddCabinets->currentText(),
+      {{"Yes, Delete it", Answer::Yes}, {"No, Get out of here!", Answer::No}}, Answer::No);
+  if (answer != Answer::Yes) return;
   if (!ExtrasUsableFor("deleting a cabinet")) return;
   RecordStep("Delete \"" + ddCabinets->currentText() + "\"",
              [this, record] { DeleteRecord(record); });
@@ -346,7 +346,7 @@ void Tfm_Input::DeleteRecord(std::int32_t record) {
 }
 
 void Tfm_Input::btnCabDefaultsClick() {
-  OpenOther(&Windows::OpenDefaults);
+  ctx_.windowOpener.OpenDefaults(this);
   AfterModalWindow();
 }
 
@@ -354,10 +354,10 @@ void Tfm_Input::btnCutAllClick() {
   // The reports are made from the stored records: edits not applied would be missing from them
   // and lost when the cabinet is shown again afterwards.
   if (!SettlePendingEdits("printing")) return;
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Cabinet Notes:", "Include Notes with the Sorted by Cabinet report?",
-      {"Yes, Include them", "No, I don't need them"}, 0);
-  const bool showNotes = answer == 0;
+      {{"Yes, Include them", Answer::Yes}, {"No, I don't need them", Answer::No}}, Answer::Yes);
+  const bool showNotes = answer == Answer::Yes;
   const std::int32_t savedRecord = SelectedRecord();
 
   // The reports are made from the stored records, exactly as the command-line tool makes them.

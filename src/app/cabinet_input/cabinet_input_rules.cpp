@@ -214,11 +214,11 @@ void Tfm_Input::PanelThicknessRule(QLineEdit* field, const QString& fallback, fl
 bool Tfm_Input::AskDoorOverlay() {
   const float calculated = CalculatedOverlay(Measure(edCpanSide), Measure(edDoorGap));
   if (Measure(edDoorOverlay) == calculated) return false;
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, "Door Overlay seems incorrect?",
       "I calculate Door Overlay to be " + TapeText(calculated) + "\r\nHow should this be resolved?",
-      {"Set as calculated", "Leave as entered"}, 0);
-  if (answer != 0) return false;
+      {{"Set as calculated", Answer::Yes}, {"Leave as entered", Answer::No}}, Answer::Yes);
+  if (answer != Answer::Yes) return false;
   edDoorOverlay->setText(TapeText(calculated));
   return true;
 }

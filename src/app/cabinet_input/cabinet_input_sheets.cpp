@@ -1,12 +1,18 @@
 // Opening the sheet plan and the materials from the cabinet window. The plan is made from the
 // stored cabinets, so pending edits are applied or discarded first.
 #include <QPushButton>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app_context.h"
 #include "app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
-#include "windows.h"
+#include "project_loader.h"
+#include "sheets/parts.h"
+#include "window_opener.h"
 
 namespace bw {
 
@@ -22,12 +28,22 @@ void Tfm_Input::SheetPlanClick() {
                              "\nRepair the file, or set it aside on page 6 Drawers & More.");
     return;
   }
-  OpenOther(&Windows::OpenSheetPlan);
+  ctx_.windowOpener.OpenSheetPlan(this);
   AfterModalWindow(AfterClose::KeepCabinet);
 }
 
 void Tfm_Input::MaterialsClick() {
-  OpenOther(&Windows::OpenMaterials);
+  // The part names of the stored cabinets, those of their drawer and tall-unit settings too
+  // when that file can be read. Without them the window still edits the materials and the
+  // rules it has.
+  std::vector<std::string> names;
+  try {
+    const LoadedExtras extras = LoadProjectExtras(st_.COM_DATAPATH, st_.COM_PRJNAME);
+    names = sheets::MaterialRuleNames(sheets::DerivePartList(
+        ReadProjectRecords(st_.PRJFILE.Path()).cabinets, st_.DEFDATA, extras.extras));
+  } catch (const std::exception&) {
+  }
+  ctx_.windowOpener.OpenMaterials(this, std::move(names));
   AfterModalWindow(AfterClose::KeepCabinet);
 }
 

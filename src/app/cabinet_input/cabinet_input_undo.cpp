@@ -42,7 +42,6 @@ void Tfm_Input::RecordStep(const QString& name, const std::function<void()>& act
   FileChangeLog log;
   const ShownCabinet before = ShownNow();
   stepLog_ = &log;
-  // Also when the action fails half way: what it did write can be taken back.
   const auto finish = [&] {
     stepLog_ = nullptr;
     History().Record(name.toStdString(), log, before, ShownNow());
@@ -50,11 +49,43 @@ void Tfm_Input::RecordStep(const QString& name, const std::function<void()>& act
   };
   try {
     action();
+  } catch (const FileChangedError&) {
+    finish();
+    throw;
+  } catch (const FileError& error) {
+    // A file could not be written after others were: those go back as they were, so the files
+    // never hold half a step. With nothing written yet, the error goes on as any other.
+    if (log.Changes().empty()) {
+      finish();
+      throw;
+    }
+    stepLog_ = nullptr;
+    PutBackFailedStep(name, log, error);
+    return;
   } catch (...) {
+    // Whatever else stopped it half way: what it did write can be taken back.
     finish();
     throw;
   }
   finish();
+}
+
+void Tfm_Input::PutBackFailedStep(const QString& name, const FileChangeLog& log,
+                                  const FileError& error) {
+  const auto where = [](const FileError& failure) {
+    return QDir::toNativeSeparators(QString::fromStdString(failure.path())) + "\n" +
+           QString::fromStdString(failure.reason());
+  };
+  QString text = "Nothing was changed: a file could not be written.\n" + where(error);
+  try {
+    RecordFile* const openFiles[] = {&st_.PRJFILE, &st_.DEFFILE};
+    TakeStep(EditStep{name.toStdString(), log.Changes(), {}, {}}, StepDirection::Undo, openFiles);
+  } catch (const FileError& putBack) {
+    text = "A file could not be written.\n" + where(error) +
+           "\n\nWhat was written before it could not be put back:\n" + where(putBack);
+  }
+  ctx_.dialogs.Warning(this, name, text);
+  ReloadKeepingCabinet();
 }
 
 void Tfm_Input::Undo1Click() {

@@ -3,8 +3,10 @@
 //
 // The class is spread over files by concern:
 //   cabinet_input_fields.cpp  the field table: one row per measurement or count field
-//   cabinet_input_window.cpp  layout, activation, loading the list and showing a cabinet,
-//                             notes, tabs, selector, menus, pending panel
+//   cabinet_input_layout.cpp  the controls: menu, top panel, pages, notes
+//   cabinet_input_hints.cpp   the controls' hints and accessible names
+//   cabinet_input_window.cpp  activation, loading the list and showing a cabinet, notes, tabs,
+//                             selector, keys, closing, menu actions, pending panel
 //   cabinet_input_grids.cpp   the three cut-list grids and their row flags
 //   cabinet_input_list.cpp    new, duplicate, rename, delete, defaults and the project report
 //   cabinet_input_undo.cpp    undo and redo: each change of the files kept as a step
@@ -60,9 +62,9 @@ inline constexpr const char* kFieldRuleHookName = "fieldRuleHook";
 
 struct AppContext;
 struct AppState;
+class FileError;
 class StatusBar;
 class ValueLabel;
-class Windows;
 
 class Tfm_Input : public QDialog {
   Q_OBJECT
@@ -289,9 +291,6 @@ class Tfm_Input : public QDialog {
 
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
   bool RunNameDialog();
-  // Opens another window modally over this one through the context's windows; without them
-  // (a window under test on its own) nothing opens.
-  void OpenOther(void (Windows::*opener)(QWidget* parent));
 
  private:
   // --- The field table (cabinet_input_fields.cpp) -------------------------------------------
@@ -336,7 +335,7 @@ class Tfm_Input : public QDialog {
   float StoredValue(const Field& row) const;
   std::vector<QLineEdit*> fieldEdits_;  // by row of Fields()
 
-  // Layout (cabinet_input_window.cpp)
+  // Layout (cabinet_input_layout.cpp; hints and names in cabinet_input_hints.cpp)
   void FormCreate();
   void BuildMenu();
   void BuildTopPanel();
@@ -517,8 +516,12 @@ class Tfm_Input : public QDialog {
   // Undo and redo (cabinet_input_undo.cpp)
   // This project's history of changes.
   EditHistory& History();
-  // Runs `action` and keeps what it changed in the files as one step named `name`.
+  // Runs `action` and keeps what it changed in the files as one step named `name`. When a file
+  // cannot be written, the files it did write are put back and the user is told.
   void RecordStep(const QString& name, const std::function<void()>& action);
+  // After `error` stopped the step `name`: gives the files `log` noted their content from
+  // before, and says what failed with its path and reason.
+  void PutBackFailedStep(const QString& name, const FileChangeLog& log, const FileError& error);
   // The cabinet shown now, as a step remembers it.
   ShownCabinet ShownNow() const;
   void Undo1Click();

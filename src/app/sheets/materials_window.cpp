@@ -718,13 +718,16 @@ bool MaterialsWindow::SettleUnsaved() {
     if (auto* field = qobject_cast<QLineEdit*>(focused)) emit field->editingFinished();
   }
   if (!Unsaved()) return true;
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, QStringLiteral("Materials"),
       QStringLiteral("Save the changes to the materials?\n") +
           QDir::toNativeSeparators(Q(FilePath())),
-      {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}, 0);
-  if (answer == 0) return Save();
-  return answer == 1;
+      {{QStringLiteral("Save"), Answer::Yes},
+       {QStringLiteral("Discard"), Answer::No},
+       {QStringLiteral("Cancel"), Answer::Cancel}},
+      Answer::Yes);
+  if (answer == Answer::Yes) return Save();
+  return answer == Answer::No;
 }
 
 void MaterialsWindow::closeEvent(QCloseEvent* event) {

@@ -32,7 +32,6 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "dialogs.h"
-#include "materials_window.h"
 #include "record_file.h"
 #include "reports.h"
 #include "safe_write.h"
@@ -40,6 +39,7 @@
 #include "labels_pdf.h"
 #include "shell.h"
 #include "shop_packet.h"
+#include "window_opener.h"
 #include "sheets/labels.h"
 
 namespace bw::sheets {
@@ -789,20 +789,8 @@ void SheetPlanWindow::ExportPartsCsv() {
   SetValue(lbPlanStatus, QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
 }
 
-bool SheetPlanWindow::RunMaterialsWindow() {
-  std::vector<std::string> names;
-  for (const SheetPart& part : parts_) {
-    if (part.kind != StockKind::SheetGoods && part.kind != StockKind::Board) continue;
-    if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
-      names.push_back(part.ruleName);
-  }
-  MaterialsWindow window(ctx_, project_.dataFolder, project_.project, names, this);
-  window.exec();
-  return window.SavedAny();
-}
-
 void SheetPlanWindow::OpenMaterials() {
-  if (!RunMaterialsWindow()) return;
+  if (!ctx_.windowOpener.OpenMaterials(this, MaterialRuleNames(parts_))) return;
   LoadMaterialSettings();
   Replan();
 }
@@ -858,13 +846,14 @@ void SheetPlanWindow::KeepOffcuts() {
     return;
   }
   const QString path = NativePath(LoadOffcuts(project_.dataFolder).path);
-  const int answer = ctx_.dialogs.Question(
+  const Answer answer = ctx_.dialogs.Question(
       this, QStringLiteral("Keep These Offcuts"),
       QStringLiteral("Add the %1 offcuts this plan leaves to the offcuts on hand (%2)?\n%3")
           .arg(PieceCount(kept))
           .arg(path, PieceList(kept)),
-      {QStringLiteral("Keep Them"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0 ||
+      {{QStringLiteral("Keep Them"), Answer::Yes}, {QStringLiteral("Cancel"), Answer::Cancel}},
+      Answer::Cancel);
+  if (answer != Answer::Yes ||
       !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Keep These Offcuts"),
                    QStringLiteral("The offcuts were not kept."),
                    [&] { ChangeOffcuts(project_.dataFolder, {}, kept); }))
@@ -890,9 +879,11 @@ void SheetPlanWindow::MarkPlanAsCut() {
                 .arg(PieceCount(used)) + PieceList(used);
   if (!kept.empty())
     text += QStringLiteral("\nThese %1 offcuts it leaves are added:\n").arg(PieceCount(kept)) + PieceList(kept);
-  const int answer = ctx_.dialogs.Question(this, QStringLiteral("Mark Plan as Cut"), text,
-                                           {QStringLiteral("Mark as Cut"), QStringLiteral("Cancel")}, 1);
-  if (answer != 0 ||
+  const Answer answer = ctx_.dialogs.Question(
+      this, QStringLiteral("Mark Plan as Cut"), text,
+      {{QStringLiteral("Mark as Cut"), Answer::Yes}, {QStringLiteral("Cancel"), Answer::Cancel}},
+      Answer::Cancel);
+  if (answer != Answer::Yes ||
       !ChangeOrSay(ctx_.dialogs, this, QStringLiteral("Mark Plan as Cut"),
                    QStringLiteral("The offcuts on hand were not changed."),
                    [&] { ChangeOffcuts(project_.dataFolder, used, kept); }))

@@ -141,8 +141,6 @@ class SheetPlanWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Shows the Materials window modally; true when it saved a change.
-  virtual bool RunMaterialsWindow();
 
  private:
   void BuildMenu();

@@ -246,4 +246,14 @@ std::string PartIds(const SheetPart& part) {
   return part.quantity > 1 ? first + " to " + PartCopyId(part, part.quantity - 1) : first;
 }
 
+std::vector<std::string> MaterialRuleNames(const std::vector<SheetPart>& parts) {
+  std::vector<std::string> names;
+  for (const SheetPart& part : parts) {
+    if (part.kind != StockKind::SheetGoods && part.kind != StockKind::Board) continue;
+    if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
+      names.push_back(part.ruleName);
+  }
+  return names;
+}
+
 }  // namespace bw::sheets

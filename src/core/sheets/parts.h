@@ -56,6 +56,10 @@ struct SheetPart {
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
                                       const DEF738& defaults, const ProjectExtras& extras = {});
 
+// The names the materials rules can name: the rule names of the parts cut from sheet goods or
+// boards, each once, in the order first met.
+std::vector<std::string> MaterialRuleNames(const std::vector<SheetPart>& parts);
+
 // Numbers the copies of every part: cabinets by their place in `cabinetOrder` (record numbers
 // in the project list's order), copies within a cabinet in list order from 1. Parts of a
 // record not in cabinetOrder are numbered after it, in the order they are met.

@@ -1,9 +1,9 @@
-#include "qt_windows.h"
+#include "qt_window_opener.h"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "about_window.h"
@@ -17,59 +17,53 @@
 #include "materials_window.h"
 #include "project_loader.h"
 #include "sheet_plan_window.h"
-#include "sheets/parts.h"
 #include "support_window.h"
 #include "update_window.h"
 #include "window_common.h"
 
 namespace bw {
 
-QtWindows::QtWindows(AppContext& context) : ctx_(context) {
-  if (ctx_.windows == nullptr) ctx_.windows = this;
-}
+QtWindowOpener::QtWindowOpener(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log,
+                     SettingsStore* settings)
+    : ctx_{state, dialogs, shell, *this, log, settings} {}
 
-QtWindows::~QtWindows() {
-  // A window made later with the same context must not reach a destroyed one.
-  if (ctx_.windows == this) ctx_.windows = nullptr;
-}
-
-void QtWindows::RunRemembered(QDialog& window, const QString& key) {
+void QtWindowOpener::RunRemembered(QDialog& window, const QString& key) {
   if (ctx_.settings != nullptr) RestoreWindowPlace(&window, *ctx_.settings, key);
   window.exec();
   if (ctx_.settings != nullptr) SaveWindowPlace(&window, *ctx_.settings, key);
 }
 
-void QtWindows::OpenCabinetInput(QWidget* parent) {
+void QtWindowOpener::OpenCabinetInput(QWidget* parent) {
   Tfm_Input window(ctx_, parent);
   RunRemembered(window, QStringLiteral("CabinetInput"));
 }
 
-void QtWindows::OpenDefaults(QWidget* parent) {
+void QtWindowOpener::OpenDefaults(QWidget* parent) {
   Tfm_Default window(ctx_, parent);
   RunRemembered(window, QStringLiteral("Defaults"));
 }
 
-void QtWindows::OpenAbout(QWidget* parent) {
+void QtWindowOpener::OpenAbout(QWidget* parent) {
   Tfm_About about(ctx_, parent);
   about.exec();
 }
 
-void QtWindows::OpenDisclaimer(QWidget* parent) {
+void QtWindowOpener::OpenDisclaimer(QWidget* parent) {
   Tfm_Disclaimer disclaimer(ctx_, parent);
   disclaimer.exec();
 }
 
-bool QtWindows::OpenSupport(QWidget* parent) {
+bool QtWindowOpener::OpenSupport(QWidget* parent) {
   TFmSupport support(ctx_, parent);
   return support.exec() == QDialog::Accepted;
 }
 
-bool QtWindows::OpenUpdate(UpdateChecker& checker, QWidget* parent) {
+bool QtWindowOpener::OpenUpdate(UpdateChecker& checker, QWidget* parent) {
   TfmUpdate window(ctx_, checker, parent);
   return window.exec() == QDialog::Accepted;
 }
 
-void QtWindows::OpenSheetPlan(QWidget* parent) {
+void QtWindowOpener::OpenSheetPlan(QWidget* parent) {
   const AppState& state = ctx_.state;
   sheets::SheetPlanProject project;
   project.dataFolder = state.COM_DATAPATH;
@@ -91,25 +85,12 @@ void QtWindows::OpenSheetPlan(QWidget* parent) {
   window.exec();
 }
 
-void QtWindows::OpenMaterials(QWidget* parent) {
+bool QtWindowOpener::OpenMaterials(QWidget* parent, std::vector<std::string> partNames) {
   const AppState& state = ctx_.state;
-  std::vector<std::string> names;
-  try {
-    // Part names of the drawer and tall-unit settings too, when the file can be read.
-    const LoadedExtras extras = LoadProjectExtras(state.COM_DATAPATH, state.COM_PRJNAME);
-    for (const sheets::SheetPart& part :
-         sheets::DerivePartList(ReadProjectRecords(state.PRJFILE.Path()).cabinets, state.DEFDATA,
-                                extras.extras)) {
-      if (part.kind != sheets::StockKind::SheetGoods && part.kind != sheets::StockKind::Board)
-        continue;
-      if (std::find(names.begin(), names.end(), part.ruleName) == names.end())
-        names.push_back(part.ruleName);
-    }
-  } catch (const std::exception&) {
-    // Without the part names the window still edits the materials and the rules it has.
-  }
-  sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, names, parent);
+  sheets::MaterialsWindow window(ctx_, state.COM_DATAPATH, state.COM_PRJNAME, std::move(partNames),
+                                 parent);
   window.exec();
+  return window.SavedAny();
 }
 
 }  // namespace bw

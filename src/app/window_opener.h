@@ -4,15 +4,18 @@
 // has closed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class QWidget;
 
 namespace bw {
 
 class UpdateChecker;
 
-class Windows {
+class WindowOpener {
  public:
-  virtual ~Windows() = default;
+  virtual ~WindowOpener() = default;
 
   // The cabinet input window for COM_PRJNAME (the defaults file open, DEFDATA loaded).
   virtual void OpenCabinetInput(QWidget* parent) = 0;
@@ -29,8 +32,9 @@ class Windows {
   virtual bool OpenUpdate(UpdateChecker& checker, QWidget* parent) = 0;
   // The sheet plan of the stored cabinets of COM_PRJNAME (its project file open).
   virtual void OpenSheetPlan(QWidget* parent) = 0;
-  // The materials of the data folder and of COM_PRJNAME.
-  virtual void OpenMaterials(QWidget* parent) = 0;
+  // The materials of the data folder and of COM_PRJNAME; `partNames` are the project's part
+  // names its rules can name. True when a change was saved.
+  virtual bool OpenMaterials(QWidget* parent, std::vector<std::string> partNames) = 0;
 };
 
 }  // namespace bw

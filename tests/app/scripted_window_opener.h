@@ -1,5 +1,5 @@
-// A Windows double for window tests: records which window was opened over which parent, runs
-// a scripted action while it is "open" and answers from fixed results.
+// A window opener double for window tests: records which window was opened over which parent,
+// runs a scripted action while it is "open" and answers from fixed results.
 #pragma once
 
 #include <QWidget>
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "windows.h"
+#include "window_opener.h"
 
 namespace bw::test {
 
-class ScriptedWindows : public Windows {
+class ScriptedWindowOpener : public WindowOpener {
  public:
   struct Opening {
     std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update",
@@ -24,6 +24,8 @@ class ScriptedWindows : public Windows {
   std::function<void()> whileOpen;
   bool supportSends = false;
   bool updateStarts = false;
+  bool materialsSaved = false;
+  std::vector<std::string> materialPartNames;  // the part names the materials were opened with
 
   int count(const std::string& window) const {
     int n = 0;
@@ -44,7 +46,11 @@ class ScriptedWindows : public Windows {
     return updateStarts;
   }
   void OpenSheetPlan(QWidget* parent) override { Open("sheet plan", parent); }
-  void OpenMaterials(QWidget* parent) override { Open("materials", parent); }
+  bool OpenMaterials(QWidget* parent, std::vector<std::string> partNames) override {
+    materialPartNames = std::move(partNames);
+    Open("materials", parent);
+    return materialsSaved;
+  }
 
  protected:
   virtual void Open(const std::string& window, QWidget* parent) {
