@@ -19,6 +19,7 @@
 #include "project_files.h"
 #include "scripted_dialogs.h"
 #include "sheet_plan_window.h"
+#include "named_control.h"
 #include "sheet_texts.h"
 
 namespace bw::test {

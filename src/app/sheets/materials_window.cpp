@@ -132,6 +132,8 @@ void MaterialsWindow::BuildLayout() {
 
   auto* top = new QHBoxLayout;
   auto* scopeBox = new QGroupBox(QStringLiteral("These materials are for"), this);
+  scopeBox->setObjectName(QStringLiteral("gbScope"));
+  scopeBox->setAccessibleName(scopeBox->title());
   auto* scopeLayout = new QVBoxLayout(scopeBox);
   rbProject = new QRadioButton(QStringLiteral("This project only (") + Q(project_) + ")", scopeBox);
   rbProject->setObjectName(QStringLiteral("rbProject"));
@@ -140,6 +142,7 @@ void MaterialsWindow::BuildLayout() {
   scopeGroup_ = new QButtonGroup(this);
   scopeGroup_->addButton(rbProject, 0);
   scopeGroup_->addButton(rbFolder, 1);
+  for (QAbstractButton* choice : scopeGroup_->buttons()) choice->setAccessibleName(choice->text());
   lbFile = new QLabel(scopeBox);
   lbFile->setObjectName(QStringLiteral("lbFile"));
   lbFile->setAccessibleName(QStringLiteral("Materials file"));
@@ -160,6 +163,8 @@ void MaterialsWindow::BuildLayout() {
   });
 
   auto* sawBox = new QGroupBox(QStringLiteral("The saw"), this);
+  sawBox->setObjectName(QStringLiteral("gbSaw"));
+  sawBox->setAccessibleName(sawBox->title());
   auto* sawForm = new QFormLayout(sawBox);
   cbSawKind = new QComboBox(sawBox);
   cbSawKind->setObjectName(QStringLiteral("cbSawKind"));
@@ -203,6 +208,8 @@ void MaterialsWindow::BuildLayout() {
   connect(btnRemoveMaterial, &QPushButton::clicked, this, &MaterialsWindow::RemoveMaterial);
 
   auto* details = new QGroupBox(QStringLiteral("Material"), this);
+  details->setObjectName(QStringLiteral("gbMaterial"));
+  details->setAccessibleName(details->title());
   auto* form = new QFormLayout(details);
   auto edit = [this, form](const char* name, const QString& caption, const QString& hint) {
     auto* field = new QLineEdit(this);
@@ -267,6 +274,7 @@ void MaterialsWindow::BuildLayout() {
                 QStringLiteral("Cut off every edge of a sheet first; empty for none"));
   chkGrain = new QCheckBox(QStringLiteral("&Grain matters (parts that show may not turn)"), this);
   chkGrain->setObjectName(QStringLiteral("chkGrain"));
+  chkGrain->setAccessibleName(QStringLiteral("Grain matters"));
   form->addRow(QString(), chkGrain);
   edPrice = edit("edPrice", QStringLiteral("&Price per foot:"),
                  QStringLiteral("Edge banding's price per foot, e.g. 0.35; empty for none"));
@@ -311,8 +319,10 @@ void MaterialsWindow::BuildLayout() {
   btnCloseMaterials = new QPushButton(QStringLiteral("Close"), this);
   btnCloseMaterials->setObjectName(QStringLiteral("btnCloseMaterials"));
   for (QPushButton* button : {btnAddMaterial, btnRemoveMaterial, btnAddStock, btnRemoveStock,
-                              btnSaveMaterials, btnCloseMaterials})
+                              btnSaveMaterials, btnCloseMaterials}) {
     button->setAutoDefault(false);
+    button->setAccessibleName(button->text().remove('&'));
+  }
   buttons->addStretch(1);
   buttons->addWidget(btnSaveMaterials);
   buttons->addWidget(btnCloseMaterials);

@@ -95,6 +95,15 @@ class SheetPlanWindow : public QDialog {
   // The columns of the part table.
   enum PartColumn { kIdColumn, kCabinetColumn, kPartColumn, kSizeColumn, kTurnedColumn, kGrainColumn };
 
+ signals:
+  void planned();  // a plan (finished or stopped) is shown
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Shows the Materials window modally; true when it saved a change.
+  virtual bool RunMaterialsWindow();
+
+ private:
   // --- Named controls: objectName = member name ---------------------------------------------
   QMenuBar* MainMenu = nullptr;
   QAction* actSavePacket = nullptr;
@@ -136,15 +145,6 @@ class SheetPlanWindow : public QDialog {
   QPushButton* btnMarkCut = nullptr;
   QPushButton* btnClose = nullptr;
 
- signals:
-  void planned();  // a plan (finished or stopped) is shown
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  // Shows the Materials window modally; true when it saved a change.
-  virtual bool RunMaterialsWindow();
-
- private:
   void BuildMenu();
   void BuildLayout();
   void LoadMaterialSettings();
