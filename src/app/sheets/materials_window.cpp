@@ -24,6 +24,7 @@
 #include "record_file.h"
 #include "sheet_texts.h"
 #include "tape.h"
+#include "widget_helpers.h"
 
 namespace bw::sheets {
 namespace {
@@ -143,6 +144,7 @@ void MaterialsWindow::BuildLayout() {
   scopeGroup_->addButton(rbProject, 0);
   scopeGroup_->addButton(rbFolder, 1);
   for (QAbstractButton* choice : scopeGroup_->buttons()) choice->setAccessibleName(choice->text());
+  OneTabStop(scopeGroup_);
   lbFile = new QLabel(scopeBox);
   lbFile->setObjectName(QStringLiteral("lbFile"));
   lbFile->setAccessibleName(QStringLiteral("Materials file"));
