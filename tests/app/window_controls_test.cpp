@@ -1,5 +1,6 @@
-// Reaching every control of the program's windows, on the real windows offscreen: by name
-// (every control has an object name and an accessible name).
+// Reaching every control of the program's windows, on the real windows offscreen: by the
+// keyboard (where the Tab key goes from where the focus rests, what Enter on a focused button
+// does) and by name (every control has an object name and an accessible name).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,8 +13,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -37,6 +40,7 @@ namespace {
 struct WindowCase {
   const char* name;
   std::function<std::unique_ptr<QWidget>(Workshop&)> open;
+  std::function<void(QWidget*)> then = nullptr;  // a step after opening, e.g. to another page
 };
 
 std::unique_ptr<QWidget> OpenProjectManager(Workshop& shop) {
@@ -87,6 +91,122 @@ void Show(QWidget* window) {
     QTRY_VERIFY_WITH_TIMEOUT(plan->SheetCount() > 0 && !plan->Planning(), 60000);
   }
   QApplication::processEvents();
+}
+
+// What a screen reader says of the focused control; the object name where it has no name of
+// its own (a tab bar reads out its current tab).
+QString Focused() {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr) return QStringLiteral("(none)");
+  if (auto* bar = qobject_cast<QTabBar*>(focused))
+    return QStringLiteral("tab ") + bar->tabText(bar->currentIndex()).replace("&&", "&");
+  return focused->accessibleName().isEmpty() ? "<" + focused->objectName() + ">"
+                                             : focused->accessibleName();
+}
+
+// The stops of the Tab key once round, from where the focus rests.
+QStringList TabStops() {
+  QStringList stops;
+  const QWidget* first = nullptr;
+  for (int i = 0; i < 80; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == first) break;
+    if (first == nullptr) first = QApplication::focusWidget();
+    stops << Focused();
+  }
+  return stops;
+}
+
+TEST(WindowControlsTest, TabKey_VisitsEveryControlOnceInReadingOrder) {
+  struct Case {
+    WindowCase window;
+    QStringList stops;
+  };
+  const auto secondPage = [](QWidget* window) {
+    QTabBar* bar = Named<QTabWidget>(*window, "CabBasic")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  };
+  const Case cases[] = {
+      {{"project manager", OpenProjectManager},
+       {"Open Project (Kitchen)", "Refresh", "Delete", "Create a New Project (name)", "Create",
+        "Projects on File"}},
+      // The page's fields only: the page tabs and the top panel's buttons are no Tab stops of
+      // this window; they take the focus by a click.
+      {{"cabinet", OpenCabinets},
+       {"Base", "Framed", "Pocket Hole", "Height:", "Depth:", "Shelves:", "Drawers:",
+        "Distance from top of first Drawer to bottom of last Drawer", "Frame Only",
+        "Frame Width:"}},
+      {{"defaults", OpenDefaults},
+       {"Pocket-Hole", "Buy", "Gap:", "Overlay:", "Overhang:", "Wall Units:", "Base Units:",
+        "Yes, I will be using Veneer Facing Tape", "tab Appearance", "Framed"}},
+      {{"defaults, second page", OpenDefaults, secondPage},
+       {"Width:", "Depth:", "Height:", "Width:", "Depth:", "Height:", "Height:", "Inset:",
+        "Height:", "Thick:", "Back Recess:", "Top:", "Bottom:", "Sides:", "Back:", "Thick:",
+        "Frame:", "Panel:", "Left Stile Width:", "Right Stile Width:", "Top Rail Width:",
+        "Bottom Rail Width:", "T & G - Groove Depth:", "Width of frame edges:", "tab Dimensions"}},
+      {{"name", OpenNameDialog}, {"OK", "Cancel", "Cabinet Name"}},
+      {{"sheet plan", OpenSheetPlan},
+       {"Sheets", "Next sheet", "Zoom to Fit", "Zoom In", "Sheet drawing", "Parts on this sheet",
+        "Saw steps", "Save Shop Packet (PDF)...", "Print...", "Print Labels...",
+        "Export Parts (CSV)...", "Materials...", "Keep These Offcuts...", "Mark Plan as Cut...",
+        "Close", "Shopping list"}},
+      {{"materials", OpenMaterials},
+       {"Saw", "Largest rip", "Blade kerf", "Materials", "Add Material", "Remove Material",
+        "Name", "Kind", "Thicknesses served", "Stock sizes", "Add Size", "Saw kerf", "Edge trim",
+        "Grain matters", "Parts that may turn", "Save", "Close",
+        "Every project in the data folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window.name);
+    Workshop shop;
+    const std::unique_ptr<QWidget> window = c.window.open(shop);
+    Show(window.get());
+    if (c.window.then) c.window.then(window.get());
+    EXPECT_EQ(TabStops().join(" | ").toStdString(), c.stops.join(" | ").toStdString());
+    window->hide();
+  }
+}
+
+// Enter (or the keypad's Enter) on a focused button does what a click does, in every window
+// that has buttons; none of them is a default button that Enter in a field would press.
+TEST(WindowControlsTest, EnterOnAFocusedButton_PressesIt) {
+  struct Case {
+    WindowCase window;
+    const char* button;
+    Qt::Key key;
+    std::function<bool(Workshop&, QWidget*)> pressed;
+  };
+  const auto closed = [](Workshop&, QWidget* window) { return !window->isVisible(); };
+  const Case cases[] = {
+      {{"project manager", OpenProjectManager}, "btnOpen", Qt::Key_Return,
+       [](Workshop& shop, QWidget*) { return shop.windows.count("cabinet input") == 1; }},
+      {{"cabinet", OpenCabinets}, "btnCabDefaults", Qt::Key_Enter,
+       [](Workshop& shop, QWidget*) { return shop.windows.count("defaults") == 1; }},
+      {{"name", OpenNameDialog}, "pnCancel", Qt::Key_Return,
+       [](Workshop&, QWidget* window) {
+         return static_cast<QDialog*>(window)->result() == QDialog::Rejected && !window->isVisible();
+       }},
+      {{"sheet plan", OpenSheetPlan}, "btnClose", Qt::Key_Return, closed},
+      {{"materials", OpenMaterials}, "btnAddMaterial", Qt::Key_Enter,
+       [](Workshop&, QWidget* window) {
+         return Named<QListWidget>(*window, "lsMaterials")->currentItem()->text() == "New material";
+       }},
+      {{"materials", OpenMaterials}, "btnCloseMaterials", Qt::Key_Return, closed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.window.name) + " " + c.button);
+    Workshop shop;
+    const std::unique_ptr<QWidget> window = c.window.open(shop);
+    Show(window.get());
+    auto* button = Named<QWidget>(*window, c.button);
+    ASSERT_NE(button, nullptr);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_FALSE(c.pressed(shop, window.get()));
+    QTest::keyClick(button, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_TRUE(c.pressed(shop, window.get()));
+    window->hide();
+  }
 }
 
 // A part the toolkit builds inside one of its own controls (a table's header, a list's scroll

@@ -233,6 +233,7 @@ void MaterialsWindow::BuildLayout() {
 
   tbStock = new QTableWidget(0, 3, this);
   tbStock->setObjectName(QStringLiteral("tbStock"));
+  tbStock->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbStock->setAccessibleName(QStringLiteral("Stock sizes"));
   tbStock->setHorizontalHeaderLabels({QStringLiteral("Size (W x L)"), QStringLiteral("Price"),
                                       QStringLiteral("On hand")});
@@ -294,6 +295,7 @@ void MaterialsWindow::BuildLayout() {
   auto* turnCaption = new QLabel(QStringLiteral("Parts that may &turn on the sheet:"), this);
   tbTurn = new QTableWidget(0, 2, this);
   tbTurn->setObjectName(QStringLiteral("tbTurn"));
+  tbTurn->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbTurn->setAccessibleName(QStringLiteral("Parts that may turn"));
   tbTurn->setHorizontalHeaderLabels({QStringLiteral("Part"), QStringLiteral("May turn")});
   tbTurn->verticalHeader()->setVisible(false);

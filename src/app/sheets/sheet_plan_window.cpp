@@ -279,6 +279,7 @@ void SheetPlanWindow::BuildLayout() {
   auto* right = new QSplitter(Qt::Vertical, splitter);
   tbSheetParts = new QTableWidget(0, 6, right);
   tbSheetParts->setObjectName(QStringLiteral("tbSheetParts"));
+  tbSheetParts->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbSheetParts->setAccessibleName(QStringLiteral("Parts on this sheet"));
   tbSheetParts->setHorizontalHeaderLabels(
       {QStringLiteral("Id"), QStringLiteral("Cabinet"), QStringLiteral("Part"),
