@@ -389,6 +389,17 @@ TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
 
 // A line break inside a name would print a forged heading in the cut lists: OK refuses it,
 // says why, and the dialog stays open with the name for mending.
+// Tab reaches each panel, and the focused one is marked where the user can see it.
+TEST_F(NameDialogTest, TabReachesThePanelsAndMarksTheFocusedOne) {
+  for (const char* name : {"pnOK", "pnCancel"}) {
+    auto* panel = Named<QWidget>(*dialog, name);
+    const QImage resting = panel->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel) << name;
+    EXPECT_NE(panel->grab().toImage(), resting) << name;
+  }
+}
+
 TEST_F(NameDialogTest, OkRefusesControlCharactersInsideTheNameAndSaysWhy) {
   for (const QString& name :
        {QString("Sink\r\nCabinet: B"), QString("Tab\there"), QString("Esc\x1b[2J")}) {
