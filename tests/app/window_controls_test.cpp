@@ -104,12 +104,13 @@ QString Focused() {
                                              : focused->accessibleName();
 }
 
-// The stops of the Tab key once round, from where the focus rests.
-QStringList TabStops() {
+// The stops of the Tab key (or of Shift+Tab) once round, from where the focus rests.
+QStringList TabStops(bool back = false) {
   QStringList stops;
   const QWidget* first = nullptr;
   for (int i = 0; i < 80; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                    back ? Qt::ShiftModifier : Qt::NoModifier);
     if (QApplication::focusWidget() == first) break;
     if (first == nullptr) first = QApplication::focusWidget();
     stops << Focused();
@@ -126,16 +127,39 @@ TEST(WindowControlsTest, TabKey_VisitsEveryControlOnceInReadingOrder) {
     QTabBar* bar = Named<QTabWidget>(*window, "CabBasic")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
   };
+  const auto cutListPage = [](QWidget* window) {
+    QTabBar* bar = Named<QTabWidget>(*window, "CabDesign")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Tfm_Input::kCutListPage).center());
+  };
+  const auto changePending = [](QWidget* window) {
+    auto* shelves = Named<QLineEdit>(*window, "edShelves");
+    shelves->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(shelves, "3");
+    Named<QWidget>(*window, "tCabDesign")->setFocus(Qt::MouseFocusReason);
+  };
   const Case cases[] = {
       {{"project manager", OpenProjectManager},
        {"Open Project (Kitchen)", "Refresh", "Delete", "Create a New Project (name)", "Create",
         "Projects on File"}},
-      // The page's fields only: the page tabs and the top panel's buttons are no Tab stops of
-      // this window; they take the focus by a click.
+      // The page's fields, the page tabs, then the top panel row by row.
       {{"cabinet", OpenCabinets},
        {"Base", "Framed", "Pocket Hole", "Height:", "Depth:", "Shelves:", "Drawers:",
         "Distance from top of first Drawer to bottom of last Drawer", "Frame Only",
-        "Frame Width:"}},
+        "Frame Width:", "tab 1 Cabinet Design", "New Cabinet", "Duplicate Cabinet",
+        "Delete Cabinet", "Cabinet:", "Rename Cabinet", "Print Project Cut List", "Sheet Plan...",
+        "Edit Defaults for New Cabinets"}},
+      // The notes beside the cut list; the selector waits while changes are pending, and the
+      // pending panel's buttons follow the top panel.
+      {{"cabinet, cut list page", OpenCabinets, cutListPage},
+       {"Notes specific to this cabinet:", "tab 5 Cut List", "New Cabinet", "Duplicate Cabinet",
+        "Delete Cabinet", "Rename Cabinet", "Print Project Cut List", "Sheet Plan...",
+        "Edit Defaults for New Cabinets", "Apply Changes", "Discard Changes"}},
+      {{"cabinet, changes pending", OpenCabinets, changePending},
+       {"Base", "Framed", "Pocket Hole", "Height:", "Depth:", "Shelves:", "Drawers:",
+        "Distance from top of first Drawer to bottom of last Drawer", "Frame Only",
+        "Frame Width:", "tab 1 Cabinet Design", "New Cabinet", "Duplicate Cabinet",
+        "Delete Cabinet", "Rename Cabinet", "Print Project Cut List", "Sheet Plan...",
+        "Edit Defaults for New Cabinets", "Apply Changes", "Discard Changes"}},
       {{"defaults", OpenDefaults},
        {"Pocket-Hole", "Buy", "Gap:", "Overlay:", "Overhang:", "Wall Units:", "Base Units:",
         "Yes, I will be using Veneer Facing Tape", "tab Appearance", "Framed"}},
@@ -163,8 +187,33 @@ TEST(WindowControlsTest, TabKey_VisitsEveryControlOnceInReadingOrder) {
     Show(window.get());
     if (c.window.then) c.window.then(window.get());
     EXPECT_EQ(TabStops().join(" | ").toStdString(), c.stops.join(" | ").toStdString());
+    // Shift+Tab from the first stop goes the same way back.
+    const QStringList back(c.stops.crbegin(), c.stops.crend());
+    EXPECT_EQ(TabStops(true).join(" | ").toStdString(), back.join(" | ").toStdString());
     window->hide();
   }
+}
+
+// On the cabinet window's page tabs the arrow keys go from page to page, the focus staying on
+// the tabs.
+TEST(WindowControlsTest, ArrowKeysOnTheCabinetTabs_TurnThePages) {
+  Workshop shop;
+  const std::unique_ptr<QWidget> window = OpenCabinets(shop);
+  Show(window.get());
+  auto* pages = Named<QTabWidget>(*window, "CabDesign");
+  QTabBar* tabs = pages->tabBar();
+  tabs->setFocus(Qt::TabFocusReason);
+  for (const int page : {Tfm_Input::kDimensionsPage, Tfm_Input::kFaceFramePage}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(pages->currentIndex(), page);
+    EXPECT_EQ(QApplication::focusWidget(), tabs);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  EXPECT_EQ(pages->currentIndex(), Tfm_Input::kDimensionsPage);
+  // Shift+Tab goes back into the page shown.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(pages->currentWidget()->isAncestorOf(QApplication::focusWidget()))
+      << Focused().toStdString();
 }
 
 // Enter (or the keypad's Enter) on a focused button does what a click does, in every window
