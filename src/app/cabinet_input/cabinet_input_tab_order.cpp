@@ -39,15 +39,12 @@ class ArrowsStayOnTabs : public QObject {
 }  // namespace
 
 void Tfm_Input::SetTabOrder() {
-  // A click takes the focus too, so the field being left runs its rule before the tab, the
-  // selector or the button acts (and a failed rule can stop it).
-  CabDesign->tabBar()->setFocusPolicy(Qt::StrongFocus);
+  // The tabs take no focus from a click: the page guard moves it there first when a field is
+  // being left, so the field's rule runs once before the page changes (and can keep the page).
+  CabDesign->tabBar()->setFocusPolicy(Qt::TabFocus);
   CabDesign->tabBar()->installEventFilter(new ArrowsStayOnTabs(CabDesign->tabBar()));
-  // A click on the tab already shown leaves the focus resting on its page, as a page change does.
-  connect(CabDesign->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-    if (index >= 0 && index == CabDesign->currentIndex() && index < kPageCount)
-      parking[static_cast<std::size_t>(index)]->setFocus();
-  });
+  // A click takes the focus too, so the field being left runs its rule before the selector or
+  // the button acts.
   ddCabinets->setFocusPolicy(Qt::StrongFocus);
   for (QPushButton* button : findChildren<QPushButton*>()) button->setFocusPolicy(Qt::StrongFocus);
   // The tab widget hands the focus to its tabs, which would put them before the pages as well.
