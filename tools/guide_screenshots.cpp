@@ -270,7 +270,8 @@ int main(int argc, char* argv[]) {
       bw::Tfm_Cabinet name(context, &cabinets);
       name.show();
       Settle();
-      name.edCabinetName->setText(QStringLiteral("Pantry"));
+      name.findChild<QLineEdit*>(QStringLiteral("edCabinetName"))
+          ->setText(QStringLiteral("Pantry"));
       camera.Take(&name, QStringLiteral("cabinet-name"));
       name.hide();
       cabinets.hide();
@@ -338,7 +339,8 @@ int main(int argc, char* argv[]) {
       materials.show();
       Settle();
       // The real folder is a scratch folder; the picture shows a typical one.
-      materials.lbFile->setText(QStringLiteral("Not saved yet: /home/you/Cabinets/Materials.json"));
+      materials.findChild<QLabel*>(QStringLiteral("lbFile"))
+          ->setText(QStringLiteral("Not saved yet: /home/you/Cabinets/Materials.json"));
       camera.Take(&materials, QStringLiteral("materials"));
       materials.hide();
       plan.hide();

@@ -32,8 +32,11 @@ QFrame* MakePanel(QWidget* parent, const char* name, const char* labelName, cons
   panel->setFrameShape(QFrame::Panel);
   panel->setFrameShadow(QFrame::Raised);
   panel->setCursor(Qt::PointingHandCursor);
-  // Reachable from the keyboard; Space or Enter on the focused panel clicks it.
+  // Reachable from the keyboard; Space or Enter on the focused panel clicks it. A frame draws
+  // no focus mark of its own, so the focused panel is outlined.
   panel->setFocusPolicy(Qt::TabFocus);
+  panel->setStyleSheet(QStringLiteral("QFrame#%1:focus { border: 2px solid palette(highlight); }")
+                           .arg(QLatin1String(name)));
   panel->setAccessibleName(caption);
   panel->setMinimumSize(80, 30);
   image = new QLabel(panel);

@@ -26,6 +26,14 @@ class Tfm_Cabinet : public QDialog {
 
   explicit Tfm_Cabinet(AppContext& ctx, QWidget* parent = nullptr);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Named controls: objectName = member name.
   ValueLabel* stCabinet = nullptr;
   QLabel* lbCabinetName = nullptr;
   QLineEdit* edCabinetName = nullptr;
@@ -36,13 +44,6 @@ class Tfm_Cabinet : public QDialog {
   QLabel* lbCancel = nullptr;
   QLabel* imCancel = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void FormCreate();
   void FormActivate();
   bool edCabinetNameKeyDown(int key);

@@ -360,6 +360,7 @@ QGroupBox* Tfm_Default::NewRadioGroup(const char* name, const QString& caption,
     layout->addWidget(button);
   }
   layout->addStretch(1);
+  OneTabStop(group);
   return box;
 }
 

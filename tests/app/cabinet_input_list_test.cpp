@@ -31,9 +31,9 @@ TEST_F(CabinetInputTest, New_CreatesSeededCabinetAndShowsIt) {
   // The next New opens with the last name handed over.
   QString offered;
   WhenNameDialog([&](Tfm_Cabinet* dialog) {
-    offered = dialog->edCabinetName->text();
-    EXPECT_EQ(dialog->stCabinet->text(), "New Cabinet");
-    QTest::mouseClick(dialog->imCancel, Qt::LeftButton);
+    offered = Named<QLineEdit>(*dialog, "edCabinetName")->text();
+    EXPECT_EQ(Named<ValueLabel>(*dialog, "stCabinet")->text(), "New Cabinet");
+    QTest::mouseClick(Named<QLabel>(*dialog, "imCancel"), Qt::LeftButton);
   });
   ClickButton(Find<QPushButton>("btnCabNew"));
   EXPECT_EQ(offered, "Island");
@@ -48,11 +48,11 @@ TEST_F(CabinetInputTest, New_RefusalsLeaveTheProjectUnchanged) {
   const std::vector<Case> cases = {
       {"name of another cabinet in other case",
        [](Tfm_Cabinet* d) {
-         d->edCabinetName->setText("PANTRY");
-         QTest::mouseClick(d->pnOK, Qt::LeftButton);
+         Named<QLineEdit>(*d, "edCabinetName")->setText("PANTRY");
+         QTest::mouseClick(Named<QFrame>(*d, "pnOK"), Qt::LeftButton);
        },
        "Error 9203"},
-      {"Cancel", [](Tfm_Cabinet* d) { QTest::mouseClick(d->lbCancel, Qt::LeftButton); },
+      {"Cancel", [](Tfm_Cabinet* d) { QTest::mouseClick(Named<QLabel>(*d, "lbCancel"), Qt::LeftButton); },
        "Error 9207"},
       {"close box", [](Tfm_Cabinet* d) { d->close(); }, "Error 9207"}};
   for (const Case& c : cases) {
@@ -123,10 +123,10 @@ TEST_F(CabinetInputTest, Rename_StoresOnlyTheNewNameAndShowsIt) {
   ChooseCabinet("Sink");
   QString offered;
   WhenNameDialog([&](Tfm_Cabinet* dialog) {
-    offered = dialog->edCabinetName->text();
-    EXPECT_EQ(dialog->stCabinet->text(), "Rename Cabinet");
-    dialog->edCabinetName->setText("Bar sink");
-    QTest::mouseClick(dialog->imOK, Qt::LeftButton);
+    offered = Named<QLineEdit>(*dialog, "edCabinetName")->text();
+    EXPECT_EQ(Named<ValueLabel>(*dialog, "stCabinet")->text(), "Rename Cabinet");
+    Named<QLineEdit>(*dialog, "edCabinetName")->setText("Bar sink");
+    QTest::mouseClick(Named<QLabel>(*dialog, "imOK"), Qt::LeftButton);
   });
   ClickButton(Find<QPushButton>("btnCabRename"));
 
@@ -151,17 +151,17 @@ TEST_F(CabinetInputTest, Rename_RefusalsLeaveTheProjectUnchanged) {
   };
   auto typeAndOk = [](QString name) {
     return [name](Tfm_Cabinet* d) {
-      d->edCabinetName->setText(name);
-      QTest::mouseClick(d->lbOK, Qt::LeftButton);
+      Named<QLineEdit>(*d, "edCabinetName")->setText(name);
+      QTest::mouseClick(Named<QLabel>(*d, "lbOK"), Qt::LeftButton);
     };
   };
   const std::vector<Case> cases = {
-      {"own name unchanged", [](Tfm_Cabinet* d) { QTest::mouseClick(d->pnOK, Qt::LeftButton); },
+      {"own name unchanged", [](Tfm_Cabinet* d) { QTest::mouseClick(Named<QFrame>(*d, "pnOK"), Qt::LeftButton); },
        "Error 9203"},
       {"own name in other case", typeAndOk("SINK"), "Error 9203"},
       {"another cabinet's name", typeAndOk("pantry"), "Error 9203"},
       {"empty", typeAndOk("   "), "Error 9202"},
-      {"Cancel", [](Tfm_Cabinet* d) { QTest::mouseClick(d->pnCancel, Qt::LeftButton); },
+      {"Cancel", [](Tfm_Cabinet* d) { QTest::mouseClick(Named<QFrame>(*d, "pnCancel"), Qt::LeftButton); },
        "Error 9208"},
       {"close box", [](Tfm_Cabinet* d) { d->close(); }, "Error 9208"}};
   for (const Case& c : cases) {
@@ -329,17 +329,17 @@ class NameDialogTest : public CabinetInputTest {
 
 TEST_F(NameDialogTest, ShowsTitleAndNameAtFixedSize) {
   EXPECT_EQ(dialog->windowTitle(), "Boxwright - Cabinet Maintenance");
-  EXPECT_EQ(dialog->stCabinet->text(), "New Cabinet");
-  EXPECT_EQ(dialog->edCabinetName->text(), "Old name");
+  EXPECT_EQ(Named<ValueLabel>(*dialog, "stCabinet")->text(), "New Cabinet");
+  EXPECT_EQ(Named<QLineEdit>(*dialog, "edCabinetName")->text(), "Old name");
   EXPECT_EQ(dialog->size(), QSize(540, 155));
   dialog->resize(700, 300);
   EXPECT_EQ(dialog->size(), QSize(540, 155));
-  EXPECT_EQ(dialog->edCabinetName->accessibleName(), "Cabinet Name");
-  EXPECT_EQ(dialog->pnOK->accessibleName(), "OK");
+  EXPECT_EQ(Named<QLineEdit>(*dialog, "edCabinetName")->accessibleName(), "Cabinet Name");
+  EXPECT_EQ(Named<QFrame>(*dialog, "pnOK")->accessibleName(), "OK");
 }
 
 TEST_F(NameDialogTest, TypingStopsAt30Bytes) {
-  QLineEdit* name = dialog->edCabinetName;
+  QLineEdit* name = Named<QLineEdit>(*dialog, "edCabinetName");
   name->clear();
   QTest::keyClicks(name, QString(30, 'w'));
   EXPECT_EQ(shell.count("beep"), 0);
@@ -359,8 +359,8 @@ TEST_F(NameDialogTest, TypingStopsAt30Bytes) {
 }
 
 TEST_F(NameDialogTest, OkTrimsName) {
-  dialog->edCabinetName->setText(" \tCorner unit  ");
-  QTest::mouseClick(dialog->lbOK, Qt::LeftButton);
+  Named<QLineEdit>(*dialog, "edCabinetName")->setText(" \tCorner unit  ");
+  QTest::mouseClick(Named<QLabel>(*dialog, "lbOK"), Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(state.COM_NEWCABNAME, "Corner unit");
 }
@@ -378,8 +378,8 @@ TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
         Case{Qt::Key_Escape, QDialog::Rejected, "Old name"}}) {
     state.COM_NEWCABNAME = "Old name";
     dialog->show();
-    dialog->edCabinetName->setText(QString::fromStdString(full));
-    QTest::keyClick(dialog->edCabinetName, c.key);
+    Named<QLineEdit>(*dialog, "edCabinetName")->setText(QString::fromStdString(full));
+    QTest::keyClick(Named<QLineEdit>(*dialog, "edCabinetName"), c.key);
     EXPECT_FALSE(dialog->isVisible()) << c.key;
     EXPECT_EQ(dialog->result(), c.result) << c.key;
     EXPECT_EQ(state.COM_NEWCABNAME, c.stored) << c.key;
@@ -389,23 +389,34 @@ TEST_F(NameDialogTest, EnterConfirmsAndEscapeCancels) {
 
 // A line break inside a name would print a forged heading in the cut lists: OK refuses it,
 // says why, and the dialog stays open with the name for mending.
+// Tab reaches each panel, and the focused one is marked where the user can see it.
+TEST_F(NameDialogTest, TabReachesThePanelsAndMarksTheFocusedOne) {
+  for (const char* name : {"pnOK", "pnCancel"}) {
+    auto* panel = Named<QWidget>(*dialog, name);
+    const QImage resting = panel->grab().toImage();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), panel) << name;
+    EXPECT_NE(panel->grab().toImage(), resting) << name;
+  }
+}
+
 TEST_F(NameDialogTest, OkRefusesControlCharactersInsideTheNameAndSaysWhy) {
   for (const QString& name :
        {QString("Sink\r\nCabinet: B"), QString("Tab\there"), QString("Esc\x1b[2J")}) {
     SCOPED_TRACE(name.toStdString());
     dialogs.shown.clear();
-    dialog->edCabinetName->setText(name);
-    QTest::mouseClick(dialog->pnOK, Qt::LeftButton);
+    Named<QLineEdit>(*dialog, "edCabinetName")->setText(name);
+    QTest::mouseClick(Named<QFrame>(*dialog, "pnOK"), Qt::LeftButton);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(state.COM_NEWCABNAME, "Old name");
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9202"});
     EXPECT_TRUE(dialogs.shown[0].text.contains("cannot contain control characters"))
         << dialogs.shown[0].text.toStdString();
-    EXPECT_EQ(dialog->edCabinetName->text(), name);
+    EXPECT_EQ(Named<QLineEdit>(*dialog, "edCabinetName")->text(), name);
   }
-  dialog->edCabinetName->setText("Sink\n");  // at the ends they are trimmed, as ever
-  QTest::mouseClick(dialog->pnOK, Qt::LeftButton);
+  Named<QLineEdit>(*dialog, "edCabinetName")->setText("Sink\n");  // at the ends they are trimmed, as ever
+  QTest::mouseClick(Named<QFrame>(*dialog, "pnOK"), Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(state.COM_NEWCABNAME, "Sink");
 }
@@ -426,8 +437,8 @@ TEST_F(CabinetInputTest, StoredNameWithControlCharactersShowsVisiblyAndStaysStor
 }
 
 TEST_F(NameDialogTest, CancelKeepsTheHandedName) {
-  dialog->edCabinetName->setText("Changed");
-  QTest::mouseClick(dialog->imCancel, Qt::LeftButton);
+  Named<QLineEdit>(*dialog, "edCabinetName")->setText("Changed");
+  QTest::mouseClick(Named<QLabel>(*dialog, "imCancel"), Qt::LeftButton);
   EXPECT_EQ(dialog->result(), QDialog::Rejected);
   EXPECT_EQ(state.COM_NEWCABNAME, "Old name");
 }

@@ -25,6 +25,7 @@
 #include "cabinet_factory.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
+#include "named_control.h"
 #include "project_files.h"
 #include "record_file.h"
 #include "records.h"
@@ -165,10 +166,10 @@ class CabinetInputTest : public ::testing::Test {
   // Types `name` over the dialog's text and clicks OK.
   void AnswerName(const QString& name) {
     WhenNameDialog([name](Tfm_Cabinet* dialog) {
-      dialog->edCabinetName->selectAll();
-      QTest::keyClick(dialog->edCabinetName, Qt::Key_Backspace);
-      QTest::keyClicks(dialog->edCabinetName, name);
-      QTest::mouseClick(dialog->lbOK, Qt::LeftButton);
+      Named<QLineEdit>(*dialog, "edCabinetName")->selectAll();
+      QTest::keyClick(Named<QLineEdit>(*dialog, "edCabinetName"), Qt::Key_Backspace);
+      QTest::keyClicks(Named<QLineEdit>(*dialog, "edCabinetName"), name);
+      QTest::mouseClick(Named<QLabel>(*dialog, "lbOK"), Qt::LeftButton);
     });
   }
 

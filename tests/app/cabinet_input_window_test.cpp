@@ -636,13 +636,13 @@ TEST_F(CabinetInputTest, TabKey_FollowsThePageAndStopsOnceInEachChoice) {
     QWidget* focused = QApplication::focusWidget();
     return focused == nullptr ? QString("(none)") : focused->accessibleName();
   };
-  // The stops from the page's resting place, once round.
+  // The stops from the page's resting place to the page tabs that follow its fields.
   const auto tabStops = [this, &focusedName](int page) {
     ClickTab(page);
     QStringList names;
     for (int i = 0; i < 40; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      if (!names.isEmpty() && focusedName() == names.front()) break;
+      if (qobject_cast<QTabBar*>(QApplication::focusWidget()) != nullptr) break;
       names << focusedName();
     }
     return names;

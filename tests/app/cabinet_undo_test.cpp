@@ -72,11 +72,11 @@ TEST_F(CabinetUndoTest, Duplicate_CopiesTheRecordAndItsSettingsUnderTheNewName) 
   QString offered;
   QString caption;
   WhenNameDialog([&](Tfm_Cabinet* dialog) {
-    offered = dialog->edCabinetName->text();
-    caption = dialog->stCabinet->text();
-    dialog->edCabinetName->selectAll();
-    QTest::keyClicks(dialog->edCabinetName, "Larder");
-    QTest::mouseClick(dialog->lbOK, Qt::LeftButton);
+    offered = Named<QLineEdit>(*dialog, "edCabinetName")->text();
+    caption = Named<ValueLabel>(*dialog, "stCabinet")->text();
+    Named<QLineEdit>(*dialog, "edCabinetName")->selectAll();
+    QTest::keyClicks(Named<QLineEdit>(*dialog, "edCabinetName"), "Larder");
+    QTest::mouseClick(Named<QLabel>(*dialog, "lbOK"), Qt::LeftButton);
   });
   ClickButton(Find<QPushButton>("btnCabDuplicate"));
 
@@ -107,14 +107,14 @@ TEST_F(CabinetUndoTest, Duplicate_NameRefused_WritesNothing) {
   };
   const auto typed = [](const QString& name) {
     return [name](Tfm_Cabinet* dialog) {
-      dialog->edCabinetName->selectAll();
-      QTest::keyClick(dialog->edCabinetName, Qt::Key_Backspace);
-      QTest::keyClicks(dialog->edCabinetName, name);
-      QTest::mouseClick(dialog->lbOK, Qt::LeftButton);
+      Named<QLineEdit>(*dialog, "edCabinetName")->selectAll();
+      QTest::keyClick(Named<QLineEdit>(*dialog, "edCabinetName"), Qt::Key_Backspace);
+      QTest::keyClicks(Named<QLineEdit>(*dialog, "edCabinetName"), name);
+      QTest::mouseClick(Named<QLabel>(*dialog, "lbOK"), Qt::LeftButton);
     };
   };
   const Case cases[] = {
-      {"cancelled", [](Tfm_Cabinet* d) { QTest::mouseClick(d->lbCancel, Qt::LeftButton); },
+      {"cancelled", [](Tfm_Cabinet* d) { QTest::mouseClick(Named<QLabel>(*d, "lbCancel"), Qt::LeftButton); },
        "Error 9209"},
       {"empty", typed("  "), "Error 9202"},
       {"taken in other letter case", typed("sink"), "Error 9203"},

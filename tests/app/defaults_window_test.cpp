@@ -222,6 +222,41 @@ TEST_F(DefaultsWindowTest, Open_StoredRecord_StoredFacingWinsOverTheStyle) {
   }
 }
 
+// A group of options is one stop of the Tab key, at its selected option; the arrow keys
+// choose within the group and run its rule as a click does, and the stop moves with them.
+TEST_F(DefaultsWindowTest, ChoiceGroups_AreOneTabStopAtTheSelectedOption) {
+  Open("Kitchen");
+  const auto key = [](Qt::Key pressed) {
+    QTest::keyClick(QApplication::focusWidget(), pressed,
+                    pressed == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    return QApplication::focusWidget();
+  };
+  ASSERT_EQ(QApplication::focusWidget(), Choice("rgFrontStyle", 1));  // Framed
+  EXPECT_EQ(key(Qt::Key_Tab), Choice("rgJoinery", 0));                // Pocket-Hole
+  EXPECT_EQ(key(Qt::Key_Right), Choice("rgJoinery", 1));               // side by side
+  EXPECT_TRUE(Choice("rgJoinery", 1)->isChecked());
+  EXPECT_EQ(key(Qt::Key_Tab), Choice("rgDoorSrc", 0));   // Buy
+  EXPECT_EQ(key(Qt::Key_Down), Choice("rgDoorSrc", 1));  // one above the other
+  EXPECT_TRUE(Choice("rgDoorSrc", 1)->isChecked());
+  EXPECT_EQ(key(Qt::Key_Tab), Edit("edDoorGap"));
+  EXPECT_EQ(key(Qt::Key_Backtab), Choice("rgDoorSrc", 1));
+  EXPECT_EQ(key(Qt::Key_Backtab), Choice("rgJoinery", 1));
+  EXPECT_EQ(key(Qt::Key_Backtab), Choice("rgFrontStyle", 1));
+  // The front style's rule runs as for a click: frameless edges usually get facing tape.
+  EXPECT_EQ(key(Qt::Key_Left), Choice("rgFrontStyle", 0));
+  EXPECT_TRUE(FaceTape()->isChecked());
+  EXPECT_EQ(key(Qt::Key_Right), Choice("rgFrontStyle", 1));
+  EXPECT_FALSE(FaceTape()->isChecked());
+  // Ctrl+Tab turns to the next tab.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(Find<QTabWidget>("CabBasic")->currentWidget()->objectName(), "Dimensions");
+
+  window_->close();
+  EXPECT_EQ(Stored(0).STYLE, 1);
+  EXPECT_EQ(Stored(0).JOINERY, 1);
+  EXPECT_EQ(Stored(0).DOORSRC, 1);
+}
+
 TEST_F(DefaultsWindowTest, Controls_AllCarryAccessibleNamesAndHints) {
   Open("Kitchen");
   for (QWidget* widget : window_->findChildren<QWidget*>()) {

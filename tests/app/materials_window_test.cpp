@@ -19,6 +19,7 @@
 #include "app_context.h"
 #include "app_state.h"
 #include "materials_window.h"
+#include "named_control.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "sheets/materials.h"
@@ -55,7 +56,7 @@ class MaterialsWindowTest : public ::testing::Test {
   }
   // Types into a cell of the stock table and presses Enter, as a user does.
   void EditCell(int row, int column, const QString& text) {
-    QTableWidget* table = window->tbStock;
+    QTableWidget* table = Named<QTableWidget>(*window, "tbStock");
     table->setFocus(Qt::MouseFocusReason);
     table->setCurrentCell(row, column);
     QTest::keyClick(table, Qt::Key_F2);
@@ -80,42 +81,42 @@ class MaterialsWindowTest : public ::testing::Test {
 
 TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
-  EXPECT_TRUE(window->rbFolder->isChecked());  // no project file yet
-  EXPECT_TRUE(window->lbFile->text().startsWith("Not saved yet: "));
-  EXPECT_EQ(window->edKerf->text(), "");  // the saw's kerf
-  EXPECT_EQ(window->edSawKerf->text(), "1/8");
-  EXPECT_EQ(window->edLargestRip->text(), "24");
-  Type(window->edKerf, "3/32");
-  Type(window->edTrim, "1/4");
-  Type(window->edThicknesses, "3/4,  0.75,11/16");
-  EXPECT_EQ(window->edThicknesses->text(), "3/4, 3/4, 11/16");
-  window->chkGrain->click();
+  EXPECT_TRUE(Named<QRadioButton>(*window, "rbFolder")->isChecked());  // no project file yet
+  EXPECT_TRUE(Named<QLabel>(*window, "lbFile")->text().startsWith("Not saved yet: "));
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the saw's kerf
+  EXPECT_EQ(Named<QLineEdit>(*window, "edSawKerf")->text(), "1/8");
+  EXPECT_EQ(Named<QLineEdit>(*window, "edLargestRip")->text(), "24");
+  Type(Named<QLineEdit>(*window, "edKerf"), "3/32");
+  Type(Named<QLineEdit>(*window, "edTrim"), "1/4");
+  Type(Named<QLineEdit>(*window, "edThicknesses"), "3/4,  0.75,11/16");
+  EXPECT_EQ(Named<QLineEdit>(*window, "edThicknesses")->text(), "3/4, 3/4, 11/16");
+  Named<QCheckBox>(*window, "chkGrain")->click();
   // The saw: a track saw with no rip limit.
-  window->cbSawKind->setFocus();
-  QTest::keyClick(window->cbSawKind, Qt::Key_Down);
-  Type(window->edLargestRip, "");
+  Named<QComboBox>(*window, "cbSawKind")->setFocus();
+  QTest::keyClick(Named<QComboBox>(*window, "cbSawKind"), Qt::Key_Down);
+  Type(Named<QLineEdit>(*window, "edLargestRip"), "");
   // Every stock size is edited in the table: the first priced, two more added.
-  ASSERT_EQ(window->tbStock->rowCount(), 1);
-  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
+  ASSERT_EQ(Named<QTableWidget>(*window, "tbStock")->rowCount(), 1);
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
   EditCell(0, MaterialsWindow::kSizeColumn, "48 x 97 1/4");
   EditCell(0, MaterialsWindow::kPriceColumn, "$62.5");
-  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
-  QTest::mouseClick(window->btnAddStock, Qt::LeftButton);
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
+  QTest::mouseClick(Named<QPushButton>(*window, "btnAddStock"), Qt::LeftButton);
   EditCell(1, MaterialsWindow::kSizeColumn, "48 x 48");
   EditCell(1, MaterialsWindow::kPriceColumn, "38");
-  QTest::mouseClick(window->btnAddStock, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnAddStock"), Qt::LeftButton);
   EditCell(2, MaterialsWindow::kSizeColumn, "24 x 48");
   EditCell(2, MaterialsWindow::kPriceColumn, "22.00");
   EditCell(2, MaterialsWindow::kOnHandColumn, "3");
   // C-Side shows, so it keeps the grain unless told otherwise.
-  QTableWidgetItem* side = window->tbTurn->item(0, 1);
-  ASSERT_EQ(window->tbTurn->item(0, 0)->text(), "C-Side");
+  QTableWidgetItem* side = Named<QTableWidget>(*window, "tbTurn")->item(0, 1);
+  ASSERT_EQ(Named<QTableWidget>(*window, "tbTurn")->item(0, 0)->text(), "C-Side");
   EXPECT_EQ(side->checkState(), Qt::Unchecked);
   side->setCheckState(Qt::Checked);
   ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
   EXPECT_TRUE(window->Unsaved());
   EXPECT_TRUE(window->windowTitle().endsWith("*"));
-  QTest::mouseClick(window->btnSaveMaterials, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnSaveMaterials"), Qt::LeftButton);
   EXPECT_FALSE(window->Unsaved());
   EXPECT_TRUE(dialogs.shown.empty());
 
@@ -138,19 +139,19 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   window.reset();
   Open();
   EXPECT_EQ(window->Edited(), saved);
-  EXPECT_EQ(window->edKerf->text(), "3/32");
-  EXPECT_EQ(window->tbStock->rowCount(), 3);
-  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
-  EXPECT_EQ(window->tbStock->item(2, MaterialsWindow::kOnHandColumn)->text(), "3");
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "3/32");
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->rowCount(), 3);
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kPriceColumn)->text(), "62.50");
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(2, MaterialsWindow::kOnHandColumn)->text(), "3");
   EXPECT_FALSE(window->Unsaved());
 
   // A size removed is gone; the last one stays.
-  window->tbStock->setCurrentCell(1, 0);
-  QTest::mouseClick(window->btnRemoveStock, Qt::LeftButton);
+  Named<QTableWidget>(*window, "tbStock")->setCurrentCell(1, 0);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnRemoveStock"), Qt::LeftButton);
   EXPECT_EQ(window->Edited().materials.front().stocks.size(), 2u);
-  window->tbStock->setCurrentCell(0, 0);
-  QTest::mouseClick(window->btnRemoveStock, Qt::LeftButton);
-  EXPECT_FALSE(window->btnRemoveStock->isEnabled());
+  Named<QTableWidget>(*window, "tbStock")->setCurrentCell(0, 0);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnRemoveStock"), Qt::LeftButton);
+  EXPECT_FALSE(Named<QPushButton>(*window, "btnRemoveStock")->isEnabled());
   EXPECT_EQ(window->Edited().materials.front().stocks.size(), 1u);
 }
 
@@ -161,7 +162,7 @@ TEST_F(MaterialsWindowTest, StockSizeTypedLengthFirstIsTurnedAndTheWindowSaysSo)
   EXPECT_EQ(dialogs.messageTexts().front(),
             "97 x 49 is stored as 49 x 97: 97 long (along the grain) and 49 wide. A stock size's "
             "length is its longer side.");
-  EXPECT_EQ(window->tbStock->item(0, MaterialsWindow::kSizeColumn)->text(), "49 x 97");
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kSizeColumn)->text(), "49 x 97");
   EXPECT_EQ(window->Edited().materials.front().stocks.front().length, 97 * 64);
   EXPECT_EQ(window->Edited().materials.front().stocks.front().width, 49 * 64);
   // Typed width first, as sheets are labelled, it is taken as it is.
@@ -173,16 +174,16 @@ TEST_F(MaterialsWindowTest, StockSizeTypedLengthFirstIsTurnedAndTheWindowSaysSo)
 
 TEST_F(MaterialsWindowTest, NewMaterialsGetNamesOfTheirOwnAndNoNameIsTakenTwice) {
   Open();
-  QTest::mouseClick(window->btnAddMaterial, Qt::LeftButton);
-  QTest::mouseClick(window->btnAddMaterial, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnAddMaterial"), Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnAddMaterial"), Qt::LeftButton);
   const auto& materials = window->Edited().materials;
   ASSERT_GE(materials.size(), 2u);
   EXPECT_EQ(materials[materials.size() - 2].name, "New material");
   EXPECT_EQ(materials.back().name, "New material 2");
-  Type(window->edMatName, "plywood 3/4");
+  Type(Named<QLineEdit>(*window, "edMatName"), "plywood 3/4");
   EXPECT_EQ(dialogs.messageTexts(),
             QStringList{"Another material is named Plywood 3/4; each material needs a name of its own."});
-  EXPECT_EQ(window->edMatName->text(), "New material 2");
+  EXPECT_EQ(Named<QLineEdit>(*window, "edMatName")->text(), "New material 2");
   EXPECT_EQ(window->Edited().materials.back().name, "New material 2");
 }
 
@@ -190,21 +191,21 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
   Open();
   const QString priceForm = "\nType dollars and cents, for example 62.50 or $62.50; leave it empty for no price.";
   const struct {
-    QLineEdit* MaterialsWindow::*field;
+    const char* field;
     QString typed;
     QString message;
     QString kept;
   } cases[] = {
-      {&MaterialsWindow::edKerf, "1/3", InvalidMeasurement("1/3"), ""},
-      {&MaterialsWindow::edKerf, "0.1", InvalidMeasurement("0.1"), ""},
-      {&MaterialsWindow::edKerf, "2", "A saw kerf of 2 is more than any blade cuts.", ""},
-      {&MaterialsWindow::edSawKerf, "1/3", InvalidMeasurement("1/3"), "1/8"},
-      {&MaterialsWindow::edLargestRip, "9000", InvalidMeasurement("9000"), "24"},
-      {&MaterialsWindow::edTrim, "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
-      {&MaterialsWindow::edThicknesses, "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
+      {"edKerf", "1/3", InvalidMeasurement("1/3"), ""},
+      {"edKerf", "0.1", InvalidMeasurement("0.1"), ""},
+      {"edKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
+      {"edSawKerf", "1/3", InvalidMeasurement("1/3"), "1/8"},
+      {"edLargestRip", "9000", InvalidMeasurement("9000"), "24"},
+      {"edTrim", "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
+      {"edThicknesses", "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
   };
   for (const auto& c : cases) {
-    QLineEdit* field = window.get()->*c.field;
+    QLineEdit* field = Named<QLineEdit>(*window, c.field);
     dialogs.shown.clear();
     Type(field, c.typed);
     ASSERT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.typed.toStdString();
@@ -230,19 +231,19 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
     dialogs.shown.clear();
     EditCell(0, c.column, c.typed);
     ASSERT_EQ(dialogs.messageTexts(), QStringList{c.message}) << c.typed.toStdString();
-    EXPECT_EQ(window->tbStock->item(0, c.column)->text(), c.kept) << c.typed.toStdString();
+    EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, c.column)->text(), c.kept) << c.typed.toStdString();
   }
   EXPECT_FALSE(window->Unsaved());
   // A stray letter never joins the numbers around it: the whole text is refused.
   dialogs.shown.clear();
-  Type(window->edKerf, "1x/4");
+  Type(Named<QLineEdit>(*window, "edKerf"), "1x/4");
   EXPECT_EQ(dialogs.messageTexts(), QStringList{InvalidMeasurement("1x/4")});
-  EXPECT_EQ(window->edKerf->text(), "");
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");
 }
 
 TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   Open();
-  Type(window->edKerf, "3/16");
+  Type(Named<QLineEdit>(*window, "edKerf"), "3/16");
   // Cancel keeps the window open and the change; then Save writes and closes.
   dialogs.questionAnswers = {Answer::Cancel};
   window->close();
@@ -264,7 +265,7 @@ TEST_F(MaterialsWindowTest, ClosingWithUnsavedChangesAsksFirst) {
   }();
   window.reset();
   Open();
-  Type(window->edKerf, "1/4");
+  Type(Named<QLineEdit>(*window, "edKerf"), "1/4");
   dialogs.questionAnswers = {Answer::No};
   window->close();
   EXPECT_FALSE(window->isVisible());
@@ -278,18 +279,18 @@ TEST_F(MaterialsWindowTest, ProjectFileOverridesTheFolderAndStartsFromIt) {
   folder.materials.front().kerf = 10;
   sheets::SaveMaterials(Path("Materials.json").toStdString(), folder);
   Open();
-  EXPECT_TRUE(window->rbFolder->isChecked());
-  window->rbProject->click();
+  EXPECT_TRUE(Named<QRadioButton>(*window, "rbFolder")->isChecked());
+  Named<QRadioButton>(*window, "rbProject")->click();
   EXPECT_EQ(window->CurrentScope(), MaterialsWindow::Scope::Project);
   EXPECT_EQ(window->Edited(), folder);  // a new project file starts from the folder's
-  Type(window->edKerf, "1/16");
-  QTest::mouseClick(window->btnSaveMaterials, Qt::LeftButton);
+  Type(Named<QLineEdit>(*window, "edKerf"), "1/16");
+  QTest::mouseClick(Named<QPushButton>(*window, "btnSaveMaterials"), Qt::LeftButton);
   EXPECT_EQ(sheets::LoadMaterials(dir.path().toStdString(), "Kitchen").settings.materials.front().kerf, 4);
   EXPECT_EQ(sheets::LoadMaterialsFile(Path("Materials.json").toStdString()).settings, folder);
   // Next time the window opens on the project's own file.
   window.reset();
   Open();
-  EXPECT_TRUE(window->rbProject->isChecked());
+  EXPECT_TRUE(Named<QRadioButton>(*window, "rbProject")->isChecked());
 }
 
 TEST_F(MaterialsWindowTest, DamagedFileGivesAMessageAndTheBuiltInMaterials) {
@@ -310,7 +311,7 @@ TEST_F(MaterialsWindowTest, UnwritableFolderSaysWhyAndStaysUnsaved) {
   window->show();
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  Type(window->edKerf, "3/16");
+  Type(Named<QLineEdit>(*window, "edKerf"), "3/16");
   EXPECT_FALSE(window->Save());
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});
   EXPECT_TRUE(dialogs.shown.back().text.contains(Path("gone")));

@@ -20,6 +20,7 @@
 #include "app_state.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
+#include "named_control.h"
 #include "defaults_window.h"
 #include "error_log.h"
 #include "project_manager_window.h"
@@ -33,6 +34,7 @@
 namespace bw {
 namespace {
 
+using test::Named;
 using test::RecordingShell;
 using test::ScriptedDialogs;
 
@@ -156,8 +158,8 @@ TEST_F(ProgramFlowTest, CabinetWindowEditsDefaultsThatSeedTheNextNewCabinet) {
     });
     QTest::mouseClick(cabinets->findChild<QPushButton*>("btnCabDefaults"), Qt::LeftButton);
     WhenModal<Tfm_Cabinet>([](Tfm_Cabinet* name) {
-      QTest::keyClicks(name->edCabinetName, QStringLiteral("Tall"));
-      QTest::mouseClick(name->pnOK, Qt::LeftButton);
+      QTest::keyClicks(Named<QLineEdit>(*name, "edCabinetName"), QStringLiteral("Tall"));
+      QTest::mouseClick(Named<QFrame>(*name, "pnOK"), Qt::LeftButton);
     });
     QTest::mouseClick(cabinets->findChild<QPushButton*>("btnCabNew"), Qt::LeftButton);
     newCabinetHeight = cabinets->findChild<QLineEdit*>("edOdHigh")->text();

@@ -20,6 +20,7 @@
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "sheet_plan_window.h"
+#include "named_control.h"
 #include "sheet_texts.h"
 
 namespace bw::test {

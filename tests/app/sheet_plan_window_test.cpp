@@ -30,7 +30,7 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
 
   const sheets::SheetPlan& plan = window->Plan();
   ASSERT_FALSE(plan.materials.empty());
-  const QStringList lines = Lines(window->edShopping->toPlainText());
+  const QStringList lines = Lines(Named<QPlainTextEdit>(*window, "edShopping")->toPlainText());
   int sheetsListed = 0;
   for (const sheets::MaterialPlan& material : plan.materials) {
     const int count = static_cast<int>(material.sheets.size());
@@ -41,7 +41,7 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
     const auto line = std::find_if(lines.begin(), lines.end(),
                                    [&](const QString& l) { return l.startsWith(start); });
     ASSERT_NE(line, lines.end()) << start.toStdString() << "\n"
-                                 << window->edShopping->toPlainText().toStdString();
+                                 << Named<QPlainTextEdit>(*window, "edShopping")->toPlainText().toStdString();
     EXPECT_TRUE(line->contains(QString(", yield %1 %").arg(material.yieldPercent, 0, 'f', 1)))
         << line->toStdString();
     if (material.material.name == settings.materials.front().name) {
@@ -49,14 +49,14 @@ TEST_F(SheetPlanTest, ShoppingListNamesEachMaterialWithItsCountYieldAndCost) {
           << line->toStdString();
     }
   }
-  EXPECT_EQ(window->lsSheets->count(), sheetsListed);
+  EXPECT_EQ(Named<QListWidget>(*window, "lsSheets")->count(), sheetsListed);
   EXPECT_TRUE(lines.contains(QString("Total cost: %1").arg(*plan.totalCost / 100.0, 0, 'f', 2)));
   // The bought doors are an order line with count, size and the cabinet they are for.
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
     return l.startsWith("Buy 2 x D-Door Assy ") && l.endsWith(" (Sink Base)");
-  })) << window->edShopping->toPlainText().toStdString();
-  EXPECT_TRUE(window->lbUnplaced->isHidden());
-  EXPECT_TRUE(window->lbPlanStatus->text().contains("planned in"));
+  })) << Named<QPlainTextEdit>(*window, "edShopping")->toPlainText().toStdString();
+  EXPECT_TRUE(Named<QLabel>(*window, "lbUnplaced")->isHidden());
+  EXPECT_TRUE(Named<QLabel>(*window, "lbPlanStatus")->text().contains("planned in"));
 }
 
 TEST_F(SheetPlanTest, BoughtDoorsOfOneSizeAreOneOrderLine) {
@@ -65,11 +65,11 @@ TEST_F(SheetPlanTest, BoughtDoorsOfOneSizeAreOneOrderLine) {
   twin.CABINET = "Island";
   cabinets.push_back(twin);
   Open(cabinets);
-  const QStringList lines = Lines(window->edShopping->toPlainText());
+  const QStringList lines = Lines(Named<QPlainTextEdit>(*window, "edShopping")->toPlainText());
   QStringList doors;
   for (const QString& line : lines)
     if (line.startsWith("Buy ")) doors << line;
-  ASSERT_EQ(doors.size(), 2) << window->edShopping->toPlainText().toStdString();
+  ASSERT_EQ(doors.size(), 2) << Named<QPlainTextEdit>(*window, "edShopping")->toPlainText().toStdString();
   EXPECT_TRUE(doors[0].startsWith("Buy 4 x D-Door Assy ")) << doors[0].toStdString();
   // Cabinets in name order, as in the reports.
   EXPECT_TRUE(doors[0].endsWith(" (Island, Sink Base)")) << doors[0].toStdString();
@@ -84,50 +84,50 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
   auto caption = [&](int index) {
     return QString::fromStdString(sheets::SheetCaption(window->Plan(), refs[static_cast<std::size_t>(index)]));
   };
-  EXPECT_EQ(window->lbSheetCaption->text(), caption(0));
-  EXPECT_TRUE(window->lbSheetCaption->text().startsWith("Sheet 1 of "));
-  EXPECT_FALSE(window->btnPrevSheet->isEnabled());
+  EXPECT_EQ(Named<QLabel>(*window, "lbSheetCaption")->text(), caption(0));
+  EXPECT_TRUE(Named<QLabel>(*window, "lbSheetCaption")->text().startsWith("Sheet 1 of "));
+  EXPECT_FALSE(Named<QPushButton>(*window, "btnPrevSheet")->isEnabled());
   for (int index = 1; index < count; ++index) {
-    QTest::mouseClick(window->btnNextSheet, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(*window, "btnNextSheet"), Qt::LeftButton);
     EXPECT_EQ(window->CurrentSheet(), index);
-    EXPECT_EQ(window->lbSheetCaption->text(), caption(index));
-    EXPECT_EQ(window->lbSheetCaption->accessibleDescription(), caption(index));  // read out too
-    EXPECT_EQ(window->lsSheets->currentRow(), index);
+    EXPECT_EQ(Named<QLabel>(*window, "lbSheetCaption")->text(), caption(index));
+    EXPECT_EQ(Named<QLabel>(*window, "lbSheetCaption")->accessibleDescription(), caption(index));  // read out too
+    EXPECT_EQ(Named<QListWidget>(*window, "lsSheets")->currentRow(), index);
   }
-  EXPECT_FALSE(window->btnNextSheet->isEnabled());
-  QTest::mouseClick(window->btnPrevSheet, Qt::LeftButton);
+  EXPECT_FALSE(Named<QPushButton>(*window, "btnNextSheet")->isEnabled());
+  QTest::mouseClick(Named<QPushButton>(*window, "btnPrevSheet"), Qt::LeftButton);
   EXPECT_EQ(window->CurrentSheet(), count - 2);
 
   // A click in the list shows that sheet; its parts fill the table, one row per copy.
-  QListWidget* list = window->lsSheets;
+  QListWidget* list = Named<QListWidget>(*window, "lsSheets");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualItemRect(list->item(0)).center());
   EXPECT_EQ(window->CurrentSheet(), 0);
   const sheets::PlannedSheet& sheet = ShownSheet();
-  ASSERT_EQ(window->tbSheetParts->rowCount(), static_cast<int>(sheet.parts.size()));
+  ASSERT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->rowCount(), static_cast<int>(sheet.parts.size()));
   for (std::size_t i = 0; i < sheet.parts.size(); ++i) {
     const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[i].part);
     const int row = static_cast<int>(i);
-    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kIdColumn)->text().toStdString(),
+    EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kIdColumn)->text().toStdString(),
               sheets::PartCopyId(part, sheet.parts[i].copy));
-    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kCabinetColumn)->text().toStdString(), part.cabinet);
-    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kPartColumn)->text().toStdString(), part.name);
-    EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kSizeColumn)->text().toStdString(),
+    EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kCabinetColumn)->text().toStdString(), part.cabinet);
+    EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kPartColumn)->text().toStdString(), part.name);
+    EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kSizeColumn)->text().toStdString(),
               sheets::SizeText(part.width, part.length));
   }
   // The saw steps of the shown sheet, in the words of the plan file and the packet.
   const sheets::SheetRef ref = sheets::AllSheets(window->Plan()).front();
   const std::vector<std::string> steps =
       sheets::StepTexts(window->Plan(), window->Plan().materials.at(ref.material), ref.sheet);
-  ASSERT_EQ(window->lsCuts->count(), static_cast<int>(steps.size()));
-  for (int i = 0; i < window->lsCuts->count(); ++i)
-    EXPECT_EQ(window->lsCuts->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
-  EXPECT_TRUE(window->lsCuts->item(0)->text().startsWith("1. Rip ")) << window->lsCuts->item(0)->text().toStdString();
+  ASSERT_EQ(Named<QListWidget>(*window, "lsCuts")->count(), static_cast<int>(steps.size()));
+  for (int i = 0; i < Named<QListWidget>(*window, "lsCuts")->count(); ++i)
+    EXPECT_EQ(Named<QListWidget>(*window, "lsCuts")->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
+  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Rip ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
   // Enter on the focused button steps as a click does.
-  window->btnNextSheet->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(window->btnNextSheet, Qt::Key_Return);
+  Named<QPushButton>(*window, "btnNextSheet")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Named<QPushButton>(*window, "btnNextSheet"), Qt::Key_Return);
   EXPECT_EQ(window->CurrentSheet(), 1);
-  QTest::mouseClick(window->btnPrevSheet, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnPrevSheet"), Qt::LeftButton);
   // Page Down is the next sheet too.
   window->activateWindow();
   QTest::keyClick(window.get(), Qt::Key_PageDown);
@@ -140,26 +140,26 @@ TEST_F(SheetPlanTest, PartPickedInThePictureOrTheListIsSelectedInBoth) {
   QTest::qWait(50);
   const sheets::PlannedSheet& sheet = ShownSheet();
   ASSERT_GE(sheet.parts.size(), 3u);
-  sheets::SheetView* view = window->vwSheet;
+  sheets::SheetView* view = Named<sheets::SheetView>(*window, "vwSheet");
 
   // Pointing tells what the part is; clicking selects its row.
   const QPoint centre = view->PartCentre(2);
   QTest::mouseMove(view, centre);
   QTRY_COMPARE(view->PointedPart(), 2);
   const sheets::SheetPart& part = window->Plan().parts.at(sheet.parts[2].part);
-  EXPECT_TRUE(window->lbPointed->text().startsWith(QString::fromStdString(
+  EXPECT_TRUE(Named<QLabel>(*window, "lbPointed")->text().startsWith(QString::fromStdString(
       sheets::PartCopyId(part, sheet.parts[2].copy) + " " + part.cabinet + " " + part.name + " " +
       sheets::SizeText(part.width, part.length) + ", ")))
-      << window->lbPointed->text().toStdString();
-  EXPECT_TRUE(window->lbPointed->text().endsWith(sheet.parts[2].turned ? "turned across the grain"
+      << Named<QLabel>(*window, "lbPointed")->text().toStdString();
+  EXPECT_TRUE(Named<QLabel>(*window, "lbPointed")->text().endsWith(sheet.parts[2].turned ? "turned across the grain"
                                                                          : "along the grain"));
   QTest::mouseClick(view, Qt::LeftButton, {}, centre);
   EXPECT_EQ(view->SelectedPart(), 2);
-  EXPECT_EQ(window->tbSheetParts->currentRow(), 2);
-  EXPECT_TRUE(window->tbSheetParts->item(2, 1)->isSelected());
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->currentRow(), 2);
+  EXPECT_TRUE(Named<QTableWidget>(*window, "tbSheetParts")->item(2, 1)->isSelected());
 
   // And the reverse: a row clicked selects the part in the picture.
-  QTableWidget* table = window->tbSheetParts;
+  QTableWidget* table = Named<QTableWidget>(*window, "tbSheetParts");
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                     table->visualItemRect(table->item(0, 1)).center());
   EXPECT_EQ(view->SelectedPart(), 0);
@@ -181,17 +181,17 @@ TEST_F(SheetPlanTest, ZoomKeepsASheetOrABoardInViewAndItsIdsReadAtTheFitZoom) {
   }
   ASSERT_GE(sheet, 0);
   ASSERT_GE(board, 0);
-  sheets::SheetView* view = window->vwSheet;
-  QWidget* viewport = window->saSheet->viewport();
+  sheets::SheetView* view = Named<sheets::SheetView>(*window, "vwSheet");
+  QWidget* viewport = Named<QScrollArea>(*window, "saSheet")->viewport();
   for (const int index : {sheet, board}) {
     window->ShowSheet(index);
-    QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+    QTest::mouseClick(Named<QPushButton>(*window, "btnZoomFit"), Qt::LeftButton);
     // The window's layout settles after the click (captions and buttons change with the sheet).
-    for (int wait = 0; wait < 100 && view->size() != window->saSheet->maximumViewportSize(); ++wait)
+    for (int wait = 0; wait < 100 && view->size() != Named<QScrollArea>(*window, "saSheet")->maximumViewportSize(); ++wait)
       QTest::qWait(10);
     // Fitted, the drawing fills the view without scroll bars, and every part's id reads there.
     const QSize fitted = view->size();
-    EXPECT_EQ(fitted, window->saSheet->maximumViewportSize()) << index;
+    EXPECT_EQ(fitted, Named<QScrollArea>(*window, "saSheet")->maximumViewportSize()) << index;
     const sheets::SheetDrawing drawing = view->Layout();
     EXPECT_TRUE(drawing.unlabelled.empty()) << index;
     for (std::size_t part = 0; part < ShownSheet().parts.size(); ++part)
@@ -202,15 +202,15 @@ TEST_F(SheetPlanTest, ZoomKeepsASheetOrABoardInViewAndItsIdsReadAtTheFitZoom) {
       EXPECT_GE(text.font.pixelSize(), static_cast<int>(view->Style().minTextPixels)) << index;
     // Zoomed in, the sheet or board still fills the middle of the view.
     for (int step = 0; step < 5; ++step) {
-      QTest::mouseClick(window->btnZoomIn, Qt::LeftButton);
+      QTest::mouseClick(Named<QPushButton>(*window, "btnZoomIn"), Qt::LeftButton);
       const QPoint middle = view->mapFrom(viewport, viewport->rect().center());
       EXPECT_TRUE(view->Layout().sheet.contains(middle)) << index << " zoom step " << step;
     }
     EXPECT_GT(view->width(), fitted.width() * 2) << index;
-    EXPECT_TRUE(window->btnZoomOut->isEnabled());
-    QTest::mouseClick(window->btnZoomFit, Qt::LeftButton);
+    EXPECT_TRUE(Named<QPushButton>(*window, "btnZoomOut")->isEnabled());
+    QTest::mouseClick(Named<QPushButton>(*window, "btnZoomFit"), Qt::LeftButton);
     EXPECT_EQ(view->size(), fitted) << index;
-    EXPECT_FALSE(window->btnZoomOut->isEnabled());
+    EXPECT_FALSE(Named<QPushButton>(*window, "btnZoomOut")->isEnabled());
   }
 }
 
@@ -225,22 +225,22 @@ TEST_F(SheetPlanTest, LongPlanKeepsTheWindowResponsiveAndStopsWhenCancelled) {
   Open(cabinets, 1 << 30, false);
   QTRY_VERIFY_WITH_TIMEOUT(window->Planning(), 5000);
   // The interface thread runs: the elapsed time ticks on the status line.
-  QTRY_VERIFY_WITH_TIMEOUT(window->lbPlanStatus->text().contains(" s"), 5000);
-  EXPECT_TRUE(window->btnCancelPlan->isVisible());
-  EXPECT_FALSE(window->btnSavePacket->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(Named<QLabel>(*window, "lbPlanStatus")->text().contains(" s"), 5000);
+  EXPECT_TRUE(Named<QPushButton>(*window, "btnCancelPlan")->isVisible());
+  EXPECT_FALSE(Named<QPushButton>(*window, "btnSavePacket")->isEnabled());
   QTest::qWait(300);
   EXPECT_TRUE(window->Planning());
 
-  QTest::mouseClick(window->btnCancelPlan, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnCancelPlan"), Qt::LeftButton);
   WaitForPlan();
   EXPECT_TRUE(window->Plan().cancelled);
-  EXPECT_TRUE(window->lbPlanStatus->text().startsWith("Stopped after"))
-      << window->lbPlanStatus->text().toStdString();
+  EXPECT_TRUE(Named<QLabel>(*window, "lbPlanStatus")->text().startsWith("Stopped after"))
+      << Named<QLabel>(*window, "lbPlanStatus")->text().toStdString();
   // What was found is whole and shown.
   EXPECT_GT(window->SheetCount(), 0);
   EXPECT_EQ(window->Plan().UnplacedCount(), 0);
-  EXPECT_TRUE(window->btnSavePacket->isEnabled());
-  EXPECT_FALSE(window->btnCancelPlan->isVisible());
+  EXPECT_TRUE(Named<QPushButton>(*window, "btnSavePacket")->isEnabled());
+  EXPECT_FALSE(Named<QPushButton>(*window, "btnCancelPlan")->isVisible());
 }
 
 TEST_F(SheetPlanTest, PartLargerThanEveryStockIsListedInRed) {
@@ -251,12 +251,12 @@ TEST_F(SheetPlanTest, PartLargerThanEveryStockIsListedInRed) {
   Open(cabinets);
 
   ASSERT_GT(window->Plan().UnplacedCount(), 0);
-  EXPECT_TRUE(window->lbUnplaced->isVisible());
-  const QStringList lines = Lines(window->lbUnplaced->text());
+  EXPECT_TRUE(Named<QLabel>(*window, "lbUnplaced")->isVisible());
+  const QStringList lines = Lines(Named<QLabel>(*window, "lbUnplaced")->text());
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
     return l.startsWith("Cannot cut 2 x Pantry C-Sides");
-  })) << window->lbUnplaced->text().toStdString();
-  EXPECT_EQ(window->lbUnplaced->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
+  })) << Named<QLabel>(*window, "lbUnplaced")->text().toStdString();
+  EXPECT_EQ(Named<QLabel>(*window, "lbUnplaced")->palette().color(QPalette::WindowText), QColor(0xC0, 0, 0));
   // The other parts are planned all the same.
   EXPECT_GT(window->SheetCount(), 0);
 }
@@ -289,14 +289,14 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
   Open(Kitchen());
   const sheets::MaterialPlan& ply = window->Plan().materials.front();
   ASSERT_EQ(ply.offcutsUsed.size(), 1u);
-  EXPECT_TRUE(window->lsSheets->item(0)->text().contains("(offcut)")) << window->lsSheets->item(0)->text().toStdString();
-  EXPECT_TRUE(window->edShopping->toPlainText().contains("from the offcuts on hand: sheet 1 (30 x 48)"))
-      << window->edShopping->toPlainText().toStdString();
+  EXPECT_TRUE(Named<QListWidget>(*window, "lsSheets")->item(0)->text().contains("(offcut)")) << Named<QListWidget>(*window, "lsSheets")->item(0)->text().toStdString();
+  EXPECT_TRUE(Named<QPlainTextEdit>(*window, "edShopping")->toPlainText().contains("from the offcuts on hand: sheet 1 (30 x 48)"))
+      << Named<QPlainTextEdit>(*window, "edShopping")->toPlainText().toStdString();
   EXPECT_EQ(bytes(), before);  // planning changes nothing on file
 
   // Cancelled: nothing changes.
   dialogs.questionAnswers = {Answer::Cancel};
-  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnMarkCut"), Qt::LeftButton);
   ASSERT_EQ(dialogs.shown.back().title, "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("1 x Plywood 3/4 30 x 48")) << dialogs.shown.back().text.toStdString();
   EXPECT_EQ(bytes(), before);
@@ -307,23 +307,23 @@ TEST_F(SheetPlanTest, OffcutsOnHandAreUsedAndChangeOnlyWhenThePlanIsMarkedAsCut)
     for (const sheets::Rect& r : m.usableOffcuts)
       kept.push_back({m.material.name, std::max(r.w, r.h), std::min(r.w, r.h), 1});
   dialogs.questionAnswers = {Answer::Yes};
-  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnMarkCut"), Qt::LeftButton);
   const sheets::LoadedOffcuts after = sheets::LoadOffcuts(state.COM_DATAPATH);
   EXPECT_EQ(after.message, "");
   EXPECT_EQ(after.offcuts, sheets::Normalised(kept));
-  EXPECT_TRUE(window->lbPlanStatus->text().startsWith("Marked as cut: 1 offcuts taken"))
-      << window->lbPlanStatus->text().toStdString();
+  EXPECT_TRUE(Named<QLabel>(*window, "lbPlanStatus")->text().startsWith("Marked as cut: 1 offcuts taken"))
+      << Named<QLabel>(*window, "lbPlanStatus")->text().toStdString();
   // Marked twice, the piece is no longer there to take: the file stays as it is.
   const QByteArray marked = bytes();
   dialogs.questionAnswers = {Answer::Yes};
-  QTest::mouseClick(window->btnMarkCut, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnMarkCut"), Qt::LeftButton);
   EXPECT_EQ(dialogs.warningTitles().back(), "Mark Plan as Cut");
   EXPECT_TRUE(dialogs.shown.back().text.contains("no longer holds")) << dialogs.shown.back().text.toStdString();
   EXPECT_EQ(bytes(), marked);
 
   // Keep These Offcuts adds them once more, after asking.
   dialogs.questionAnswers = {Answer::Yes};
-  QTest::mouseClick(window->btnKeepOffcuts, Qt::LeftButton);
+  QTest::mouseClick(Named<QPushButton>(*window, "btnKeepOffcuts"), Qt::LeftButton);
   EXPECT_EQ(dialogs.shown.back().title, "Keep These Offcuts");
   std::vector<sheets::Offcut> twice = kept;
   twice.insert(twice.end(), kept.begin(), kept.end());
@@ -361,10 +361,10 @@ TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) 
   int sheetIndex = -1, row = -1;
   findBottom(sheetIndex, row);
   window->ShowSheet(sheetIndex);
-  QTableWidgetItem* grain = window->tbSheetParts->item(row, SheetPlanWindow::kGrainColumn);
+  QTableWidgetItem* grain = Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kGrainColumn);
   ASSERT_EQ(grain->checkState(), Qt::Checked);  // a bottom may turn by default
   // Unticked with the mouse on its check box.
-  QTableWidget* table = window->tbSheetParts;
+  QTableWidget* table = Named<QTableWidget>(*window, "tbSheetParts");
   table->scrollToItem(grain);
   const QRect cell = table->visualItemRect(grain);
   QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
@@ -376,7 +376,7 @@ TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) 
   EXPECT_EQ(own.settings.partMayTurn, (std::map<sheets::PartKey, bool>{{{"Upper Left", "C-Bottom"}, false}}));
   EXPECT_FALSE(findBottom(sheetIndex, row).turned);
   window->ShowSheet(sheetIndex);
-  EXPECT_EQ(window->tbSheetParts->item(row, SheetPlanWindow::kGrainColumn)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbSheetParts")->item(row, SheetPlanWindow::kGrainColumn)->checkState(), Qt::Unchecked);
   // The sink base's bottom still follows the rule for bottoms.
   for (const sheets::SheetPart& part : window->Plan().parts) {
     if (part.cabinet == "Sink Base" && part.ruleName == "C-Bottom") {
@@ -402,7 +402,7 @@ TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
       EXPECT_TRUE(m.unplaced.empty());
     }
   }
-  EXPECT_TRUE(window->lbUnplaced->isHidden()) << window->lbUnplaced->text().toStdString();
+  EXPECT_TRUE(Named<QLabel>(*window, "lbUnplaced")->isHidden()) << Named<QLabel>(*window, "lbUnplaced")->text().toStdString();
 }
 
 // Planned again after an edit, the plan starts from the last one: parts that only shrink never

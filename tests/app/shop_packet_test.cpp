@@ -192,7 +192,7 @@ class ShopPacketTest : public SheetPlanTest {
   // Saves the packet as the user does, answering the save dialog with path and paper.
   QString SavePacket(const QString& paper, const QString& path) {
     dialogs.saveAnswers.push_back({path, paper});
-    window->btnSavePacket->click();
+    Named<QPushButton>(*window, "btnSavePacket")->click();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->SavingPacket(); }, 60000));
     return path;
   }
@@ -206,7 +206,7 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   // The extension is added when the name has none.
   ASSERT_TRUE(QFile::exists(path + ".pdf"));
   EXPECT_TRUE(Bytes(path + ".pdf").startsWith("%PDF"));
-  EXPECT_EQ(window->lbPlanStatus->text(), "Shop packet saved: " + QDir::toNativeSeparators(path + ".pdf"));
+  EXPECT_EQ(Named<QLabel>(*window, "lbPlanStatus")->text(), "Shop packet saved: " + QDir::toNativeSeparators(path + ".pdf"));
 
   const sheets::SheetPlan& plan = window->Plan();
   const QStringList pages = PageTexts(path + ".pdf");
@@ -282,7 +282,7 @@ TEST_F(ShopPacketTest, FailedSaveNamesThePathAndLeavesNoFile) {
   EXPECT_FALSE(QFile::exists(path));
   // A cancelled chooser writes nothing and says nothing.
   dialogs.saveAnswers.push_back({});
-  window->btnSavePacket->click();
+  Named<QPushButton>(*window, "btnSavePacket")->click();
   EXPECT_EQ(dialogs.warningTitles().size(), 1);
 }
 
@@ -295,9 +295,9 @@ TEST_F(ShopPacketTest, PrintLabelsWritesOneLabelPerCopyFromTheChosenPositionAndO
       for (const sheets::PlacedPart& placed : sheet.parts) copies.insert(Id(plan, placed));
 
   // Cancelled at the label box, then at the save box: nothing written, nothing opened.
-  window->btnPrintLabels->click();
+  Named<QPushButton>(*window, "btnPrintLabels")->click();
   dialogs.labelAnswers.push_back({0, 1});
-  window->btnPrintLabels->click();
+  Named<QPushButton>(*window, "btnPrintLabels")->click();
   EXPECT_EQ(shell.count("document"), 0);
   ASSERT_EQ(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[0].kind, ShownBox::Kind::LabelStart);
@@ -319,7 +319,7 @@ TEST_F(ShopPacketTest, PrintLabelsWritesOneLabelPerCopyFromTheChosenPositionAndO
     const QString path = dir.filePath(QString("%1.pdf").arg(c.sheet));
     dialogs.labelAnswers.push_back({index, c.start});
     dialogs.saveAnswers.push_back({path, {}});
-    window->btnPrintLabels->click();
+    Named<QPushButton>(*window, "btnPrintLabels")->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->SavingPacket(); }, 60000));
     ASSERT_TRUE(QFile::exists(path)) << c.sheet;
     EXPECT_EQ(shell.actions.back().verb, "document");
@@ -334,7 +334,7 @@ TEST_F(ShopPacketTest, PrintLabelsWritesOneLabelPerCopyFromTheChosenPositionAndO
     EXPECT_TRUE(RunTool("pdfinfo", {path}).contains(QString("(%1)").arg(c.paper))) << c.sheet;
   }
   // The sheet chosen last is offered next time.
-  window->btnPrintLabels->click();
+  Named<QPushButton>(*window, "btnPrintLabels")->click();
   EXPECT_EQ(dialogs.shown.back().text, QString("%1,1").arg(offered.indexOf(QString::fromStdString(sheets::FindLabelSheet("a4-21")->name))));
   EXPECT_TRUE(dialogs.warningTitles().isEmpty());
 }
@@ -411,9 +411,9 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
   };
   for (const Case& c : cases) {
     const QString path = dir.filePath(QString("parts%1.csv").arg(c.filter));
-    window->btnExportCsv->click();  // no answer queued: cancelled, nothing written
+    Named<QPushButton>(*window, "btnExportCsv")->click();  // no answer queued: cancelled, nothing written
     dialogs.saveAnswers.push_back({path, dialogs.shown.back().buttons.at(c.filter)});
-    window->btnExportCsv->click();
+    Named<QPushButton>(*window, "btnExportCsv")->click();
     const QStringList rows = QString::fromUtf8(Bytes(path)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 1 + c.rows) << c.filter;
     EXPECT_EQ(rows.front(), c.header);

@@ -107,9 +107,6 @@ void Tfm_Input::FormCreate() {
   CabDesign->tabBar()->setUsesScrollButtons(false);
   CabDesign->tabBar()->setElideMode(Qt::ElideNone);
   CabDesign->tabBar()->setExpanding(false);
-  // Clicking a tab takes the focus first, so the field being left runs its rule before the
-  // page changes (and a failed rule can keep the page).
-  CabDesign->tabBar()->setFocusPolicy(Qt::ClickFocus);
   CabDesign->setFocusPolicy(Qt::NoFocus);
   auto makePage = [&](const char* name, const QString& caption, Page index) {
     auto* page = new QWidget;
@@ -193,6 +190,7 @@ void Tfm_Input::FormCreate() {
 
   SetHintTexts();
   SetAccessibleNames();
+  SetTabOrder();
   BuildGrids();
   for (auto& grid : flags_) grid.fill(false);
 
@@ -265,8 +263,6 @@ QPushButton* Tfm_Input::MakeButton(QWidget* parent, const char* name, const QStr
   button->setObjectName(name);
   button->setAutoDefault(false);
   button->setDefault(false);
-  // Buttons are not in the Tab order, but a click still takes the focus first.
-  button->setFocusPolicy(Qt::ClickFocus);
   return button;
 }
 
@@ -316,7 +312,6 @@ void Tfm_Input::BuildTopPanel() {
   ddCabinets->setObjectName("ddCabinets");
   ddCabinets->setMinimumWidth(360);
   ddCabinets->setEditable(false);
-  ddCabinets->setFocusPolicy(Qt::ClickFocus);  // not reachable by Tab
   lbCabinet->setBuddy(ddCabinets);
   connect(ddCabinets, &QComboBox::activated, this, Trapped([this](int) { ddCabinetsSelect(); }));
 

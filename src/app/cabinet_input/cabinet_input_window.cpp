@@ -410,6 +410,9 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
       case Qt::Key_Meta:
       case Qt::Key_AltGr:
         break;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        return false;  // moves on as from any control
       default:
         ddCabinets->showPopup();
     }

@@ -13,6 +13,7 @@
 //   cabinet_input_rules.cpp   the rule of each field, run when it is left or clicked
 //   cabinet_input_apply.cpp   applying and discarding the pending edits
 //   cabinet_input_sheets.cpp  opening the sheet plan and the materials
+//   cabinet_input_tab_order.cpp  where the Tab key goes
 //   cabinet_input_extras.cpp  page 6: drawer fronts and boxes, tall units, and the cabinets'
 //                             settings file that holds them
 #pragma once
@@ -348,6 +349,8 @@ class Tfm_Input : public QDialog {
   void BuildNotes();
   void SetHintTexts();
   void SetAccessibleNames();
+  // Puts every control in the Tab order (cabinet_input_tab_order.cpp).
+  void SetTabOrder();
   void PlaceTabLines();
   // The edit of a field-table row, with its caption as a label before it.
   QLineEdit* MakeEdit(QFormLayout* form, const char* name);

@@ -24,6 +24,7 @@
 #include "record_file.h"
 #include "sheet_texts.h"
 #include "tape.h"
+#include "widget_helpers.h"
 
 namespace bw::sheets {
 namespace {
@@ -132,6 +133,8 @@ void MaterialsWindow::BuildLayout() {
 
   auto* top = new QHBoxLayout;
   auto* scopeBox = new QGroupBox(QStringLiteral("These materials are for"), this);
+  scopeBox->setObjectName(QStringLiteral("gbScope"));
+  scopeBox->setAccessibleName(scopeBox->title());
   auto* scopeLayout = new QVBoxLayout(scopeBox);
   rbProject = new QRadioButton(QStringLiteral("This project only (") + Q(project_) + ")", scopeBox);
   rbProject->setObjectName(QStringLiteral("rbProject"));
@@ -140,6 +143,8 @@ void MaterialsWindow::BuildLayout() {
   scopeGroup_ = new QButtonGroup(this);
   scopeGroup_->addButton(rbProject, 0);
   scopeGroup_->addButton(rbFolder, 1);
+  for (QAbstractButton* choice : scopeGroup_->buttons()) choice->setAccessibleName(choice->text());
+  OneTabStop(scopeGroup_);
   lbFile = new QLabel(scopeBox);
   lbFile->setObjectName(QStringLiteral("lbFile"));
   lbFile->setAccessibleName(QStringLiteral("Materials file"));
@@ -160,6 +165,8 @@ void MaterialsWindow::BuildLayout() {
   });
 
   auto* sawBox = new QGroupBox(QStringLiteral("The saw"), this);
+  sawBox->setObjectName(QStringLiteral("gbSaw"));
+  sawBox->setAccessibleName(sawBox->title());
   auto* sawForm = new QFormLayout(sawBox);
   cbSawKind = new QComboBox(sawBox);
   cbSawKind->setObjectName(QStringLiteral("cbSawKind"));
@@ -203,6 +210,8 @@ void MaterialsWindow::BuildLayout() {
   connect(btnRemoveMaterial, &QPushButton::clicked, this, &MaterialsWindow::RemoveMaterial);
 
   auto* details = new QGroupBox(QStringLiteral("Material"), this);
+  details->setObjectName(QStringLiteral("gbMaterial"));
+  details->setAccessibleName(details->title());
   auto* form = new QFormLayout(details);
   auto edit = [this, form](const char* name, const QString& caption, const QString& hint) {
     auto* field = new QLineEdit(this);
@@ -224,6 +233,7 @@ void MaterialsWindow::BuildLayout() {
 
   tbStock = new QTableWidget(0, 3, this);
   tbStock->setObjectName(QStringLiteral("tbStock"));
+  tbStock->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbStock->setAccessibleName(QStringLiteral("Stock sizes"));
   tbStock->setHorizontalHeaderLabels({QStringLiteral("Size (W x L)"), QStringLiteral("Price"),
                                       QStringLiteral("On hand")});
@@ -267,6 +277,7 @@ void MaterialsWindow::BuildLayout() {
                 QStringLiteral("Cut off every edge of a sheet first; empty for none"));
   chkGrain = new QCheckBox(QStringLiteral("&Grain matters (parts that show may not turn)"), this);
   chkGrain->setObjectName(QStringLiteral("chkGrain"));
+  chkGrain->setAccessibleName(QStringLiteral("Grain matters"));
   form->addRow(QString(), chkGrain);
   edPrice = edit("edPrice", QStringLiteral("&Price per foot:"),
                  QStringLiteral("Edge banding's price per foot, e.g. 0.35; empty for none"));
@@ -284,6 +295,7 @@ void MaterialsWindow::BuildLayout() {
   auto* turnCaption = new QLabel(QStringLiteral("Parts that may &turn on the sheet:"), this);
   tbTurn = new QTableWidget(0, 2, this);
   tbTurn->setObjectName(QStringLiteral("tbTurn"));
+  tbTurn->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbTurn->setAccessibleName(QStringLiteral("Parts that may turn"));
   tbTurn->setHorizontalHeaderLabels({QStringLiteral("Part"), QStringLiteral("May turn")});
   tbTurn->verticalHeader()->setVisible(false);
@@ -311,8 +323,10 @@ void MaterialsWindow::BuildLayout() {
   btnCloseMaterials = new QPushButton(QStringLiteral("Close"), this);
   btnCloseMaterials->setObjectName(QStringLiteral("btnCloseMaterials"));
   for (QPushButton* button : {btnAddMaterial, btnRemoveMaterial, btnAddStock, btnRemoveStock,
-                              btnSaveMaterials, btnCloseMaterials})
+                              btnSaveMaterials, btnCloseMaterials}) {
     button->setAutoDefault(false);
+    button->setAccessibleName(button->text().remove('&'));
+  }
   buttons->addStretch(1);
   buttons->addWidget(btnSaveMaterials);
   buttons->addWidget(btnCloseMaterials);

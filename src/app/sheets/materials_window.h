@@ -47,6 +47,11 @@ class MaterialsWindow : public QDialog {
   // The columns of the stock table.
   enum StockColumn { kSizeColumn = 0, kPriceColumn = 1, kOnHandColumn = 2 };
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;  // Escape closes through the same question
+
+ private:
   // --- Named controls: objectName = member name ---------------------------------------------
   QRadioButton* rbProject = nullptr;
   QRadioButton* rbFolder = nullptr;
@@ -71,11 +76,6 @@ class MaterialsWindow : public QDialog {
   QPushButton* btnSaveMaterials = nullptr;
   QPushButton* btnCloseMaterials = nullptr;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void reject() override;  // Escape closes through the same question
-
- private:
   void BuildLayout();
   void Load(Scope scope);
   void FillList();

@@ -62,6 +62,7 @@ void SetValue(QLabel* label, const QString& value) {
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
+  button->setAccessibleName(QString(caption).remove('&'));
   button->setAutoDefault(false);
   return button;
 }
@@ -117,6 +118,7 @@ SheetPlanWindow::~SheetPlanWindow() {
 void SheetPlanWindow::BuildMenu() {
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName(QStringLiteral("MainMenu"));
+  MainMenu->setAccessibleName(QStringLiteral("Main menu"));
   QMenu* file = MainMenu->addMenu(QStringLiteral("&File"));
   actSavePacket = file->addAction(QStringLiteral("Save Shop Packet (PDF)..."), this,
                                   &SheetPlanWindow::SaveShopPacket);
@@ -249,11 +251,13 @@ void SheetPlanWindow::BuildLayout() {
   centreLayout->addLayout(navigation);
   saSheet = new QScrollArea(centre);
   saSheet->setObjectName(QStringLiteral("saSheet"));
+  saSheet->setAccessibleName(QStringLiteral("Sheet drawing"));
   saSheet->setWidgetResizable(false);
   saSheet->setAlignment(Qt::AlignCenter);
   saSheet->installEventFilter(this);  // the drawing follows the room it has
   vwSheet = new SheetView;
   vwSheet->setObjectName(QStringLiteral("vwSheet"));
+  vwSheet->setAccessibleName(QStringLiteral("Sheet shown, with its parts"));
   saSheet->setWidget(vwSheet);
   centreLayout->addWidget(saSheet, 1);
   lbPointed = new QLabel(centre);
@@ -275,6 +279,7 @@ void SheetPlanWindow::BuildLayout() {
   auto* right = new QSplitter(Qt::Vertical, splitter);
   tbSheetParts = new QTableWidget(0, 6, right);
   tbSheetParts->setObjectName(QStringLiteral("tbSheetParts"));
+  tbSheetParts->setTabKeyNavigation(false);  // one Tab stop; the arrow keys move between cells
   tbSheetParts->setAccessibleName(QStringLiteral("Parts on this sheet"));
   tbSheetParts->setHorizontalHeaderLabels(
       {QStringLiteral("Id"), QStringLiteral("Cabinet"), QStringLiteral("Part"),

@@ -95,6 +95,13 @@ class SheetPlanWindow : public QDialog {
   // The columns of the part table.
   enum PartColumn { kIdColumn, kCabinetColumn, kPartColumn, kSizeColumn, kTurnedColumn, kGrainColumn };
 
+ signals:
+  void planned();  // a plan (finished or stopped) is shown
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   // --- Named controls: objectName = member name ---------------------------------------------
   QMenuBar* MainMenu = nullptr;
   QAction* actSavePacket = nullptr;
@@ -136,13 +143,6 @@ class SheetPlanWindow : public QDialog {
   QPushButton* btnMarkCut = nullptr;
   QPushButton* btnClose = nullptr;
 
- signals:
-  void planned();  // a plan (finished or stopped) is shown
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void BuildMenu();
   void BuildLayout();
   void LoadMaterialSettings();
