@@ -38,6 +38,10 @@ double Squared(Coord area) { return static_cast<double>(area) * static_cast<doub
 // Above this many sheets a part put back is offered only the sheets a move freed.
 constexpr std::size_t kSheetsForRuin = 32;
 
+// Below that, the share of moves that give up whole sheets; the others take a few pieces out
+// of one sheet's cut tree, which finds the last sheet to spare more often.
+constexpr std::size_t kSheetMovesPercent = 50;
+
 // A move changes the solution in place; this keeps what it needs to take the move back.
 struct Undo {
   std::vector<std::pair<std::size_t, Tree>> removed;  // sheets taken out, by index, ascending
@@ -133,7 +137,7 @@ class Search {
         current.unplacedArea = 0;
         pool_ = SortItems(*job_.source, std::move(pool_), static_cast<int>(random_.Below(kSortKeys)));
         inserter_.Recreate(current, pool_, Inserter::Scope{0, SIZE_MAX, true, INT_MAX, bestPrice});
-      } else if (current.sheets.size() > kSheetsForRuin || random_.Below(100) < 80) {
+      } else if (current.sheets.size() > kSheetsForRuin || random_.Below(100) < kSheetMovesPercent) {
         TakeSheets(current);
         const std::size_t kept = current.sheets.size();
         inserter_.Recreate(current, pool_,
