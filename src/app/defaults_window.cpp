@@ -34,6 +34,7 @@
 #include "shell.h"
 #include "step_files.h"
 #include "tape.h"
+#include "tape_field_row.h"
 #include "trapped.h"
 #include "visible_text.h"
 #include "widget_helpers.h"
@@ -42,21 +43,11 @@
 
 namespace bw {
 
-// A measurement edit: its name, label, record field, the factory text a rejected entry is
-// replaced with, and its hint. Listed in the order the record is shown.
-struct Tfm_Default::TapeField {
-  const char* name;
-  const char* label;
-  float DEF738::*member;
-  const char* fallback;
-  const char* hint;
-};
-
 namespace {
 
-using TapeField = Tfm_Default::TapeField;
-
-const TapeField kTapeFields[] = {
+// The measurement edits, each with the record field it edits and the factory text a rejected
+// entry is replaced with. Listed in the order the record is shown.
+const TapeFieldRow kTapeFields[] = {
     {"edDoorGap", "Gap:", &DEF738::GAP, "1/8", "Door Gap\nThe gap left where two doors meet."},
     {"edDoorOverlay", "Overlay:", &DEF738::OVERLAY, "1/2",
      "Door Overlay\nHow far a door extends beyond the carcass opening.\n"
@@ -140,12 +131,6 @@ class ExitEdit : public QLineEdit {
     if (left) left(event->reason());
   }
 };
-
-// What a label or caption reads aloud: the doubled ampersand shows as one.
-QString Spoken(const QString& caption) {
-  QString text = caption;
-  return text.replace("&&", "&");
-}
 
 QLabel* NewLabel(const QString& text, QWidget* parent, const char* name = nullptr) {
   auto* label = new QLabel(text, parent);
@@ -311,16 +296,10 @@ void Tfm_Default::BuildMenu() {
   connect(about, &QAction::triggered, this, Trapped(this, &Tfm_Default::AboutClick));
 }
 
-QLineEdit* Tfm_Default::NewTapeEdit(const TapeField& field, QWidget* parent) {
+QLineEdit* Tfm_Default::NewTapeEdit(const TapeFieldRow& field, QWidget* parent) {
   auto* edit = new ExitEdit(parent);
-  edit->setObjectName(field.name);
-  edit->setAlignment(Qt::AlignCenter);
   edit->setFixedWidth(64);
-  edit->setAccessibleName(Spoken(field.label));
-  edit->setToolTip(field.hint);
-  QLabel* label = NewLabel(field.label, parent);
-  label->setObjectName(QString(field.name) + "Label");
-  label->setBuddy(edit);
+  LabelTapeEdit(edit, field);
   tapes_.push_back({edit, &field});
   edit->left = [this, edit](Qt::FocusReason reason) {
     // Opening a menu or another window is not leaving the field.
@@ -365,7 +344,7 @@ QGroupBox* Tfm_Default::NewRadioGroup(const char* name, const QString& caption,
 }
 
 QLineEdit* Tfm_Default::TapeFieldEdit(const char* name, QWidget* parent) {
-  for (const TapeField& field : kTapeFields)
+  for (const TapeFieldRow& field : kTapeFields)
     if (std::string_view(field.name) == name) return NewTapeEdit(field, parent);
   return nullptr;
 }
@@ -660,7 +639,7 @@ void Tfm_Default::moveEvent(QMoveEvent* event) {
 void Tfm_Default::ShowDefault() {
   const DEF738 d = ctx_.state.DEFDATA;
   const auto show = [this, &d](std::size_t i) {
-    tapes_[i].edit->setText(TapeText(d.*(tapes_[i].field->member)));
+    tapes_[i].edit->setText(TapeText(d.*(tapes_[i].field->defaults)));
   };
   // The style is set before FACING: its click handler sets the facing box, and the stored
   // FACING must win.
@@ -691,8 +670,7 @@ void Tfm_Default::TapeExit(const TapeEdit& tape) {
 }
 
 void Tfm_Default::rgFrontStyleClick(int index) {
-  // Frameless carcass edges show, so they usually get facing tape; framed ones are covered.
-  cbFaceTape_->setChecked(index == 0);
+  if (const std::optional<bool> usual = UsualFacingTape(index)) cbFaceTape_->setChecked(*usual);
 }
 
 void Tfm_Default::CabBasicChange(int index) {
@@ -751,17 +729,16 @@ bool Tfm_Default::FormCloseQuery() {
 }
 
 void Tfm_Default::AskFacingTape() {
-  const bool frameless = frontStyle_->checkedId() == 0;
-  const bool framed = frontStyle_->checkedId() == 1;
-  if (frameless && !cbFaceTape_->isChecked()) {
+  const std::optional<bool> usual = UsualFacingTape(frontStyle_->checkedId());
+  if (!usual || *usual == cbFaceTape_->isChecked()) return;
+  if (*usual) {
     const Answer answer = ctx_.dialogs.Question(
         this, "Facing Tape Conflict",
         "Frameless cabinets usually require Facing Tape.\n"
         "What do you want me to do with this CheckBox?",
         {{"Make it checked", Answer::Yes}, {"Leave it unchecked!", Answer::No}}, Answer::Yes);
     if (answer == Answer::Yes) cbFaceTape_->setChecked(true);
-  }
-  if (framed && cbFaceTape_->isChecked()) {
+  } else {
     const Answer answer = ctx_.dialogs.Question(
         this, "Facing Tape Conflict",
         "Frameed cabinets usually do not require Facing Tape.\n"
@@ -772,7 +749,7 @@ void Tfm_Default::AskFacingTape() {
 }
 
 void Tfm_Default::AskDoorOverlay() {
-  if (frontStyle_->checkedId() != 0) return;
+  if (!OverlayIsCalculated(frontStyle_->checkedId())) return;
   // A text that is no measurement yet (the field being edited is checked after this
   // question) gives no overlay to compare; its own check reports it.
   const auto value = [this](const char* name) -> std::optional<float> {
@@ -784,7 +761,7 @@ void Tfm_Default::AskDoorOverlay() {
   const std::optional<float> gap = value("edDoorGap");
   const std::optional<float> overlay = value("edDoorOverlay");
   if (!side || !gap || !overlay) return;
-  const float calculated = *side - 0.5f * *gap;
+  const float calculated = CalculatedOverlay(*side, *gap);
   if (calculated == *overlay) return;
   const QString text = TapeText(calculated);
   const Answer answer = ctx_.dialogs.Question(
@@ -830,7 +807,7 @@ bool Tfm_Default::DefUpdate() {
   std::uint8_t base = 0;
   if (!ReadShelves(wall, base)) return false;
   for (const TapeEdit& tape : tapes_)
-    d.*(tape.field->member) = FullFractionToFloat(tape.edit->text().toStdString());
+    d.*(tape.field->defaults) = FullFractionToFloat(tape.edit->text().toStdString());
   d.FACING = cbFaceTape_->isChecked();
   d.STYLE = static_cast<std::int16_t>(frontStyle_->checkedId());
   d.JOINERY = static_cast<std::int16_t>(joinery_->checkedId());

@@ -23,13 +23,11 @@ namespace bw {
 
 struct AppContext;
 class StatusBar;
+struct TapeFieldRow;
 
 class Tfm_Default : public QDialog {
   Q_OBJECT
  public:
-  // One measurement edit's name, label, record field, fallback and hint.
-  struct TapeField;
-
   explicit Tfm_Default(AppContext& ctx, QWidget* parent = nullptr);
   ~Tfm_Default() override;
 
@@ -53,13 +51,13 @@ class Tfm_Default : public QDialog {
  private:
   struct TapeEdit {
     QLineEdit* edit;
-    const TapeField* field;
+    const TapeFieldRow* field;
   };
 
   void BuildAppearanceTab(QWidget* page);
   void BuildDimensionsTab(QWidget* page);
   void BuildMenu();
-  QLineEdit* NewTapeEdit(const TapeField& field, QWidget* parent);
+  QLineEdit* NewTapeEdit(const TapeFieldRow& field, QWidget* parent);
   // The measurement edit of the field table named `name`.
   QLineEdit* TapeFieldEdit(const char* name, QWidget* parent);
   QLineEdit* NewShelfEdit(const char* name, const QString& hint, QWidget* parent);

@@ -24,4 +24,34 @@ std::optional<std::int16_t> ParseCount(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
+FieldStates FieldStatesFor(const FieldChoices& choices) {
+  FieldStates states;
+  const bool base = choices.unitType == 1;
+  const bool frameless = choices.frontStyle == 0;
+  const bool framed = choices.frontStyle == 1;
+  states.faceFrame = framed;
+  states.framelessNote = frameless;
+  states.toeKick = base;
+  states.frontStretcher = base && frameless;
+  states.topFrameWidth = choices.cabinetTop == 1;
+  states.doorConstruction = choices.doors > 0 && choices.doorSource == 1;
+  const bool fronts = choices.settingsUsable && choices.drawerFronts;
+  states.drawerFronts = choices.settingsUsable;
+  states.drawerBoxes = fronts;
+  states.frontSizes = fronts;
+  states.frontHeights = fronts && choices.frontSizes == 1;
+  states.frontThickness = fronts;
+  states.railWidth = fronts && framed;
+  states.boxSizes = fronts && choices.drawerBoxes;
+  states.tallUnit = choices.settingsUsable && base;
+  states.tallSplit = states.tallUnit && choices.tallUnit;
+  return states;
+}
+
+std::optional<bool> UsualFacingTape(int frontStyle) {
+  if (frontStyle == 0) return true;
+  if (frontStyle == 1) return false;
+  return std::nullopt;
+}
+
 }  // namespace bw

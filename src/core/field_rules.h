@@ -22,4 +22,49 @@ inline constexpr int kMostDoors = 10;
 // 16-bit count holds. An empty text is 0. Anything else has no value.
 std::optional<std::int16_t> ParseCount(std::string_view text);
 
+// What decides which of a cabinet's fields apply: the index of each selected option (-1 where
+// none is), the door count and the drawer and tall-unit settings.
+struct FieldChoices {
+  int unitType = -1;    // 0 wall unit, 1 base unit
+  int frontStyle = -1;  // 0 frameless, 1 framed
+  int cabinetTop = -1;  // 1 a frame only
+  int doorSource = -1;  // 0 bought, 1 built in the shop
+  int doors = 0;
+  bool settingsUsable = false;  // the cabinets' settings file can be read and written
+  bool drawerFronts = false;    // drawer fronts sized apart from the doors
+  bool drawerBoxes = false;
+  int frontSizes = -1;  // 1 each front's height typed
+  bool tallUnit = false;
+};
+
+// Which fields and groups take input (or, for the notes and the door sizes, show).
+struct FieldStates {
+  bool faceFrame = false;         // the face-frame sizes: framed only
+  bool framelessNote = false;     // the note that a frameless cabinet has no face frame
+  bool toeKick = false;           // base units only
+  bool frontStretcher = false;    // frameless base units only
+  bool topFrameWidth = false;     // a top that is a frame only
+  bool doorConstruction = false;  // the sizes of doors built in the shop, shown
+  bool drawerFronts = false;
+  bool drawerBoxes = false;
+  bool frontSizes = false;
+  bool frontHeights = false;
+  bool frontThickness = false;
+  bool railWidth = false;  // the rail between drawer fronts: framed only
+  bool boxSizes = false;
+  bool tallUnit = false;
+  bool tallSplit = false;
+
+  bool operator==(const FieldStates&) const = default;
+};
+
+FieldStates FieldStatesFor(const FieldChoices& choices);
+
+// The facing tape a front style usually takes: frameless carcass edges show, framed ones are
+// covered. Nothing for no style.
+std::optional<bool> UsualFacingTape(int frontStyle);
+
+// Only a frameless door's overlay follows from the side thickness and the door gap.
+inline bool OverlayIsCalculated(int frontStyle) { return frontStyle == 0; }
+
 }  // namespace bw

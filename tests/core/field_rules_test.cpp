@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "messages.h"
 #include "tape.h"
 
@@ -42,6 +47,87 @@ TEST(ParseCount, DigitsOnlyWithinSixteenBits) {
       {"x", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseCount(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Each case names the fields that take input; every other one is off.
+TEST(FieldStatesFor, EachFieldFollowsTheChoicesItDependsOn) {
+  const std::map<std::string, bool FieldStates::*> names = {
+      {"faceFrame", &FieldStates::faceFrame},
+      {"framelessNote", &FieldStates::framelessNote},
+      {"toeKick", &FieldStates::toeKick},
+      {"frontStretcher", &FieldStates::frontStretcher},
+      {"topFrameWidth", &FieldStates::topFrameWidth},
+      {"doorConstruction", &FieldStates::doorConstruction},
+      {"drawerFronts", &FieldStates::drawerFronts},
+      {"drawerBoxes", &FieldStates::drawerBoxes},
+      {"frontSizes", &FieldStates::frontSizes},
+      {"frontHeights", &FieldStates::frontHeights},
+      {"frontThickness", &FieldStates::frontThickness},
+      {"railWidth", &FieldStates::railWidth},
+      {"boxSizes", &FieldStates::boxSizes},
+      {"tallUnit", &FieldStates::tallUnit},
+      {"tallSplit", &FieldStates::tallSplit},
+  };
+  struct Case {
+    const char* what;
+    FieldChoices choices;
+    std::vector<std::string> on;
+  };
+  const Case cases[] = {
+      {"nothing selected", {}, {}},
+      {"frameless wall unit", {.unitType = 0, .frontStyle = 0}, {"framelessNote"}},
+      {"framed wall unit", {.unitType = 0, .frontStyle = 1}, {"faceFrame"}},
+      {"frameless base unit",
+       {.unitType = 1, .frontStyle = 0},
+       {"framelessNote", "toeKick", "frontStretcher"}},
+      {"framed base unit", {.unitType = 1, .frontStyle = 1}, {"faceFrame", "toeKick"}},
+      {"base unit, no style", {.unitType = 1}, {"toeKick"}},
+      {"frame-only top", {.cabinetTop = 1}, {"topFrameWidth"}},
+      {"solid top", {.cabinetTop = 0}, {}},
+      {"doors built", {.doorSource = 1, .doors = 2}, {"doorConstruction"}},
+      {"doors bought", {.doorSource = 0, .doors = 2}, {}},
+      {"built, no doors", {.doorSource = 1, .doors = 0}, {}},
+      {"settings usable", {.settingsUsable = true}, {"drawerFronts"}},
+      {"settings unusable: nothing of them applies",
+       {.unitType = 1, .frontStyle = 1, .drawerFronts = true, .drawerBoxes = true,
+        .frontSizes = 1, .tallUnit = true},
+       {"faceFrame", "toeKick"}},
+      {"drawer fronts apart",
+       {.settingsUsable = true, .drawerFronts = true},
+       {"drawerFronts", "drawerBoxes", "frontSizes", "frontThickness"}},
+      {"fronts typed one by one, framed",
+       {.frontStyle = 1, .settingsUsable = true, .drawerFronts = true, .frontSizes = 1},
+       {"faceFrame", "drawerFronts", "drawerBoxes", "frontSizes", "frontHeights",
+        "frontThickness", "railWidth"}},
+      {"boxes without fronts apart",
+       {.settingsUsable = true, .drawerBoxes = true},
+       {"drawerFronts"}},
+      {"boxes",
+       {.settingsUsable = true, .drawerFronts = true, .drawerBoxes = true},
+       {"drawerFronts", "drawerBoxes", "frontSizes", "frontThickness", "boxSizes"}},
+      {"tall base unit",
+       {.unitType = 1, .settingsUsable = true, .tallUnit = true},
+       {"toeKick", "drawerFronts", "tallUnit", "tallSplit"}},
+      {"tall box ticked on a wall unit",
+       {.unitType = 0, .settingsUsable = true, .tallUnit = true},
+       {"drawerFronts"}},
+  };
+  for (const Case& c : cases) {
+    const FieldStates states = FieldStatesFor(c.choices);
+    for (const auto& [name, member] : names) {
+      const bool expected = std::find(c.on.begin(), c.on.end(), name) != c.on.end();
+      EXPECT_EQ(states.*member, expected) << c.what << ": " << name;
+    }
+  }
+}
+
+TEST(UsualFacingTape, FramelessTakesItFramedDoesNot) {
+  EXPECT_EQ(UsualFacingTape(0), true);
+  EXPECT_EQ(UsualFacingTape(1), false);
+  EXPECT_EQ(UsualFacingTape(-1), std::nullopt);
+  EXPECT_TRUE(OverlayIsCalculated(0));
+  EXPECT_FALSE(OverlayIsCalculated(1));
+  EXPECT_FALSE(OverlayIsCalculated(-1));
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ void Tfm_Input::btnSaveChangesClick() {
   // The questions and the refill move the focus; no field is being left by the user.
   const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   if (!AskTopType()) return;
-  const bool frameless = frameGroup->checkedId() == 0;
-  if (frameless && FieldCount(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
+  if (OverlayIsCalculated(frameGroup->checkedId()) && FieldCount(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
   if (FieldCount(edDrawers) == 0) edDrawerH->setText("0");
   if (!AskFlaggedNotes()) return;
   if (!AskShelfCount()) return;

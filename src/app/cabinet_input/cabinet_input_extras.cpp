@@ -276,19 +276,17 @@ void Tfm_Input::ShowExtras() {
 }
 
 void Tfm_Input::FollowExtras() {
-  const bool usable = extras_.Usable();
-  const bool fronts = usable && cbDrawerFronts->isChecked();
-  const bool boxes = fronts && cbDrawerBoxes->isChecked();
-  cbDrawerFronts->setEnabled(usable);
-  cbDrawerBoxes->setEnabled(fronts);
-  rgFrontSizes->setEnabled(fronts);
-  edFrontHeights->setEnabled(fronts && frontSizesGroup->checkedId() == 1);
-  edFrontThick->setEnabled(fronts);
-  edRailWidth->setEnabled(fronts && frameGroup->checkedId() == 1);
+  const FieldStates states = ShownFieldStates();
+  cbDrawerFronts->setEnabled(states.drawerFronts);
+  cbDrawerBoxes->setEnabled(states.drawerBoxes);
+  rgFrontSizes->setEnabled(states.frontSizes);
+  edFrontHeights->setEnabled(states.frontHeights);
+  edFrontThick->setEnabled(states.frontThickness);
+  edRailWidth->setEnabled(states.railWidth);
   for (QLineEdit* field : {edSlideClear, edBoxLess, edBoxSide, edBoxBottom, edBoxGroove})
-    field->setEnabled(boxes);
-  cbTall->setEnabled(usable && unitTypeGroup->checkedId() == 1);
-  edTallSplit->setEnabled(cbTall->isEnabled() && cbTall->isChecked());
+    field->setEnabled(states.boxSizes);
+  cbTall->setEnabled(states.tallUnit);
+  edTallSplit->setEnabled(states.tallSplit);
 }
 
 bool Tfm_Input::SeparateFronts() const {

@@ -17,390 +17,393 @@ namespace bw {
 std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
   // In the order the fields are created, which is also the Tab order.
   static const Field kFields[] = {
-      {.name = "edFSpacerH",
-       .caption = "Height:",
+      {.tape = {.name = "edFSpacerH",
+                .caption = "Height:",
+                .defaults = &DEF738::STRETCHH,
+                .hint =
+                    "Height:\n"
+                    "  This is most commonly required for Base Cabinets.\n"
+                    "  - When specifying, remenber that it must account for the amount of\n"
+                    "    overhang required by a counter top, plus a space above the door that\n"
+                    "    allows room for fingers and cloths when cleaning up any spills. It must\n"
+                    "    also allow for the amount of overlay required by Doors."},
        .record = "FSPACERH",
        .length = &PRJ738::FSPACERH,
-       .defaults = &DEF738::STRETCHH,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edFSpacerHExit,
-       .hint = "Height:\n"
-               "  This is most commonly required for Base Cabinets.\n"
-               "  - When specifying, remenber that it must account for the amount of\n"
-               "    overhang required by a counter top, plus a space above the door that\n"
-               "    allows room for fingers and cloths when cleaning up any spills. It must\n"
-               "    also allow for the amount of overlay required by Doors."},
-      {.name = "edFSpacerT",
-       .caption = "Thick:",
+       .exit = &Tfm_Input::edFSpacerHExit},
+      {.tape = {.name = "edFSpacerT",
+                .caption = "Thick:",
+                .defaults = &DEF738::STRETCHT,
+                .hint = "Thick:\n"
+                        "  Thickness of the front stretcher material.\n"
+                        "  Usually the same as the carcass panels."},
        .record = "FSPACERT",
        .length = &PRJ738::FSPACERT,
-       .defaults = &DEF738::STRETCHT,
-       .rule = kCommonRule,
-       .hint = "Thick:\n"
-               "  Thickness of the front stretcher material.\n"
-               "  Usually the same as the carcass panels."},
-      {.name = "edToeHigh",
-       .caption = "Height:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edToeHigh",
+                .caption = "Height:",
+                .defaults = &DEF738::TOEH,
+                .hint = "Height:\n"
+                        "  Height of the toe kick, measured from the floor.\n"
+                        "  Usually about 4 inches."},
        .record = "TOHIGH",
        .length = &PRJ738::TOHIGH,
-       .defaults = &DEF738::TOEH,
-       .rule = kCommonRule,
-       .hint = "Height:\n"
-               "  Height of the toe kick, measured from the floor.\n"
-               "  Usually about 4 inches."},
-      {.name = "edToeDeep",
-       .caption = "Depth:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edToeDeep",
+                .caption = "Depth:",
+                .defaults = &DEF738::TOED,
+                .hint = "Depth:\n"
+                        "  How far the toe kick is set back from the front of the cabinet.\n"
+                        "  Usually about 3 inches."},
        .record = "TODEEP",
        .length = &PRJ738::TODEEP,
-       .defaults = &DEF738::TOED,
-       .rule = kCommonRule,
-       .hint = "Depth:\n"
-               "  How far the toe kick is set back from the front of the cabinet.\n"
-               "  Usually about 3 inches."},
-      {.name = "edShelves",
-       .caption = "Shelves:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edShelves",
+                .caption = "Shelves:",
+                .hint =
+                    "Shelves:\n"
+                    "  Assumption: Shelves will rest on Shelf Rests installed into the sides of\n"
+                    "    the Cabinet so their width will be reduced by 1/8 inch to allow for easy\n"
+                    "    installation and removal.\n"
+                    "  Enter a Quantity and I will calculate the dimensions for you."},
        .record = "SHQTY",
        .count = &PRJ738::SHQTY,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edShelvesExit,
-       .hint = "Shelves:\n"
-               "  Assumption: Shelves will rest on Shelf Rests installed into the sides of\n"
-               "    the Cabinet so their width will be reduced by 1/8 inch to allow for easy\n"
-               "    installation and removal.\n"
-               "  Enter a Quantity and I will calculate the dimensions for you."},
-      {.name = "edDrawers",
-       .caption = "Drawers:",
+       .exit = &Tfm_Input::edShelvesExit},
+      {.tape = {.name = "edDrawers",
+                .caption = "Drawers:",
+                .hint = "Drawers:\n"
+                        "  Enter the number of drawers in this cabinet and I will\n"
+                        "  calculate the drawer faces for you."},
        .record = "DWQTY",
        .count = &PRJ738::DWQTY,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edDrawersExit,
-       .hint = "Drawers:\n"
-               "  Enter the number of drawers in this cabinet and I will\n"
-               "  calculate the drawer faces for you."},
-      {.name = "edDrawerH",
-       .caption = "",
+       .exit = &Tfm_Input::edDrawersExit},
+      {.tape = {.name = "edDrawerH",
+                .caption = "",
+                .hint = "Distance:\n"
+                        "  This measurement is only required when the Drawer Count\n"
+                        "  is greater than zero. Then, it is required so I can accurately \n"
+                        "  predict the height of any door(s) that may be included."},
        .record = "DWALLHIGH",
        .length = &PRJ738::DWALLHIGH,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edDrawerHExit,
-       .hint = "Distance:\n"
-               "  This measurement is only required when the Drawer Count\n"
-               "  is greater than zero. Then, it is required so I can accurately \n"
-               "  predict the height of any door(s) that may be included."},
-      {.name = "edTframeW",
-       .caption = "Frame Width:",
+       .exit = &Tfm_Input::edDrawerHExit},
+      {.tape = {.name = "edTframeW",
+                .caption = "Frame Width:",
+                .defaults = &DEF738::TOPFRAMEW,
+                .hint = "Frame Width:\n"
+                        "  Width of the pieces of a frame-only top.\n"
+                        "  Usually about 3 inches."},
        .record = "TFRAMEW",
        .length = &PRJ738::TFRAMEW,
-       .defaults = &DEF738::TOPFRAMEW,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edTframeWExit,
-       .hint = "Frame Width:\n"
-               "  Width of the pieces of a frame-only top.\n"
-               "  Usually about 3 inches."},
-      {.name = "edOdWide",
-       .caption = "Width",
+       .exit = &Tfm_Input::edTframeWExit},
+      {.tape = {.name = "edOdWide",
+                .caption = "Width",
+                .defaults = &DEF738::WALLW,
+                .hint = "Width:\n"
+                        "  Outside width of the cabinet, measured from the outside of the\n"
+                        "  left side to the outside of the right side as you face it."},
        .record = "OVWIDE",
        .length = &PRJ738::OVWIDE,
-       .defaults = &DEF738::WALLW,
        .baseDefaults = &DEF738::BASEW,
-       .rule = kCommonRule,
-       .hint = "Width:\n"
-               "  Outside width of the cabinet, measured from the outside of the\n"
-               "  left side to the outside of the right side as you face it."},
-      {.name = "edOdHigh",
-       .caption = "Height",
+       .rule = kCommonRule},
+      {.tape = {.name = "edOdHigh",
+                .caption = "Height",
+                .defaults = &DEF738::WALLH,
+                .hint = "Height:\n"
+                        "  Outside height of the cabinet, measured from the floor (or the\n"
+                        "  bottom of a wall unit) to the top, without a counter top."},
        .record = "OVHIGH",
        .length = &PRJ738::OVHIGH,
-       .defaults = &DEF738::WALLH,
        .baseDefaults = &DEF738::BASEH,
-       .rule = kCommonRule,
-       .hint = "Height:\n"
-               "  Outside height of the cabinet, measured from the floor (or the\n"
-               "  bottom of a wall unit) to the top, without a counter top."},
-      {.name = "edOdDeep",
-       .caption = "Depth",
+       .rule = kCommonRule},
+      {.tape = {.name = "edOdDeep",
+                .caption = "Depth",
+                .defaults = &DEF738::WALLD,
+                .hint = "Depth:\n"
+                        "  Outside depth of the cabinet, measured from the back to the\n"
+                        "  front of the face frame or door edge, without the doors."},
        .record = "OVDEEP",
        .length = &PRJ738::OVDEEP,
-       .defaults = &DEF738::WALLD,
        .baseDefaults = &DEF738::BASED,
-       .rule = kCommonRule,
-       .hint = "Depth:\n"
-               "  Outside depth of the cabinet, measured from the back to the\n"
-               "  front of the face frame or door edge, without the doors."},
-      {.name = "edCpanSide",
-       .caption = "Sides",
+       .rule = kCommonRule},
+      {.tape = {.name = "edCpanSide",
+                .caption = "Sides",
+                .defaults = &DEF738::THICKS,
+                .hint = "Sides:\n"
+                        "  Thickness of the side panels. Usually 3/4 inch."},
        .record = "PTSIDE",
        .length = &PRJ738::PTSIDE,
-       .defaults = &DEF738::THICKS,
-       .rule = kPanelRule,
-       .hint = "Sides:\n"
-               "  Thickness of the side panels. Usually 3/4 inch."},
-      {.name = "edCpanBack",
-       .caption = "Back",
+       .rule = kPanelRule},
+      {.tape = {.name = "edCpanBack",
+                .caption = "Back",
+                .defaults = &DEF738::THICKK,
+                .hint = "Back:\n"
+                        "  Thickness of the back panel. Usually 1/4 or 1/2 inch."},
        .record = "PTBACK",
        .length = &PRJ738::PTBACK,
-       .defaults = &DEF738::THICKK,
-       .rule = kCommonRule,
-       .hint = "Back:\n"
-               "  Thickness of the back panel. Usually 1/4 or 1/2 inch."},
-      {.name = "edCpanTop",
-       .caption = "Top",
+       .rule = kCommonRule},
+      {.tape = {.name = "edCpanTop",
+                .caption = "Top",
+                .defaults = &DEF738::THICKT,
+                .hint = "Top:\n"
+                        "  Thickness of the top panel or top frame. Usually 3/4 inch."},
        .record = "PTTOP",
        .length = &PRJ738::PTTOP,
-       .defaults = &DEF738::THICKT,
-       .rule = kPanelRule,
-       .hint = "Top:\n"
-               "  Thickness of the top panel or top frame. Usually 3/4 inch."},
-      {.name = "edCpanBot",
-       .caption = "Bottom",
+       .rule = kPanelRule},
+      {.tape = {.name = "edCpanBot",
+                .caption = "Bottom",
+                .defaults = &DEF738::THICKB,
+                .hint = "Bottom:\n"
+                        "  Thickness of the bottom panel. Usually 3/4 inch."},
        .record = "PTBOT",
        .length = &PRJ738::PTBOT,
-       .defaults = &DEF738::THICKB,
-       .rule = kPanelRule,
-       .hint = "Bottom:\n"
-               "  Thickness of the bottom panel. Usually 3/4 inch."},
-      {.name = "edRcLeft",
-       .caption = "Left Side",
+       .rule = kPanelRule},
+      {.tape = {.name = "edRcLeft",
+                .caption = "Left Side",
+                .fallback = "0",
+                .hint = "Left Side:\n"
+                        "  How far the face frame extends beyond the left side.\n"
+                        "  Usually 0, or about 1/4 inch where cabinets meet."},
        .record = "RCLEFT",
        .length = &PRJ738::RCLEFT,
-       .fallback = "0",
-       .rule = kCommonRule,
-       .hint = "Left Side:\n"
-               "  How far the face frame extends beyond the left side.\n"
-               "  Usually 0, or about 1/4 inch where cabinets meet."},
-      {.name = "edRcRight",
-       .caption = "Right Side",
+       .rule = kCommonRule},
+      {.tape = {.name = "edRcRight",
+                .caption = "Right Side",
+                .fallback = "0",
+                .hint = "Right Side:\n"
+                        "  How far the face frame extends beyond the right side.\n"
+                        "  Usually 0, or about 1/4 inch where cabinets meet."},
        .record = "RCRIGHT",
        .length = &PRJ738::RCRIGHT,
-       .fallback = "0",
-       .rule = kCommonRule,
-       .hint = "Right Side:\n"
-               "  How far the face frame extends beyond the right side.\n"
-               "  Usually 0, or about 1/4 inch where cabinets meet."},
-      {.name = "edRcBack",
-       .caption = "Back",
+       .rule = kCommonRule},
+      {.tape = {.name = "edRcBack",
+                .caption = "Back",
+                .defaults = &DEF738::BACKRECESS,
+                .hint =
+                    "Back:\n"
+                    "  If this set of cabinets will be installed against an uneven wall, you may\n"
+                    "  need to scribe the backs to allow for a flush fit.  Usually, 1/4 inch will\n"
+                    "  be sufficient."},
        .record = "RCBACK",
        .length = &PRJ738::RCBACK,
-       .defaults = &DEF738::BACKRECESS,
-       .rule = kCommonRule,
-       .hint = "Back:\n"
-               "  If this set of cabinets will be installed against an uneven wall, you may\n"
-               "  need to scribe the backs to allow for a flush fit.  Usually, 1/4 inch will\n"
-               "  be sufficient."},
-      {.name = "edFthick",
-       .caption = "Thickness",
+       .rule = kCommonRule},
+      {.tape = {.name = "edFthick",
+                .caption = "Thickness",
+                .defaults = &DEF738::FACETHICK,
+                .hint = "Thickness:\n"
+                        "  Thickness of the face frame material. Usually 3/4 inch."},
        .record = "FFTHICK",
        .length = &PRJ738::FFTHICK,
-       .defaults = &DEF738::FACETHICK,
-       .rule = kCommonRule,
-       .hint = "Thickness:\n"
-               "  Thickness of the face frame material. Usually 3/4 inch."},
-      {.name = "edFlstile",
-       .caption = "Left Stile Width",
+       .rule = kCommonRule},
+      {.tape = {.name = "edFlstile",
+                .caption = "Left Stile Width",
+                .fallback = "2",
+                .hint = "Left Stile Width:\n"
+                        "  Width of the left upright of the face frame.\n"
+                        "  Usually about 1 1/2 inches."},
        .record = "FFLSTILE",
        .length = &PRJ738::FFLSTILE,
-       .fallback = "2",
-       .rule = kCommonRule,
-       .hint = "Left Stile Width:\n"
-               "  Width of the left upright of the face frame.\n"
-               "  Usually about 1 1/2 inches."},
-      {.name = "edFrstile",
-       .caption = "Right Stile Width",
+       .rule = kCommonRule},
+      {.tape = {.name = "edFrstile",
+                .caption = "Right Stile Width",
+                .fallback = "2",
+                .hint = "Right Stile Width:\n"
+                        "  Width of the right upright of the face frame.\n"
+                        "  Usually about 1 1/2 inches."},
        .record = "FFRSTILE",
        .length = &PRJ738::FFRSTILE,
-       .fallback = "2",
-       .rule = kCommonRule,
-       .hint = "Right Stile Width:\n"
-               "  Width of the right upright of the face frame.\n"
-               "  Usually about 1 1/2 inches."},
-      {.name = "edFtrail",
-       .caption = "Top Rail Width",
+       .rule = kCommonRule},
+      {.tape = {.name = "edFtrail",
+                .caption = "Top Rail Width",
+                .fallback = "2",
+                .hint = "Top Rail Width:\n"
+                        "  Width of the top cross piece of the face frame.\n"
+                        "  It must be at least the front stretcher height."},
        .record = "FFTRAIL",
        .length = &PRJ738::FFTRAIL,
-       .fallback = "2",
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edFtrailExit,
-       .hint = "Top Rail Width:\n"
-               "  Width of the top cross piece of the face frame.\n"
-               "  It must be at least the front stretcher height."},
-      {.name = "edFbrail",
-       .caption = "Bottom Rail Width",
+       .exit = &Tfm_Input::edFtrailExit},
+      {.tape = {.name = "edFbrail",
+                .caption = "Bottom Rail Width",
+                .fallback = "2",
+                .hint = "Bottom Rail Width:\n"
+                        "  Width of the bottom cross piece of the face frame.\n"
+                        "  Usually about 1 1/2 inches."},
        .record = "FFBRAIL",
        .length = &PRJ738::FFBRAIL,
-       .fallback = "2",
-       .rule = kCommonRule,
-       .hint = "Bottom Rail Width:\n"
-               "  Width of the bottom cross piece of the face frame.\n"
-               "  Usually about 1 1/2 inches."},
-      {.name = "edDoors",
-       .caption = "Qty:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDoors",
+                .caption = "Qty:",
+                .hint = "Qty:\n"
+                        "  Number of doors on this cabinet. Enter 0 for an open cabinet."},
        .record = "DOQTY",
        .count = &PRJ738::DOQTY,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edDoorsExit,
-       .hint = "Qty:\n"
-               "  Number of doors on this cabinet. Enter 0 for an open cabinet."},
-      {.name = "edDoorOverlay",
-       .caption = "Overlay:",
+       .exit = &Tfm_Input::edDoorsExit},
+      {.tape = {.name = "edDoorOverlay",
+                .caption = "Overlay:",
+                .defaults = &DEF738::OVERLAY,
+                .hint = "Overlay:\n"
+                        "  Measurement of the distance the door will extend beyond the\n"
+                        "  carcass opening of the cabinet. Usually, this will be the Carcass\n"
+                        "  Material thickness minus 1/2 the Door Gap."},
        .record = "DOOVL",
        .length = &PRJ738::DOOVL,
-       .defaults = &DEF738::OVERLAY,
        .rule = kOwnRule,
        .exit = &Tfm_Input::edDoorOverlayExit,
-       .zeroShown = true,
-       .hint = "Overlay:\n"
-               "  Measurement of the distance the door will extend beyond the\n"
-               "  carcass opening of the cabinet. Usually, this will be the Carcass\n"
-               "  Material thickness minus 1/2 the Door Gap."},
-      {.name = "edDoorGap",
-       .caption = "Gap:",
+       .zeroShown = true},
+      {.tape = {.name = "edDoorGap",
+                .caption = "Gap:",
+                .defaults = &DEF738::GAP,
+                .fallback = "1/8",
+                .hint = "Gap:\n"
+                        "  The distance between where two doors of a cabinet meet at the centre.\n"
+                        "  Usually about 1/8 inch."},
        .record = "DOGAP",
        .length = &PRJ738::DOGAP,
-       .defaults = &DEF738::GAP,
-       .fallback = "1/8",
        .rule = kOwnRule,
        .exit = &Tfm_Input::edDoorGapExit,
-       .zeroShown = true,
-       .hint = "Gap:\n"
-               "  The distance between where two doors of a cabinet meet at the centre.\n"
-               "  Usually about 1/8 inch."},
-      {.name = "edDIYthick",
-       .caption = "Frame Thickness:",
+       .zeroShown = true},
+      {.tape = {.name = "edDIYthick",
+                .caption = "Frame Thickness:",
+                .defaults = &DEF738::DOORFRAME,
+                .hint = "Frame Thickness:\n"
+                        "  Thickness of the door frame material.\n"
+                        "  Usually 3/4 inch."},
        .record = "DIYTHICK",
        .length = &PRJ738::DIYTHICK,
-       .defaults = &DEF738::DOORFRAME,
-       .rule = kCommonRule,
-       .hint = "Frame Thickness:\n"
-               "  Thickness of the door frame material.\n"
-               "  Usually 3/4 inch."},
-      {.name = "edDIYpanel",
-       .caption = "Panel Thickness:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYpanel",
+                .caption = "Panel Thickness:",
+                .defaults = &DEF738::DOORPANEL,
+                .hint = "Panel Thickness:\n"
+                        "  Thickness of the door panel. Usually 1/4 inch."},
        .record = "DIYPANEL",
        .length = &PRJ738::DIYPANEL,
-       .defaults = &DEF738::DOORPANEL,
-       .rule = kCommonRule,
-       .hint = "Panel Thickness:\n"
-               "  Thickness of the door panel. Usually 1/4 inch."},
-      {.name = "edDIYgroove",
-       .caption = "Groove Depth:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYgroove",
+                .caption = "Groove Depth:",
+                .defaults = &DEF738::TGDEEP,
+                .hint = "Groove Depth:\n"
+                        "  Depth of the groove that holds the panel in the frame.\n"
+                        "  Usually about 3/8 inch."},
        .record = "DIYGROOVE",
        .length = &PRJ738::DIYGROOVE,
-       .defaults = &DEF738::TGDEEP,
-       .rule = kCommonRule,
-       .hint = "Groove Depth:\n"
-               "  Depth of the groove that holds the panel in the frame.\n"
-               "  Usually about 3/8 inch."},
-      {.name = "edDIYtop",
-       .caption = "Top Rail Width:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYtop",
+                .caption = "Top Rail Width:",
+                .defaults = &DEF738::TOPRAILW,
+                .hint = "Top Rail Width:\n"
+                        "  Width of the top cross piece of each door frame."},
        .record = "DIYTOP",
        .length = &PRJ738::DIYTOP,
-       .defaults = &DEF738::TOPRAILW,
-       .rule = kCommonRule,
-       .hint = "Top Rail Width:\n"
-               "  Width of the top cross piece of each door frame."},
-      {.name = "edDIYbot",
-       .caption = "Bottom Rail Width:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYbot",
+                .caption = "Bottom Rail Width:",
+                .defaults = &DEF738::BOTRAILW,
+                .hint = "Bottom Rail Width:\n"
+                        "  Width of the bottom cross piece of each door frame."},
        .record = "DIYBOT",
        .length = &PRJ738::DIYBOT,
-       .defaults = &DEF738::BOTRAILW,
-       .rule = kCommonRule,
-       .hint = "Bottom Rail Width:\n"
-               "  Width of the bottom cross piece of each door frame."},
-      {.name = "edDIYleft",
-       .caption = "Left Stile Width:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYleft",
+                .caption = "Left Stile Width:",
+                .defaults = &DEF738::LEFTSTILEW,
+                .hint = "Left Stile Width:\n"
+                        "  Width of the left upright of each door frame."},
        .record = "DIYLEFT",
        .length = &PRJ738::DIYLEFT,
-       .defaults = &DEF738::LEFTSTILEW,
-       .rule = kCommonRule,
-       .hint = "Left Stile Width:\n"
-               "  Width of the left upright of each door frame."},
-      {.name = "edDIYright",
-       .caption = "Right Stile Width:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edDIYright",
+                .caption = "Right Stile Width:",
+                .defaults = &DEF738::RIGHTSTILEW,
+                .hint = "Right Stile Width:\n"
+                        "  Width of the right upright of each door frame."},
        .record = "DIYRIGHT",
        .length = &PRJ738::DIYRIGHT,
-       .defaults = &DEF738::RIGHTSTILEW,
-       .rule = kCommonRule,
-       .hint = "Right Stile Width:\n"
-               "  Width of the right upright of each door frame."},
+       .rule = kCommonRule},
       // Page 6: settings kept in the cabinets' settings file, not in the record.
-      {.name = "edFrontHeights",
-       .caption = "",
+      {.tape = {.name = "edFrontHeights",
+                .caption = "",
+                .hint = "Front Heights:\n"
+                        "  The height of every drawer front but the last, from the top down,\n"
+                        "  separated by commas (6, 9). The last front takes the rest of the\n"
+                        "  drawer distance, less the door gap between each two fronts."},
        .record = "drawers.fronts",
        .list = true,
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edFrontHeightsExit,
-       .hint = "Front Heights:\n"
-               "  The height of every drawer front but the last, from the top down,\n"
-               "  separated by commas (6, 9). The last front takes the rest of the\n"
-               "  drawer distance, less the door gap between each two fronts."},
-      {.name = "edFrontThick",
-       .caption = "Front Thickness:",
+       .exit = &Tfm_Input::edFrontHeightsExit},
+      {.tape = {.name = "edFrontThick",
+                .caption = "Front Thickness:",
+                .fallback = "3/4",
+                .hint = "Front Thickness:\n"
+                        "  Thickness of the drawer-front stock. Usually 3/4 inch."},
        .record = "drawers.frontThickness",
        .drawerSize = &DrawerExtras::frontThickness,
-       .fallback = "3/4",
-       .rule = kSettingRule,
-       .hint = "Front Thickness:\n"
-               "  Thickness of the drawer-front stock. Usually 3/4 inch."},
-      {.name = "edRailWidth",
-       .caption = "Mid Rail Width:",
+       .rule = kSettingRule},
+      {.tape = {.name = "edRailWidth",
+                .caption = "Mid Rail Width:",
+                .hint = "Mid Rail Width:\n"
+                        "  Framed cabinets: width of the face-frame rails between the drawers\n"
+                        "  and below the last one. Leave it empty and I use twice the overlay\n"
+                        "  plus the door gap, so the gap between the fronts is the door gap."},
        .record = "drawers.railWidth",
        .rule = kOwnRule,
-       .exit = &Tfm_Input::edRailWidthExit,
-       .hint = "Mid Rail Width:\n"
-               "  Framed cabinets: width of the face-frame rails between the drawers\n"
-               "  and below the last one. Leave it empty and I use twice the overlay\n"
-               "  plus the door gap, so the gap between the fronts is the door gap."},
-      {.name = "edSlideClear",
-       .caption = "Slide Clearance:",
+       .exit = &Tfm_Input::edRailWidthExit},
+      {.tape = {.name = "edSlideClear",
+                .caption = "Slide Clearance:",
+                .fallback = "1/2",
+                .hint = "Slide Clearance:\n"
+                        "  Room for a side-mounted slide on each side of a drawer box.\n"
+                        "  Usually 1/2 inch; see the slides' instructions."},
        .record = "drawers.slideClearance",
        .drawerSize = &DrawerExtras::slideClearance,
-       .fallback = "1/2",
-       .rule = kCommonRule,
-       .hint = "Slide Clearance:\n"
-               "  Room for a side-mounted slide on each side of a drawer box.\n"
-               "  Usually 1/2 inch; see the slides' instructions."},
-      {.name = "edBoxLess",
-       .caption = "Box Lower By:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edBoxLess",
+                .caption = "Box Lower By:",
+                .fallback = "1",
+                .hint = "Box Lower By:\n"
+                        "  How much lower a drawer box is than its front. Usually 1 inch."},
        .record = "drawers.boxHeightLess",
        .drawerSize = &DrawerExtras::boxHeightLess,
-       .fallback = "1",
-       .rule = kCommonRule,
-       .hint = "Box Lower By:\n"
-               "  How much lower a drawer box is than its front. Usually 1 inch."},
-      {.name = "edBoxSide",
-       .caption = "Box Sides:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edBoxSide",
+                .caption = "Box Sides:",
+                .fallback = "1/2",
+                .hint = "Box Sides:\n"
+                        "  Thickness of the box sides, front and back. Usually 1/2 inch plywood."},
        .record = "drawers.boxSideThickness",
        .drawerSize = &DrawerExtras::boxSideThickness,
-       .fallback = "1/2",
-       .rule = kSettingRule,
-       .hint = "Box Sides:\n"
-               "  Thickness of the box sides, front and back. Usually 1/2 inch plywood."},
-      {.name = "edBoxBottom",
-       .caption = "Box Bottom:",
+       .rule = kSettingRule},
+      {.tape = {.name = "edBoxBottom",
+                .caption = "Box Bottom:",
+                .fallback = "1/4",
+                .hint = "Box Bottom:\n"
+                        "  Thickness of the box bottom. Usually 1/4 inch."},
        .record = "drawers.bottomThickness",
        .drawerSize = &DrawerExtras::bottomThickness,
-       .fallback = "1/4",
-       .rule = kSettingRule,
-       .hint = "Box Bottom:\n"
-               "  Thickness of the box bottom. Usually 1/4 inch."},
-      {.name = "edBoxGroove",
-       .caption = "Bottom Groove:",
+       .rule = kSettingRule},
+      {.tape = {.name = "edBoxGroove",
+                .caption = "Bottom Groove:",
+                .fallback = "1/4",
+                .hint = "Bottom Groove:\n"
+                        "  Depth of the groove in the box parts that holds the bottom.\n"
+                        "  Usually 1/4 inch."},
        .record = "drawers.bottomGroove",
        .drawerSize = &DrawerExtras::bottomGroove,
-       .fallback = "1/4",
-       .rule = kCommonRule,
-       .hint = "Bottom Groove:\n"
-               "  Depth of the groove in the box parts that holds the bottom.\n"
-               "  Usually 1/4 inch."},
-      {.name = "edTallSplit",
-       .caption = "Doors Split At:",
+       .rule = kCommonRule},
+      {.tape = {.name = "edTallSplit",
+                .caption = "Doors Split At:",
+                .fallback = "36",
+                .hint = "Doors Split At:\n"
+                        "  Height from the floor where the lower and upper doors meet, with a\n"
+                        "  fixed shelf behind the gap. Usually 36 inches, a counter's height."},
        .record = "tall.split",
        .tallSize = &TallExtras::split,
-       .fallback = "36",
-       .rule = kSettingRule,
-       .hint = "Doors Split At:\n"
-               "  Height from the floor where the lower and upper doors meet, with a\n"
-               "  fixed shelf behind the gap. Usually 36 inches, a counter's height."},
+       .rule = kSettingRule},
   };
   return kFields;
 }
@@ -443,8 +446,8 @@ float Tfm_Input::StoredValue(const Field& row) const {
 QString Tfm_Input::FallbackText(const Field& row) const {
   // The outside sizes fall back to the wall or base defaults of the unit type selected now.
   const bool base = unitTypeGroup->checkedId() == 1;
-  float DEF738::*member = base && row.baseDefaults != nullptr ? row.baseDefaults : row.defaults;
-  if (member == nullptr) return QString::fromUtf8(row.fallback);
+  float DEF738::*member = base && row.baseDefaults != nullptr ? row.baseDefaults : row.tape.defaults;
+  if (member == nullptr) return QString::fromUtf8(row.tape.fallback);
   return TapeText(st_.DEFDATA.*member);
 }
 

@@ -50,13 +50,6 @@
 #include "window_opener.h"
 
 namespace bw {
-namespace {
-
-QString Plain(QString caption) {
-  return caption.replace("&&", "\x01").remove('&').replace('\x01', '&');
-}
-
-}  // namespace
 
 void Tfm_Input::SetHintTexts() {
   auto hint = [](QWidget* widget, const QStringList& lines) {
@@ -65,7 +58,6 @@ void Tfm_Input::SetHintTexts() {
   auto tabHint = [this](QWidget* page, const QStringList& lines) {
     CabDesign->setTabToolTip(CabDesign->indexOf(page), lines.join('\n'));
   };
-  for (const Field& row : Fields()) EditOf(row)->setToolTip(row.hint);
   hint(btnCabNew, {"New Cabinet:", "  Click this button to add a new cabinet to this project.",
                    "  I will ask you for its name and fill it from the project defaults."});
   hint(btnCabDuplicate,
@@ -172,11 +164,11 @@ void Tfm_Input::SetAccessibleNames() {
       name = box->title();
     else if (auto* label = qobject_cast<QLabel*>(widget))
       name = label->text();
-    if (!name.isEmpty()) widget->setAccessibleName(Plain(name).simplified());
+    if (!name.isEmpty()) widget->setAccessibleName(SpokenCaption(name));
   }
   for (QLabel* label : findChildren<QLabel*>()) {
     if (QWidget* buddy = label->buddy())
-      buddy->setAccessibleName(Plain(label->text()).simplified());
+      buddy->setAccessibleName(SpokenCaption(label->text()));
   }
   ddCabinets->setAccessibleName("Cabinet:");
   lbPartsWarning->setAccessibleName("Cut list warning");
@@ -188,7 +180,7 @@ void Tfm_Input::SetAccessibleNames() {
   for (QLabel* line : lbLines) line->setAccessibleName("Page marker");
   CabDesign->setAccessibleName("Cabinet details");
   for (int i = 0; i < CabDesign->count(); ++i)
-    CabDesign->widget(i)->setAccessibleName(Plain(CabDesign->tabText(i)));
+    CabDesign->widget(i)->setAccessibleName(SpokenCaption(CabDesign->tabText(i)));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
   edFrontHeights->setAccessibleName("Front heights, top to bottom");

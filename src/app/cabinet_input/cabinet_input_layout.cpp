@@ -379,21 +379,15 @@ void Tfm_Input::BuildTopPanel() {
 QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
   const auto rows = Fields();
   const auto row = std::find_if(rows.begin(), rows.end(), [name](const Field& field) {
-    return qstrcmp(field.name, name) == 0;
+    return qstrcmp(field.tape.name, name) == 0;
   });
   Q_ASSERT(row != rows.end());
   QWidget* parent = form->parentWidget();
   auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setAlignment(Qt::AlignCenter);
+  QLabel* label = LabelTapeEdit(edit, row->tape);
   // Room for a measurement such as "100 15/16".
   edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000 00/00")) + 12);
-  if (*row->caption != '\0') {
-    auto* label = new QLabel(row->caption, parent);
-    label->setObjectName(QString(name) + "Label");
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-  }
+  if (label != nullptr) form->addRow(label, edit);
   // The list of front heights has checks of its own.
   if (!row->list) (row->count == nullptr ? measurementFields_ : countFields_).push_back(edit);
   fieldEdits_[static_cast<std::size_t>(row - rows.begin())] = edit;

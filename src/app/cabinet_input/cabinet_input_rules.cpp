@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -223,15 +224,31 @@ bool Tfm_Input::AskDoorOverlay() {
   return true;
 }
 
+FieldStates Tfm_Input::ShownFieldStates() const {
+  return FieldStatesFor({.unitType = unitTypeGroup->checkedId(),
+                         .frontStyle = frameGroup->checkedId(),
+                         .cabinetTop = cabTopGroup->checkedId(),
+                         .doorSource = doorSrcGroup->checkedId(),
+                         .doors = FieldCount(edDoors).value_or(0),
+                         .settingsUsable = extras_.Usable(),
+                         .drawerFronts = cbDrawerFronts->isChecked(),
+                         .drawerBoxes = cbDrawerBoxes->isChecked(),
+                         .frontSizes = frontSizesGroup->checkedId(),
+                         .tallUnit = cbTall->isChecked()});
+}
+
 void Tfm_Input::FollowChoices() {
-  const bool base = unitTypeGroup->checkedId() == 1;
-  const bool frameless = frameGroup->checkedId() == 0;
-  gbFace->setEnabled(frameGroup->checkedId() == 1);
-  lbFrameless->setVisible(frameless);
-  gbToeKick->setEnabled(base);
-  gbStretch->setEnabled(base && frameless);
-  edTframeW->setEnabled(cabTopGroup->checkedId() == 1);
+  const FieldStates states = ShownFieldStates();
+  gbFace->setEnabled(states.faceFrame);
+  lbFrameless->setVisible(states.framelessNote);
+  gbToeKick->setEnabled(states.toeKick);
+  gbStretch->setEnabled(states.frontStretcher);
+  edTframeW->setEnabled(states.topFrameWidth);
   FollowExtras();
+}
+
+void Tfm_Input::FollowDoorSource() {
+  pDIY->setVisible(ShownFieldStates().doorConstruction);
 }
 
 bool Tfm_Input::CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus) {
@@ -272,7 +289,7 @@ void Tfm_Input::edDoorOverlayExit() {
       RangeFailed(edDoorOverlay, 9213);
       return;
     }
-    if (frameGroup->checkedId() == 0) AskDoorOverlay();
+    if (OverlayIsCalculated(frameGroup->checkedId())) AskDoorOverlay();
   }
   MarkIfDiffers(edDoorOverlay, st_.PRJDATA.DOOVL);
 }
@@ -302,20 +319,20 @@ void Tfm_Input::edDoorsExit() {
   if (*doors > 0 && edDoorOverlay->text().trimmed() == "0")
     edDoorOverlay->setText(TapeText(st_.DEFDATA.OVERLAY));
   if (*doors > 1 && edDoorGap->text().trimmed() == "0") edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
-  pDIY->setVisible(*doors > 0 && doorSrcGroup->checkedId() == 1);
+  FollowDoorSource();
 }
 
 void Tfm_Input::rgDoorSrcClick() {
   const int source = doorSrcGroup->checkedId();
   if (source != st_.PRJDATA.DOBUY) ChangePending();
-  pDIY->setVisible(FieldCount(edDoors).value_or(0) > 0 && source == 1);
+  FollowDoorSource();
 }
 
 void Tfm_Input::btnDIYbeginClick() {
   // Every field of the construction details takes its project default.
   for (const Field& row : Fields()) {
     QLineEdit* edit = EditOf(row);
-    if (pDIY->isAncestorOf(edit)) edit->setText(TapeText(st_.DEFDATA.*row.defaults));
+    if (pDIY->isAncestorOf(edit)) edit->setText(TapeText(st_.DEFDATA.*row.tape.defaults));
   }
   ChangePending();
 }
@@ -432,12 +449,10 @@ void Tfm_Input::rgCabTopClick() {
   const int top = cabTopGroup->checkedId();
   if (top != st_.PRJDATA.CABTOPFRAME) ChangePending();
   if (top == 1) {
-    edTframeW->setEnabled(true);
     QString width = TapeText(st_.PRJDATA.TFRAMEW);
     if (width.isEmpty()) width = TapeText(st_.DEFDATA.TOPFRAMEW);
     edTframeW->setText(width);
   } else {
-    edTframeW->setEnabled(false);
     edTframeW->clear();
   }
   FollowChoices();
@@ -483,17 +498,15 @@ void Tfm_Input::rgFrameClick() {
   // filled from the record, so nothing is to be led to.
   const bool showingStored = !pending_ && style == c.FACEFRAME;
   if (style != c.FACEFRAME) ChangePending();
+  // The face-frame fields take input before the focus is led into them.
+  FollowChoices();
   if (style == 0) {
     for (QLineEdit* field : {edFthick, edFlstile, edFrstile, edFtrail, edFbrail}) field->clear();
-    gbFace->setEnabled(false);
-    lbFrameless->show();
     if (unitTypeGroup->checkedId() == 1 && Blank(edFSpacerH)) {
       edFSpacerH->setText(TapeText(d.STRETCHH));
       edFSpacerT->setText(TapeText(d.STRETCHT));
     }
   } else if (style == 1) {
-    gbFace->setEnabled(true);
-    lbFrameless->hide();
     const QString usual = "1 1/2";
     edFthick->setText(c.FFTHICK > 0 ? TapeText(c.FFTHICK) : TapeText(d.FACETHICK));
     edFlstile->setText(c.FFLSTILE > 0 ? TapeText(c.FFLSTILE) : usual);
@@ -515,7 +528,6 @@ void Tfm_Input::rgFrameClick() {
       break;
     }
   }
-  FollowChoices();
 }
 
 void Tfm_Input::rgJoineryClick() {

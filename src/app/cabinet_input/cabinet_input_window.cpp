@@ -238,12 +238,8 @@ void Tfm_Input::ShowCabinet() {
   }
 
   // Enabled and visible states follow the record.
-  edTframeW->setEnabled(c.CABTOPFRAME == 1);
-  pDIY->setVisible(c.DOQTY > 0 && doorSrcGroup->checkedId() == 1);
-  gbStretch->setEnabled(base && !framed);
-  gbToeKick->setEnabled(base);
-  gbFace->setEnabled(framed);
-  lbFrameless->setVisible(!framed);
+  FollowChoices();
+  FollowDoorSource();
 
   ShowDamage();
   RestoreRowFlags();
@@ -318,8 +314,7 @@ void Tfm_Input::CabDesignChange(int index) {
   if (index == kExtrasPage) FollowExtras();
   NotesOff();
   MemoCt->SetValue(QString());
-  if (index == kDoorsPage)
-    pDIY->setVisible(doorSrcGroup->checkedId() != 0 && edDoors->text().trimmed() != "0");
+  if (index == kDoorsPage) FollowDoorSource();
 }
 
 void Tfm_Input::NotesOn() {

@@ -34,6 +34,7 @@
 #include "record_checks.h"
 #include "records.h"
 #include "step_files.h"
+#include "tape_field_row.h"
 
 class QAction;
 class QButtonGroup;
@@ -55,6 +56,8 @@ class QTableWidget;
 class QWidget;
 
 namespace bw {
+
+struct FieldStates;
 
 // Object name of the event hooks the field rules install; the window removes them before its
 // members go.
@@ -302,9 +305,11 @@ class Tfm_Input : public QDialog {
     kSettingRule, // the common rule; an empty field takes the fallback (a setting of page 6)
     kOwnRule,     // the row's own handler
   };
+  // A row of the measurement fields both windows share, with what only this window needs.
   struct Field {
-    const char* name = nullptr;             // object name of the edit
-    const char* caption = nullptr;          // its label; empty for an edit labelled on its own
+    // Name, label, hint and the project default a rejected entry falls back to (or, without
+    // one, the fallback text).
+    TapeFieldRow tape;
     const char* record = nullptr;           // the cabinet-record field (or setting), by name
     float PRJ738::*length = nullptr;        // a measurement field,
     std::int16_t PRJ738::*count = nullptr;  // or a whole-number field,
@@ -312,13 +317,10 @@ class Tfm_Input : public QDialog {
     Length64 DrawerExtras::*drawerSize = nullptr;
     Length64 TallExtras::*tallSize = nullptr;
     bool list = false;                      // or a list of measurements (the front heights)
-    float DEF738::*defaults = nullptr;      // the project default a rejected entry falls back to
-    float DEF738::*baseDefaults = nullptr;  // the same for a base unit, where that differs
-    const char* fallback = nullptr;         // the text it falls back to without a default
+    float DEF738::*baseDefaults = nullptr;  // tape.defaults for a base unit, where that differs
     Rule rule = kCommonRule;
     void (Tfm_Input::*exit)() = nullptr;  // with kOwnRule
     bool zeroShown = false;               // 0 shows as "0" rather than as an empty field
-    const char* hint = nullptr;           // lines separated by line feeds
   };
   // A choice group and the cabinet-record field holding the index of its option.
   struct Choice {
@@ -472,8 +474,12 @@ class Tfm_Input : public QDialog {
   void MarkIfDiffers(QLineEdit* field, float stored);
   // The overlay question for a frameless front; true when the calculated overlay was put in.
   bool AskDoorOverlay();
+  // Which fields apply to the cabinet as its choices, door count and page-6 boxes stand now.
+  FieldStates ShownFieldStates() const;
   // Enabled and visible states that follow the choices, whatever the order of clicks.
   void FollowChoices();
+  // The sizes of doors built in the shop show for a cabinet with doors it builds.
+  void FollowDoorSource();
   // Moves the focus to target; the field being edited runs its rule even when the window is
   // not active (and so gets no focus events).
   void LeaveField(QWidget* target);
