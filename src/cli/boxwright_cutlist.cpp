@@ -1,7 +1,6 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
 // writes. It loads no Qt: the PDFs come from boxwright-packet, which it starts for them.
-#include <charconv>
 #include <csignal>
 #include <exception>
 #include <filesystem>
@@ -220,18 +219,18 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
               << "; no file was changed\n";
     return kExitInternal;
   }
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanTextName),
-                   bw::sheets::SheetPlanText(options.project, plan)});
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName),
-                   bw::sheets::SheetPlanCsv(plan)});
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName),
-                   bw::sheets::SheetCutsCsv(plan)});
-  if (!options.pdf && !options.labels) return 0;
+  std::string planText = bw::sheets::SheetPlanText(options.project, plan);
+  std::string planCsv = bw::sheets::SheetPlanCsv(plan);
+  std::string cutsCsv = bw::sheets::SheetCutsCsv(plan);
   bw::cli::PacketRequest request;
+  if (options.pdf || options.labels) request.planDigest = bw::cli::PlanDigest(planText, planCsv, cutsCsv);
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanTextName), std::move(planText)});
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName), std::move(planCsv)});
+  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName), std::move(cutsCsv)});
+  if (!options.pdf && !options.labels) return 0;
   request.dataFolder = options.dataFolder;
   request.project = options.project;
   request.previous = options.previous;
-  request.planDigest = bw::cli::PlanDigest(options.project, plan);
   if (options.pdf) request.paper = options.paper;
   if (options.labels) {
     if (bw::sheets::PartLabels(plan, options.project).empty()) {
@@ -295,11 +294,10 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--label-start") {
       if (i + 1 >= argc) return UsageError("--label-start needs a label number");
       const std::string_view text = argv[++i];
-      int start = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), start);
-      if (ec != std::errc() || end != text.data() + text.size() || start < 1)
+      const std::optional<int> start = bw::cli::ParseNumber<int>(text);
+      if (!start || *start < 1)
         return UsageError("--label-start needs a label number from 1, not '" + std::string(text) + "'");
-      options.labelStart = start;
+      options.labelStart = *start;
     } else if (arg == "--previous") {
       if (i + 1 >= argc) return UsageError("--previous needs a folder");
       options.previous = argv[++i];

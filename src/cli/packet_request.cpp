@@ -17,14 +17,6 @@ namespace {
 // An earlier SheetPlan.csv: a plan of thousands of sheets is a few MB.
 constexpr std::uintmax_t kMaxPreviousPlanBytes = 32u * 1024u * 1024u;
 
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
-  Number value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
 std::string Hex(std::uint64_t value) {
   char text[17];
   const auto result = std::to_chars(text, text + sizeof text, value, 16);
@@ -112,7 +104,7 @@ sheets::SheetPlan MakeCommandPlan(const std::vector<PRJ738>& cabinets, const DEF
                                ProjectHardware(cabinets, defaults, extras));
 }
 
-std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& plan) {
+std::uint64_t PlanDigest(std::string_view planText, std::string_view planCsv, std::string_view cutsCsv) {
   // FNV-1a, 64 bits, over the three files with a separator between them.
   std::uint64_t digest = 14695981039346656037ull;
   const auto add = [&digest](std::string_view bytes) {
@@ -121,12 +113,15 @@ std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& pl
       digest *= 1099511628211ull;
     }
   };
-  for (const std::string& text :
-       {sheets::SheetPlanText(project, plan), sheets::SheetPlanCsv(plan), sheets::SheetCutsCsv(plan)}) {
+  for (const std::string_view text : {planText, planCsv, cutsCsv}) {
     add(text);
     add(std::string_view("\0", 1));
   }
   return digest;
+}
+
+std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& plan) {
+  return PlanDigest(sheets::SheetPlanText(project, plan), sheets::SheetPlanCsv(plan), sheets::SheetCutsCsv(plan));
 }
 
 }  // namespace bw::cli

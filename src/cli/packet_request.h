@@ -8,7 +8,9 @@
 // PDFs show the very plan the command writes (a project saved between the two refuses the run).
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,7 +55,18 @@ sheets::SheetPlan MakeCommandPlan(const std::vector<PRJ738>& cabinets, const DEF
                                   std::vector<sheets::Offcut> offcuts,
                                   std::vector<sheets::PreviousPlacement> previous);
 
-// A fingerprint of the plan's three files, which show every sheet, part and cut.
+// A fingerprint of the plan's three files, which show every sheet, part and cut: the plan text,
+// SheetPlan.csv and SheetCuts.csv, in that order.
+std::uint64_t PlanDigest(std::string_view planText, std::string_view planCsv, std::string_view cutsCsv);
 std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& plan);
+
+// A whole number written in full in the given base, or none (empty, signs or trailing text).
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text, int base = 10) {
+  Number value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
 
 }  // namespace bw::cli
