@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cut_list.h"
+#include "cabinet/cut_list.h"
 #include "large_project.h"
-#include "project_files.h"
-#include "records.h"
-#include "reports.h"
+#include "project/project_files.h"
+#include "project/records.h"
+#include "project/reports.h"
 
 #if __has_include(<benchmark/benchmark.h>)
 #include <benchmark/benchmark.h>

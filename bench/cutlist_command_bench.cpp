@@ -23,7 +23,7 @@
 #include "files/bounded_read.h"
 #include "files/staged_file.h"
 #include "large_project.h"
-#include "records.h"
+#include "project/records.h"
 
 extern char** environ;
 

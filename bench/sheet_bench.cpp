@@ -22,8 +22,8 @@
 
 #include "files/bounded_read.h"
 #include "files/file_error.h"
-#include "sheets/checker.h"
-#include "sheets/optimizer.h"
+#include "sheets/engine/checker.h"
+#include "sheets/engine/optimizer.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "field_rules.h"
-#include "project_files.h"
-#include "records.h"
-#include "sheets/checker.h"
+#include "cabinet/cabinet_extras.h"
+#include "cabinet/field_rules.h"
+#include "project/project_files.h"
+#include "project/records.h"
+#include "sheets/engine/checker.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
 

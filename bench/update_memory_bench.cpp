@@ -20,11 +20,11 @@
 
 #include "../tests/app/loopback_tls_server.h"
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "dialogs.h"
 #include "qt_shell.h"
 #include "qt_window_opener.h"
-#include "update_check.h"
+#include "services/update_check.h"
 #include "update_window.h"
 
 namespace {

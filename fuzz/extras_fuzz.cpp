@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "cabinet_extras.h"
-#include "cabinet_factory.h"
-#include "cut_list.h"
-#include "part_checks.h"
-#include "project_files.h"
+#include "cabinet/cabinet_extras.h"
+#include "cabinet/cabinet_factory.h"
+#include "cabinet/cut_list.h"
+#include "cabinet/part_checks.h"
+#include "project/project_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "cabinet_factory.h"
-#include "project_files.h"
-#include "records.h"
+#include "cabinet/cabinet_factory.h"
+#include "project/project_files.h"
+#include "project/records.h"
 #include "sheets/materials.h"
 
 namespace {

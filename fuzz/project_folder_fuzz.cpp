@@ -10,8 +10,8 @@
 #include <string>
 
 #include "files/file_error.h"
-#include "project_loader.h"
-#include "reports.h"
+#include "project/project_loader.h"
+#include "project/reports.h"
 
 namespace {
 

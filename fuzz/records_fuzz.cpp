@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "records.h"
+#include "project/records.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tape.h"
+#include "units/tape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string typed(reinterpret_cast<const char*>(data), size);

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "shell.h"
-#include "version.h"
+#include "services/version.h"
 #include "widget_helpers.h"
 #include "window_common.h"
 

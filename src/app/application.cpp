@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "dialogs.h"
-#include "error_log.h"
+#include "services/error_log.h"
 #include "trapped.h"
 
 namespace bw {

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "dialogs.h"
-#include "messages.h"
-#include "records.h"
+#include "text/messages.h"
+#include "project/records.h"
 #include "shell.h"
-#include "visible_text.h"
+#include "text/visible_text.h"
 #include "widget_helpers.h"
 #include "window_common.h"
 

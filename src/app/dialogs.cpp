@@ -1,6 +1,6 @@
 #include "dialogs.h"
 
-#include "messages.h"
+#include "text/messages.h"
 
 namespace bw {
 

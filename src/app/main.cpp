@@ -1,9 +1,9 @@
 // Start-up: one copy per user, the project manager window, the event loop until it closes.
 #include <QApplication>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "application.h"
-#include "error_log.h"
+#include "services/error_log.h"
 #include "font_preload.h"
 #include "project_manager_window.h"
 #include "qt_dialogs.h"

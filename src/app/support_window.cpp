@@ -18,7 +18,7 @@
 #include "about_window.h"
 #include "app_context.h"
 #include "application.h"
-#include "error_log.h"
+#include "services/error_log.h"
 #include "shell.h"
 #include "trapped.h"
 #include "window_common.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "support_report.h"
+#include "services/support_report.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "settings_store.h"
 #include "shell.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 #include "files/file_error.h"
 #include "labels_pdf.h"
 #include "packet_request.h"
-#include "project_loader.h"
+#include "project/project_loader.h"
 #include "sheets/labels.h"
 #include "sheets/materials.h"
 #include "sheets/offcuts.h"

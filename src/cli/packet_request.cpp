@@ -7,7 +7,7 @@
 
 #include "files/bounded_read.h"
 #include "files/file_error.h"
-#include "reports.h"
+#include "project/reports.h"
 #include "sheets/parts.h"
 #include "sheets/plan_texts.h"
 

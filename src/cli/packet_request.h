@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "records.h"
+#include "cabinet/cabinet_extras.h"
+#include "project/records.h"
 #include "sheets/materials.h"
 #include "sheets/plan.h"
 

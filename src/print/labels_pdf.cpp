@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "packet_flow.h"
-#include "record_file.h"
-#include "safe_write.h"
+#include "project/record_file.h"
+#include "files/safe_write.h"
 
 namespace bw::sheets {
 namespace {

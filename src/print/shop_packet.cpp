@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "packet_flow.h"
-#include "record_file.h"
-#include "safe_write.h"
+#include "project/record_file.h"
+#include "files/safe_write.h"
 #include "sheet_drawing.h"
 #include "sheet_texts.h"
 #include "sheets/banding.h"

@@ -9,12 +9,12 @@
 #include <QTest>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "disclaimer_window.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "temp_home.h"
-#include "version.h"
+#include "services/version.h"
 
 namespace bw {
 namespace {

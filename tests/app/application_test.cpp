@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "error_log.h"
+#include "services/error_log.h"
 #include "scripted_dialogs.h"
 #include "trapped.h"
 

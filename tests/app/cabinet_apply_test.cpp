@@ -6,7 +6,7 @@
 
 #include "application.h"
 #include "cabinet_edit_test_support.h"
-#include "reports.h"
+#include "project/reports.h"
 
 namespace bw::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "cabinet_edit_test_support.h"
-#include "record_checks.h"
-#include "reports.h"
+#include "project/record_checks.h"
+#include "project/reports.h"
 
 namespace bw::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "cabinet_edit_test_support.h"
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 
 namespace bw::test {
 namespace {

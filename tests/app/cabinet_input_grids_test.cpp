@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "cabinet_input_test_support.h"
-#include "reports.h"
+#include "project/reports.h"
 
 namespace bw::test {
 namespace {

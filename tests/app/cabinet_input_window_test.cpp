@@ -13,7 +13,7 @@
 #include <QTableWidget>
 
 #include "cabinet_input_test_support.h"
-#include "cut_list.h"
+#include "cabinet/cut_list.h"
 
 namespace bw::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "cabinet_edit_test_support.h"
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 #include "defaults_window.h"
 #include "files/file_layer.h"
-#include "project_files.h"
+#include "project/project_files.h"
 
 namespace bw::test {
 namespace {

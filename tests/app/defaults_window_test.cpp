@@ -28,10 +28,10 @@
 #include <stdexcept>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "application.h"
-#include "project_files.h"
-#include "records.h"
+#include "project/project_files.h"
+#include "project/records.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "typed_texts.h"

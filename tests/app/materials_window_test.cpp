@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "materials_window.h"
 #include "named_control.h"
 #include "scripted_dialogs.h"

@@ -17,15 +17,15 @@
 #include <memory>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "cabinet_name_dialog.h"
 #include "named_control.h"
 #include "defaults_window.h"
-#include "error_log.h"
+#include "services/error_log.h"
 #include "project_manager_window.h"
 #include "qt_window_opener.h"
-#include "records.h"
+#include "project/records.h"
 #include "scripted_dialogs.h"
 #include "settings_store.h"
 #include "temp_home.h"

@@ -27,14 +27,14 @@
 #include <vector>
 
 #include "app_context.h"
-#include "app_state.h"
-#include "error_log.h"
-#include "records.h"
+#include "project/app_state.h"
+#include "services/error_log.h"
+#include "project/records.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "settings_store.h"
 #include "temp_home.h"
-#include "update_check.h"
+#include "services/update_check.h"
 #include "window_common.h"
 
 namespace bw {

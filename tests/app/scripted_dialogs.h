@@ -13,7 +13,7 @@
 
 #include "dialogs.h"
 #include "shell.h"
-#include "tape.h"
+#include "units/tape.h"
 
 namespace bw {
 // The message a refused measurement shows: "Invalid Measurement " and the text, then the forms.

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "app_context.h"
-#include "app_state.h"
-#include "cabinet_factory.h"
-#include "project_files.h"
+#include "project/app_state.h"
+#include "cabinet/cabinet_factory.h"
+#include "project/project_files.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "sheet_plan_window.h"

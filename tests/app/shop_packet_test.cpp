@@ -16,7 +16,7 @@
 
 #include "labels_pdf.h"
 #include "large_project.h"
-#include "locale_paper.h"
+#include "services/locale_paper.h"
 #include "sheet_plan_test_support.h"
 #include "sheets/labels.h"
 #include "sheets/sheet_groups.h"

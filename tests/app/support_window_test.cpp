@@ -15,8 +15,8 @@
 
 #include "about_window.h"
 #include "app_context.h"
-#include "app_state.h"
-#include "error_log.h"
+#include "project/app_state.h"
+#include "services/error_log.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
 #include "temp_home.h"

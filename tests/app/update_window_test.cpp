@@ -17,14 +17,14 @@
 #include <memory>
 
 #include "app_context.h"
-#include "app_state.h"
-#include "error_log.h"
+#include "project/app_state.h"
+#include "services/error_log.h"
 #include "loopback_tls_server.h"
 #include "qt_shell.h"
 #include "qt_window_opener.h"
 #include "scripted_dialogs.h"
 #include "temp_home.h"
-#include "update_check.h"
+#include "services/update_check.h"
 
 namespace bw {
 namespace {

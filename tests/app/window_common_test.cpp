@@ -18,7 +18,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "scripted_dialogs.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The cabinets' settings file: read and written back whole (keys it does not know included),
 // kept in step by the cabinet operations, and never used or overwritten when damaged.
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cabinet_factory.h"
+#include "cabinet/cabinet_factory.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "records.h"
+#include "project/records.h"
 #include "reports_test_support.h"
 
 namespace bw {

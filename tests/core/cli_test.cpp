@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "records.h"
-#include "reports.h"
+#include "cabinet/cabinet_extras.h"
+#include "project/records.h"
+#include "project/reports.h"
 #include "reports_test_support.h"
 #include "sheets/materials.h"
 #include "sheets/parts.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cut_list.h"
+#include "cabinet/cut_list.h"
 #include "cut_list_test_support.h"
 
 namespace bw {

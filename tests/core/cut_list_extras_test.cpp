@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cut_list.h"
+#include "cabinet/cut_list.h"
 #include "cut_list_test_support.h"
-#include "part_checks.h"
+#include "cabinet/part_checks.h"
 
 namespace bw {
 namespace {

@@ -1,4 +1,4 @@
-#include "cut_list.h"
+#include "cabinet/cut_list.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cut_list_test_support.h"
-#include "tape.h"
+#include "units/tape.h"
 
 namespace bw {
 namespace {

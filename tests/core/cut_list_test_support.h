@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cabinet_factory.h"
-#include "cut_list.h"
-#include "project_files.h"
-#include "records.h"
+#include "cabinet/cabinet_factory.h"
+#include "cabinet/cut_list.h"
+#include "project/project_files.h"
+#include "project/records.h"
 
 namespace bw::testing {
 

@@ -1,15 +1,15 @@
-#include "edit_history.h"
+#include "project/edit_history.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 #include "files/file_error.h"
-#include "record_file.h"
+#include "project/record_file.h"
 #include "record_test_support.h"
-#include "step_files.h"
+#include "project/step_files.h"
 
 namespace bw {
 namespace {

@@ -1,4 +1,4 @@
-#include "error_log.h"
+#include "services/error_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "field_rules.h"
+#include "cabinet/field_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
-#include "tape.h"
+#include "text/messages.h"
+#include "units/tape.h"
 
 namespace bw {
 namespace {

@@ -13,14 +13,14 @@
 #include <set>
 #include <string>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "files/bounded_read.h"
 #include "files/file_layer.h"
 #include "files/staged_file.h"
-#include "project_files.h"
-#include "project_loader.h"
+#include "project/project_files.h"
+#include "project/project_loader.h"
 #include "record_test_support.h"
-#include "reports.h"
+#include "project/reports.h"
 
 namespace bw {
 namespace {

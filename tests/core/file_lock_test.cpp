@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "files/file_lock.h"
 #include "files/staged_file.h"
-#include "project_files.h"
+#include "project/project_files.h"
 #include "record_test_support.h"
 
 namespace bw {

@@ -1,4 +1,4 @@
-#include "part_checks.h"
+#include "cabinet/part_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "paths.h"
+#include "files/paths.h"
 
-#include "project_files.h"
+#include "project/project_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "project_files.h"
+#include "project/project_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "project_maintenance.h"
+#include "project/project_maintenance.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "paths.h"
-#include "project_files.h"
-#include "record_file.h"
+#include "files/paths.h"
+#include "project/project_files.h"
+#include "project/record_file.h"
 
 namespace bw {
 namespace {

@@ -1,4 +1,4 @@
-#include "record_checks.h"
+#include "project/record_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "record_file.h"
+#include "project/record_file.h"
 
 #include <gtest/gtest.h>
 

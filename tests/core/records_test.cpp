@@ -1,4 +1,4 @@
-#include "records.h"
+#include "project/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reports.h"
+#include "project/reports.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "record_file.h"
+#include "project/record_file.h"
 #include "reports_test_support.h"
 
 namespace bw {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "project_files.h"
-#include "records.h"
+#include "project/project_files.h"
+#include "project/records.h"
 
 namespace bw::reports_testing {
 

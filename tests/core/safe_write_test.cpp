@@ -1,4 +1,4 @@
-#include "safe_write.h"
+#include "files/safe_write.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "record_file.h"
+#include "project/record_file.h"
 #include "record_test_support.h"
 
 namespace bw {

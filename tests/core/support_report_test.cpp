@@ -1,4 +1,4 @@
-#include "support_report.h"
+#include "services/support_report.h"
 
 #include <gtest/gtest.h>
 

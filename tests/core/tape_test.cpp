@@ -1,4 +1,4 @@
-#include "tape.h"
+#include "units/tape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "update_check.h"
+#include "services/update_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "version.h"
+#include "services/version.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "project_files.h"
-#include "records.h"
+#include "project/project_files.h"
+#include "project/records.h"
 
 namespace bw::large_project {
 

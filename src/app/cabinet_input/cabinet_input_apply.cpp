@@ -18,17 +18,17 @@
 #include <string>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "application.h"
 #include "widget_helpers.h"
 #include "cabinet_input_window.h"
-#include "cabinet_extras.h"
+#include "cabinet/cabinet_extras.h"
 #include "dialogs.h"
-#include "field_rules.h"
-#include "part_checks.h"
-#include "project_files.h"
+#include "cabinet/field_rules.h"
+#include "cabinet/part_checks.h"
+#include "project/project_files.h"
 #include "shell.h"
-#include "tape.h"
+#include "units/tape.h"
 
 namespace bw {
 namespace {

@@ -17,12 +17,12 @@
 #include <algorithm>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
-#include "field_rules.h"
+#include "cabinet/field_rules.h"
 #include "files/file_error.h"
-#include "tape.h"
+#include "units/tape.h"
 #include "trapped.h"
 #include "widget_helpers.h"
 

@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
-#include "records.h"
-#include "tape.h"
+#include "project/records.h"
+#include "units/tape.h"
 #include "widget_helpers.h"
 
 namespace bw {

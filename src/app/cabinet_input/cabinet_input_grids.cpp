@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "widget_helpers.h"
 #include "cabinet_input_window.h"
 #include "trapped.h"

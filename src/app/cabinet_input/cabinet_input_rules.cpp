@@ -22,11 +22,11 @@
 #include <utility>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
-#include "field_rules.h"
-#include "tape.h"
+#include "cabinet/field_rules.h"
+#include "units/tape.h"
 #include "widget_helpers.h"
 #include "trapped.h"
 

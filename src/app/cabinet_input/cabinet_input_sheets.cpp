@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
-#include "project_loader.h"
+#include "project/project_loader.h"
 #include "sheets/parts.h"
 #include "window_opener.h"
 

@@ -14,12 +14,12 @@
 #include <algorithm>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "file_changed_prompt.h"
 #include "files/file_error.h"
-#include "project_files.h"
+#include "project/project_files.h"
 
 namespace bw {
 

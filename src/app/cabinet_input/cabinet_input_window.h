@@ -27,13 +27,13 @@
 #include <span>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "cut_list.h"
-#include "edit_history.h"
-#include "part_checks.h"
-#include "record_checks.h"
-#include "records.h"
-#include "step_files.h"
+#include "cabinet/cabinet_extras.h"
+#include "cabinet/cut_list.h"
+#include "project/edit_history.h"
+#include "cabinet/part_checks.h"
+#include "project/record_checks.h"
+#include "project/records.h"
+#include "project/step_files.h"
 #include "tape_field_row.h"
 
 class QAction;

@@ -21,9 +21,9 @@
 
 #include "app_context.h"
 #include "dialogs.h"
-#include "record_file.h"
+#include "project/record_file.h"
 #include "sheet_texts.h"
-#include "tape.h"
+#include "units/tape.h"
 #include "widget_helpers.h"
 
 namespace bw::sheets {

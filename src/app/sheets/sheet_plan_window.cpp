@@ -30,11 +30,11 @@
 #include <new>
 
 #include "app_context.h"
-#include "app_state.h"
+#include "project/app_state.h"
 #include "dialogs.h"
-#include "record_file.h"
-#include "reports.h"
-#include "safe_write.h"
+#include "project/record_file.h"
+#include "project/reports.h"
+#include "files/safe_write.h"
 #include "sheet_view.h"
 #include "labels_pdf.h"
 #include "shell.h"

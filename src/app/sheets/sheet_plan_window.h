@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "records.h"
+#include "cabinet/cabinet_extras.h"
+#include "project/records.h"
 #include "sheet_texts.h"
 #include "sheets/materials.h"
 #include "sheets/offcuts.h"

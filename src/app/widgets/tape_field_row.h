@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "records.h"
+#include "project/records.h"
 
 class QLabel;
 class QLineEdit;

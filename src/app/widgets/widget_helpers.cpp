@@ -6,8 +6,8 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "field_rules.h"
-#include "tape.h"
+#include "cabinet/field_rules.h"
+#include "units/tape.h"
 
 namespace bw {
 

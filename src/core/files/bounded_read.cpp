@@ -1,11 +1,11 @@
-#include "bounded_read.h"
+#include "files/bounded_read.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include "file_error.h"
-#include "paths.h"
+#include "files/file_error.h"
+#include "files/paths.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

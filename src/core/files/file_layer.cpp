@@ -1,4 +1,4 @@
-#include "file_layer.h"
+#include "files/file_layer.h"
 
 #include <cerrno>
 #include <cstdio>

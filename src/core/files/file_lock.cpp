@@ -1,11 +1,11 @@
-#include "file_lock.h"
+#include "files/file_lock.h"
 
 #include <cerrno>
 #include <thread>
 #include <utility>
 
-#include "file_error.h"
-#include "paths.h"
+#include "files/file_error.h"
+#include "files/paths.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "staged_file.h"
+#include "files/staged_file.h"
 
 #include <atomic>
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <system_error>
 #include <utility>
 
-#include "file_error.h"
-#include "file_layer.h"
-#include "paths.h"
+#include "files/file_error.h"
+#include "files/file_layer.h"
+#include "files/paths.h"
 
 #ifdef _WIN32
 #include <io.h>

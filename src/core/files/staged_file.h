@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_lock.h"
+#include "files/file_lock.h"
 
 namespace bw {
 

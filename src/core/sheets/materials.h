@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware.h"
+#include "cabinet/hardware.h"
 #include "sheets/parts.h"
 
 namespace bw::sheets {

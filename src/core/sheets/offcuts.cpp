@@ -8,8 +8,8 @@
 
 #include "files/bounded_read.h"
 #include "files/file_error.h"
-#include "paths.h"
-#include "safe_write.h"
+#include "files/paths.h"
+#include "files/safe_write.h"
 #include "sheets/materials.h"
 
 namespace bw::sheets {

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "cut_list.h"
-#include "reports.h"
+#include "cabinet/cut_list.h"
+#include "project/reports.h"
 
 namespace bw::sheets {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cabinet_extras.h"
-#include "records.h"
+#include "cabinet/cabinet_extras.h"
+#include "project/records.h"
 #include "sheets/banding.h"
 
 namespace bw::sheets {

@@ -6,7 +6,7 @@
 #include <map>
 #include <tuple>
 
-#include "sheets/checker.h"
+#include "sheets/engine/checker.h"
 
 namespace bw::sheets {
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware.h"
+#include "cabinet/hardware.h"
 #include "sheets/materials.h"
 #include "sheets/offcuts.h"
-#include "sheets/cut_order.h"
-#include "sheets/optimizer.h"
+#include "sheets/engine/cut_order.h"
+#include "sheets/engine/optimizer.h"
 #include "sheets/parts.h"
 
 namespace bw::sheets {

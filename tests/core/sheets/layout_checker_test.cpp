@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sheets/checker.h"
-#include "sheets/optimizer.h"
+#include "sheets/engine/checker.h"
+#include "sheets/engine/optimizer.h"
 
 namespace bw::sheets {
 namespace {

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "sheets/checker.h"
-#include "sheets/optimizer.h"
+#include "sheets/engine/checker.h"
+#include "sheets/engine/optimizer.h"
 
 namespace bw::sheets {
 

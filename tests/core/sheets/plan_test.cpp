@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "sheets/checker.h"
+#include "sheets/engine/checker.h"
 #include "sheets/plan.h"
 #include "sheets/plan_texts.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sheets/checker.h"
-#include "sheets/cut_order.h"
-#include "sheets/optimizer.h"
+#include "sheets/engine/checker.h"
+#include "sheets/engine/cut_order.h"
+#include "sheets/engine/optimizer.h"
 
 namespace bw::sheets {
 namespace {

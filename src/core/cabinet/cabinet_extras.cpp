@@ -1,0 +1,424 @@
+#include "cabinet/cabinet_extras.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "files/bounded_read.h"
+#include "files/file_error.h"
+#include "files/paths.h"
+#include "files/safe_write.h"
+#include "units/tape.h"
+
+namespace bw {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kVersion = 1;
+// Bounds no real cabinet comes near; they keep a hostile file from costing time or memory.
+constexpr std::size_t kMostFrontHeights = 100;
+constexpr int kMostFlaggedRow = 4096;
+constexpr int kDeepestNesting = 64;  // the file's own objects are three deep
+
+// Deeper than any settings file: refused before parsing, so that no nesting, however deep,
+// can exhaust the stack when a kept value is written back.
+bool NestedTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kDeepestNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+constexpr std::array<const char*, 3> kFlagGridKeys{"carcass", "doors", "faceFrame"};
+
+[[noreturn]] void Damaged(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
+
+std::string At(const std::string& parent, const std::string& key) {
+  return parent + "." + key;
+}
+
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+Length64 ReadLength(const json& value, const std::string& where, bool zeroAllowed) {
+  std::optional<Length64> length;
+  if (value.is_string()) {
+    length = ReadExtrasLength(value.get<std::string>());
+  } else if (value.is_number()) {
+    const double count = value.get<double>() * kPerInch64;
+    if (std::isfinite(count) && count == std::floor(count) && count >= 0 &&
+        count < kTapeLimit * kPerInch64)
+      length = static_cast<Length64>(count);
+  }
+  if (!length) Damaged(where, "not a length in whole 1/64 inch below 9000 inches");
+  if (*length == 0 && !zeroAllowed) Damaged(where, "must be more than 0");
+  return *length;
+}
+
+bool ReadBool(const json& value, const std::string& where) {
+  if (!value.is_boolean()) Damaged(where, "must be true or false");
+  return value.get<bool>();
+}
+
+const json& ObjectAt(const json& value, const std::string& where) {
+  if (!value.is_object()) Damaged(where, "not an object");
+  return value;
+}
+
+DrawerExtras ReadDrawers(const json& value, const std::string& where) {
+  ObjectAt(value, where);
+  DrawerExtras d;
+  for (const auto& [key, item] : value.items()) {
+    const std::string at = At(where, key);
+    if (key == "boxes") {
+      d.boxes = ReadBool(item, at);
+    } else if (key == "fronts") {
+      if (item.is_string() && item.get<std::string>() == "equal") {
+        d.equalFronts = true;
+      } else if (item.is_array()) {
+        if (item.size() > kMostFrontHeights)
+          Damaged(at, "more than " + std::to_string(kMostFrontHeights) + " heights");
+        d.equalFronts = false;
+        for (std::size_t i = 0; i < item.size(); ++i)
+          d.frontHeights.push_back(ReadLength(item[i], at + "[" + std::to_string(i) + "]", false));
+      } else {
+        Damaged(at, "must be \"equal\" or a list of heights");
+      }
+    } else if (key == "frontThickness") {
+      d.frontThickness = ReadLength(item, at, false);
+    } else if (key == "railWidth") {
+      if (!item.is_null()) d.railWidth = ReadLength(item, at, false);
+    } else if (key == "slideClearance") {
+      d.slideClearance = ReadLength(item, at, true);
+    } else if (key == "boxHeightLess") {
+      d.boxHeightLess = ReadLength(item, at, true);
+    } else if (key == "boxSideThickness") {
+      d.boxSideThickness = ReadLength(item, at, false);
+    } else if (key == "bottomThickness") {
+      d.bottomThickness = ReadLength(item, at, false);
+    } else if (key == "bottomGroove") {
+      d.bottomGroove = ReadLength(item, at, true);
+    } else {
+      d.otherKeys[key] = Dump(item);
+    }
+  }
+  return d;
+}
+
+TallExtras ReadTall(const json& value, const std::string& where) {
+  ObjectAt(value, where);
+  TallExtras t;
+  for (const auto& [key, item] : value.items()) {
+    if (key == "split")
+      t.split = ReadLength(item, At(where, key), false);
+    else
+      t.otherKeys[key] = Dump(item);
+  }
+  return t;
+}
+
+ExtraRowFlags ReadFlags(const json& value, const std::string& where, OtherKeys& unknown) {
+  ObjectAt(value, where);
+  ExtraRowFlags flags;
+  for (const auto& [key, item] : value.items()) {
+    const auto grid = std::find(kFlagGridKeys.begin(), kFlagGridKeys.end(), key);
+    if (grid == kFlagGridKeys.end()) {
+      unknown[key] = Dump(item);
+      continue;
+    }
+    const std::string at = At(where, key);
+    if (!item.is_array()) Damaged(at, "not a list of row numbers");
+    std::vector<int>& rows = flags[static_cast<std::size_t>(grid - kFlagGridKeys.begin())];
+    for (const json& row : item) {
+      if (!row.is_number_integer() || row.get<std::int64_t>() <= kRecordFlagRows ||
+          row.get<std::int64_t>() > kMostFlaggedRow)
+        Damaged(at, "row numbers from 17 to " + std::to_string(kMostFlaggedRow) + " only");
+      rows.push_back(static_cast<int>(row.get<std::int64_t>()));
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  }
+  return flags;
+}
+
+CabinetExtras ReadCabinet(const json& value, const std::string& where) {
+  ObjectAt(value, where);
+  CabinetExtras c;
+  for (const auto& [key, item] : value.items()) {
+    const std::string at = At(where, key);
+    if (key == "drawers") {
+      if (!item.is_null()) c.drawers = ReadDrawers(item, at);
+    } else if (key == "tall") {
+      if (!item.is_null()) c.tall = ReadTall(item, at);
+    } else if (key == "flags") {
+      c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
+    } else {
+      c.otherKeys[key] = Dump(item);
+    }
+  }
+  return c;
+}
+
+void PutOthers(json& object, const OtherKeys& others) {
+  for (const auto& [key, text] : others) {
+    if (!object.contains(key)) object[key] = json::parse(text);
+  }
+}
+
+json WriteCabinet(const CabinetExtras& c) {
+  json out = json::object();
+  if (c.drawers) {
+    const DrawerExtras& d = *c.drawers;
+    json drawers = json::object();
+    drawers["boxes"] = d.boxes;
+    if (d.equalFronts) {
+      drawers["fronts"] = "equal";
+    } else {
+      json heights = json::array();
+      for (const Length64 h : d.frontHeights) heights.push_back(LengthText(h));
+      drawers["fronts"] = heights;
+    }
+    drawers["frontThickness"] = LengthText(d.frontThickness);
+    if (d.railWidth) drawers["railWidth"] = LengthText(*d.railWidth);
+    drawers["slideClearance"] = LengthText(d.slideClearance);
+    drawers["boxHeightLess"] = LengthText(d.boxHeightLess);
+    drawers["boxSideThickness"] = LengthText(d.boxSideThickness);
+    drawers["bottomThickness"] = LengthText(d.bottomThickness);
+    drawers["bottomGroove"] = LengthText(d.bottomGroove);
+    PutOthers(drawers, d.otherKeys);
+    out["drawers"] = drawers;
+  }
+  if (c.tall) {
+    json tall = json::object();
+    tall["split"] = LengthText(c.tall->split);
+    PutOthers(tall, c.tall->otherKeys);
+    out["tall"] = tall;
+  }
+  json flags = json::object();
+  for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
+    if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];
+  }
+  PutOthers(flags, c.otherFlagKeys);
+  if (!flags.empty()) out["flags"] = flags;
+  PutOthers(out, c.otherKeys);
+  return out;
+}
+
+// The file's text; nothing when there is no file.
+FileContent ReadText(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(FsPath(path), ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) throw FileError(path, ec.message());
+  if (!std::filesystem::exists(status)) return std::nullopt;
+  return ReadWholeFile(path, kMaxExtrasFileBytes);
+}
+
+ProjectExtras Parse(const FileContent& text) {
+  return text ? ExtrasFromJson(*text) : ProjectExtras{};
+}
+
+}  // namespace
+
+std::string ExtrasFileName(std::string_view project) {
+  return std::string(project) + ".cabinets.json";
+}
+
+bool CabinetExtras::Empty() const {
+  return !drawers && !tall && otherKeys.empty() && otherFlagKeys.empty() &&
+         std::all_of(rowFlags.begin(), rowFlags.end(),
+                     [](const std::vector<int>& rows) { return rows.empty(); });
+}
+
+const CabinetExtras* ProjectExtras::Find(const std::string& cabinetName) const {
+  const auto found = cabinets.find(cabinetName);
+  return found == cabinets.end() ? nullptr : &found->second;
+}
+
+std::optional<Length64> ReadExtrasLength(std::string_view text) {
+  const std::optional<double> inches = ReadTapeText(text);
+  if (!inches || !std::isfinite(*inches) || *inches < 0 || *inches >= kTapeLimit)
+    return std::nullopt;
+  const double count = *inches * kPerInch64;
+  // Only a whole number of 64ths is a length; nothing typed is rounded.
+  if (std::fabs(count - std::round(count)) > 1e-9) return std::nullopt;
+  return static_cast<Length64>(std::llround(count));
+}
+
+HeightList ReadHeightList(std::string_view text) {
+  HeightList list;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find_first_of(",;", start), text.size());
+    std::string_view piece = text.substr(start, end - start);
+    while (!piece.empty() && piece.front() == ' ') piece.remove_prefix(1);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    if (piece.empty() && end == text.size()) break;  // nothing after the last comma
+    const std::optional<Length64> height = ReadExtrasLength(piece);
+    if (!height || *height == 0) {
+      list.refused = piece.empty() ? std::string("(nothing between two commas)") : std::string(piece);
+      return list;
+    }
+    list.heights.push_back(*height);
+    start = end + 1;
+  }
+  return list;
+}
+
+std::string HeightListText(const std::vector<Length64>& heights) {
+  std::string text;
+  for (const Length64 h : heights) {
+    if (!text.empty()) text += ", ";
+    text += LengthText(h);
+  }
+  return text;
+}
+
+std::string ExtrasToJson(const ProjectExtras& extras) {
+  json root = json::object();
+  root["version"] = kVersion;
+  json cabinets = json::object();
+  for (const auto& [name, cabinet] : extras.cabinets) {
+    if (!cabinet.Empty()) cabinets[name] = WriteCabinet(cabinet);
+  }
+  root["cabinets"] = cabinets;
+  PutOthers(root, extras.otherKeys);
+  return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+ProjectExtras ExtrasFromJson(std::string_view text) {
+  if (NestedTooDeep(text))
+    Damaged("the file", "nests more than " + std::to_string(kDeepestNesting) + " levels deep");
+  json root;
+  try {
+    root = json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {
+    // Not only the syntax: a number too large for any value is refused here too.
+    throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
+  }
+  if (!root.is_object()) Damaged("the file", "is not a JSON object");
+  ProjectExtras extras;
+  for (const auto& [key, item] : root.items()) {
+    if (key == "version") {
+      if (!item.is_number_integer() || item.get<std::int64_t>() < 1)
+        Damaged("version", "must be a whole number");
+      if (item.get<std::int64_t>() > kVersion)
+        Damaged("version", "is a newer format than this program reads");
+    } else if (key == "cabinets") {
+      ObjectAt(item, "cabinets");
+      for (const auto& [name, cabinet] : item.items())
+        extras.cabinets[name] = ReadCabinet(cabinet, "cabinets.\"" + name + "\"");
+    } else {
+      extras.otherKeys[key] = Dump(item);
+    }
+  }
+  return extras;
+}
+
+LoadedExtras LoadExtrasFile(const std::string& path) {
+  LoadedExtras loaded;
+  loaded.path = path;
+  try {
+    loaded.extras = Parse(ReadText(path));
+  } catch (const FileError& e) {
+    loaded.problem = "Cannot read " + path + ": " + e.reason();
+  } catch (const std::exception& e) {
+    loaded.problem = "The file " + path + " is damaged: " + e.what();
+  }
+  return loaded;
+}
+
+LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view project) {
+  return LoadExtrasFile(JoinPath(dataFolder, ExtrasFileName(project)));
+}
+
+ProjectExtras UpdateExtrasFile(const std::string& path,
+                               const std::function<void(ProjectExtras&)>& change,
+                               FileChangeLog* log) {
+  const FileContent text = ReadText(path);
+  ProjectExtras extras;
+  try {
+    extras = Parse(text);
+  } catch (const std::exception& e) {
+    throw ExtrasRefused("The file " + path + " is damaged (" + e.what() +
+                        "); it is left as it is.");
+  }
+  const ProjectExtras before = extras;
+  change(extras);
+  for (auto it = extras.cabinets.begin(); it != extras.cabinets.end();) {
+    it = it->second.Empty() ? extras.cabinets.erase(it) : std::next(it);
+  }
+  if (extras == before) return extras;
+  if (!text && extras.cabinets.empty() && extras.otherKeys.empty()) return extras;
+  const std::string written = ExtrasToJson(extras);
+  WriteFileAtomically(path, written, Durability::Synced);
+  if (log != nullptr) log->Note(path, text, written);
+  return extras;
+}
+
+ProjectExtras SetCabinetExtras(const std::string& path, const std::string& name,
+                               const CabinetExtras* before, const CabinetExtras& after,
+                               FileChangeLog* log) {
+  return UpdateExtrasFile(path, [&](ProjectExtras& extras) {
+    const CabinetExtras* now = extras.Find(name);
+    const bool same = (now == nullptr || now->Empty())
+                          ? (before == nullptr || before->Empty())
+                          : (before != nullptr && *now == *before);
+    if (!same) {
+      throw ExtrasRefused("The drawer and tall-unit settings of cabinet \"" + name + "\" in " +
+                          path + " were changed by another program since they were shown.");
+    }
+    if (after.Empty())
+      extras.cabinets.erase(name);
+    else
+      extras.cabinets[name] = after;
+  }, log);
+}
+
+ProjectExtras CopyCabinetExtras(const std::string& path, const std::string& from,
+                                const std::string& to, FileChangeLog* log) {
+  return UpdateExtrasFile(path, [&](ProjectExtras& extras) {
+    const CabinetExtras* source = extras.Find(from);
+    if (source == nullptr)
+      extras.cabinets.erase(to);
+    else
+      extras.cabinets[to] = CabinetExtras(*source);
+  }, log);
+}
+
+ProjectExtras RemoveCabinetExtras(const std::string& path, const std::string& name,
+                                  FileChangeLog* log) {
+  return UpdateExtrasFile(
+      path, [&](ProjectExtras& extras) { extras.cabinets.erase(name); }, log);
+}
+
+std::string SetAsideDamagedExtras(const std::string& path) {
+  for (int n = 1;; ++n) {
+    const std::string aside = path + ".damaged" + (n == 1 ? std::string() : std::to_string(n));
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(FsPath(aside), ec))) continue;
+    ReplaceFileAtomically(path, aside);
+    return aside;
+  }
+}
+
+}  // namespace bw

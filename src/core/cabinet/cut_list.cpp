@@ -1,0 +1,500 @@
+#include "cabinet/cut_list.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "units/tape.h"
+
+namespace bw {
+
+namespace {
+
+const GridRow kHeader{"Part", "#", "Width", "* Length", "Thick"};
+
+const char* const kCarcassParts[kCarcassRows] = {
+    "",
+    "C-Sides",
+    "C-Top",
+    "C-Bottom",
+    "C-Back",
+    "C-ToeKick",
+    "C-Shelves",
+    "C-FrontStretcher",
+    "C-TopFrame(L+R)",
+    "C-TopFrame(F+B)",
+    "C-Veneer Facing",
+    "C-Drawer Face",
+    "C_Corner Brace",
+    "",
+    "",
+};
+const char* const kFaceFrameParts[kFaceFrameRows] = {"", "F-Left Stile", "F-Right Stile",
+                                                     "F-Top Rail", "F-Bot Rail"};
+const char* const kDoorParts[kDoorRows] = {
+    "", "D-Door Assy", "D-Left Stile", "D-Right Stile", "D-Top Rail", "D-Bottom Rail", "D-Panel"};
+// The upper doors of a tall unit, in the order of the rows above.
+const char* const kUpperDoorParts[kDoorRows] = {"",
+                                                "D-Upper Door Assy",
+                                                "D-Upper L Stile",
+                                                "D-Upper R Stile",
+                                                "D-Upper Top Rail",
+                                                "D-Upper Bot Rail",
+                                                "D-Upper Panel"};
+
+// Lengths are worked out in double from the 32-bit fields, then held as a 32-bit float and
+// rounded to the nearest 64th (cut_rows.h).
+CutSize Len(double inches) {
+  return CutSize::Inches(inches);
+}
+
+CutSize NA() {
+  return CutSize::NotApplicable();
+}
+
+// A part the cabinet does not need: no quantity, nothing to cut.
+CutRow NotNeeded(std::string name) {
+  return {std::move(name), std::nullopt, NA(), NA(), NA()};
+}
+
+void Set(CutRow& row, std::int64_t qty, CutSize width, CutSize length, CutSize thick) {
+  row.quantity = qty;
+  row.width = width;
+  row.length = length;
+  row.thickness = thick;
+}
+
+// The data rows of a grid before a calculation fills them: every named row not needed, the
+// unnamed spare rows blank.
+CutRows StartRows(const char* const* parts, int rows) {
+  CutRows result;
+  for (int r = 1; r < rows; ++r) {
+    if (*parts[r] == '\0')
+      result.push_back({"", std::nullopt, CutSize::Blank(), CutSize::Blank(), CutSize::Blank()});
+    else
+      result.push_back(NotNeeded(parts[r]));
+  }
+  return result;
+}
+
+Grid MakeGrid(const char* const* parts, int rows) {
+  Grid grid(static_cast<std::size_t>(rows));
+  grid[0] = kHeader;
+  for (int r = 1; r < rows; ++r) grid[static_cast<std::size_t>(r)][0] = parts[r];
+  return grid;
+}
+
+std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// What the three calculations share: the door opening, and how the extras apply.
+struct Layout {
+  bool base = false;
+  bool wall = false;
+  bool framed = false;  // as the doors take it: FACEFRAME 1
+  bool tall = false;    // a base unit with the tall-unit setting
+  const DrawerExtras* fronts = nullptr;  // separate fronts: drawers and the drawer setting
+  Length64 split = 0;                    // tall: the doors' split from the floor
+  double openWidth = 0;
+  double openHeight = 0;  // the door opening, less the gaps of drawers in a frameless base
+  double drawerGaps = 0;  // those gaps
+  // Fronts, rails and the split take the door overlay and gap, or the project's where the
+  // cabinet has none (a cabinet with no doors, or one).
+  double overlay = 0;
+  double gap = 0;
+};
+
+Layout MakeLayout(const PRJ738& c, const DEF738& d, const CabinetExtras* extras) {
+  Layout l;
+  l.base = c.UNITTYPE == 1;
+  l.wall = c.UNITTYPE == 0;
+  l.framed = c.FACEFRAME == 1;
+  if (extras != nullptr && extras->tall && l.base) {
+    l.tall = true;
+    l.split = extras->tall->split;
+  }
+  if (extras != nullptr && extras->drawers && c.DWQTY > 0) l.fronts = &*extras->drawers;
+  if (l.framed) {
+    l.openWidth = double{c.OVWIDE} - c.FFLSTILE - c.FFRSTILE;
+    l.openHeight = double{c.OVHIGH} - c.FFTRAIL - c.FFBRAIL;
+    if (l.base) l.openHeight -= c.TOHIGH;
+  } else {
+    l.openWidth = double{c.OVWIDE} - 2 * double{c.PTSIDE};
+    l.openHeight = double{c.OVHIGH} - c.PTBOT;
+    if (l.base) l.openHeight = l.openHeight - c.TOHIGH - c.FSPACERH;
+    if (l.wall) l.openHeight -= c.PTTOP;
+    // A frameless front leaves one door gap above each drawer.
+    if (l.base && c.DOQTY > 0 && c.DWQTY > 0) {
+      l.drawerGaps = c.DWQTY * double{c.DOGAP};
+      l.openHeight -= l.drawerGaps;
+    }
+  }
+  l.overlay = c.DOOVL > 0 ? c.DOOVL : d.OVERLAY;
+  l.gap = c.DOGAP > 0 ? c.DOGAP : d.GAP;
+  return l;
+}
+
+// --- Carcass --------------------------------------------------------------------------------
+
+void CutCarcass(CabinetCut& cut, const PRJ738& c, const DEF738& defaults, const Layout& l) {
+  cut.carcass = StartRows(kCarcassParts, kCarcassRows);
+  auto row = [&cut](int r) -> CutRow& { return cut.carcass[static_cast<std::size_t>(r - 1)]; };
+
+  cut.dims = Len(c.OVWIDE).Text() + " Wide   x   " + Len(c.OVHIGH).Text() + " High   x   " +
+             Len(c.OVDEEP).Text() + " Deep";
+
+  const double wide = c.OVWIDE, deep = c.OVDEEP, high = c.OVHIGH;
+  const double side = c.PTSIDE, back = c.PTBACK;
+
+  Set(row(1), 2, Len(deep - c.FFTHICK), Len(high), Len(side));
+
+  // A tall unit is closed by a full top; no stretcher stands in front of it.
+  if (c.CABTOPFRAME == 0 || l.tall) {
+    const double stretcher = l.tall ? 0.0 : double{c.FSPACERT};
+    Set(row(2), 1, Len(deep - c.FFTHICK - stretcher - back - c.RCBACK),
+        Len(wide - c.RCLEFT - c.RCRIGHT - 2 * side), Len(c.PTTOP));
+  }
+
+  Set(row(3), 1, Len(deep - c.FFTHICK - back - c.RCBACK),
+      Len(wide - c.RCLEFT - c.RCRIGHT - 2 * side), Len(c.PTBOT));
+  Set(row(4), 1, Len(wide - 2 * side - c.RCLEFT - c.RCRIGHT), Len(high), Len(back));
+
+  if (l.base) Set(row(5), 1, Len(c.TOHIGH), Len(wide), row(4).thickness);
+
+  if (c.SHQTY != 0) {
+    // Shelves sit on rests between the sides and must slide in and out easily.
+    Set(row(6), c.SHQTY, Len(row(3).width.ToInches() - 0.0625),
+        Len(row(3).length.ToInches() - 0.125), row(3).thickness);
+  }
+
+  if (c.FACEFRAME == 0 && l.base) {
+    // One above the doors and one under each drawer; a tall unit's top needs none above.
+    const std::int64_t stretchers = l.tall ? c.DWQTY : c.DWQTY + 1;
+    if (!l.tall || stretchers > 0)
+      Set(row(7), stretchers, Len(c.FSPACERH), row(3).length, Len(c.FSPACERT));
+  }
+
+  if (c.CABTOPFRAME == 1 && !l.tall) {
+    // The side pieces stop short of a front stretcher by a fixed 3/4.
+    const CutSize sideLength = row(7).length.kind() == CutSize::Kind::NotApplicable
+                                   ? row(3).width
+                                   : Len(row(3).width.ToInches() - 0.75);
+    Set(row(8), 2, Len(c.TFRAMEW), sideLength, Len(c.PTBOT));
+    Set(row(9), 2, Len(c.TFRAMEW), Len(row(3).length.ToInches() - 2 * double{c.TFRAMEW}),
+        Len(c.PTBOT));
+  }
+
+  if (defaults.FACING) {
+    // A tall unit's fixed shelf shows its edge like a shelf.
+    const int shelves = c.SHQTY + (l.tall ? 1 : 0);
+    double length = 2 * high + 2 * wide - 2 * side;
+    if (shelves > 0) length = shelves * wide + length - 2 * side;
+    length = (shelves + 4) * 0.5 + length;  // half an inch of allowance per edge
+    float width = c.PTSIDE;
+    if (width < c.PTBOT) width = c.PTBOT;
+    if (width < c.PTTOP) width = c.PTTOP;
+    Set(row(10), 1, Len(width), Len(length), NA());
+  }
+
+  if (c.DWQTY > 0) {
+    row(11).part = "C-Drawer Face (" + std::to_string(c.DWQTY) + ")";
+    // With separate fronts the one-piece face is not cut as well.
+    if (l.fronts == nullptr)
+      Set(row(11), 1, Len(c.DWALLHIGH), Len(wide - 2 * side + 2 * double{c.DOOVL}), NA());
+  } else {
+    row(11).part = "C-Drawer Area";
+  }
+
+  if (c.CABTOPFRAME == 2 && !l.tall) Set(row(12), 4, Len(2), Len(2), Len(c.PTTOP));
+
+  if (l.tall) cut.carcass.push_back({"C-Fixed Shelf", 1, row(3).width, row(3).length, row(3).thickness});
+}
+
+// The height of each front, top to bottom: together with the gaps between them they fill the
+// drawer area. Equal fronts are rounded down to 1/64 and the bottom one takes the rest; typed
+// heights are used for the fronts they name, and the fronts left share the rest the same way.
+std::vector<Length64> FrontHeights(Length64 area, Length64 gap, std::int64_t drawers,
+                                   const DrawerExtras& x) {
+  const Length64 fill = area - (drawers - 1) * gap;
+  const std::int64_t listed =
+      x.equalFronts ? 0
+                    : std::min<std::int64_t>(static_cast<std::int64_t>(x.frontHeights.size()),
+                                             drawers - 1);
+  std::vector<Length64> heights(x.frontHeights.begin(), x.frontHeights.begin() + listed);
+  Length64 rest = fill;
+  for (const Length64 h : heights) rest -= h;
+  const std::int64_t sharing = drawers - listed;
+  const Length64 each = FloorDivide(rest, sharing);
+  heights.insert(heights.end(), static_cast<std::size_t>(sharing - 1), each);
+  heights.push_back(rest - (sharing - 1) * each);
+  return heights;
+}
+
+void AddDrawerParts(CabinetCut& cut, const PRJ738& c, const Layout& l,
+                    std::optional<Length64> slide) {
+  const DrawerExtras& x = *l.fronts;
+  const std::int64_t drawers = c.DWQTY;
+  const std::vector<Length64> heights =
+      FrontHeights(Len(c.DWALLHIGH).value(), Len(l.gap).value(), drawers, x);
+  // Fronts of one height are one row, in the order they first come from the top.
+  std::vector<std::pair<Length64, std::int64_t>> groups;
+  for (const Length64 h : heights) {
+    const auto same = std::find_if(groups.begin(), groups.end(),
+                                   [h](const auto& group) { return group.first == h; });
+    if (same == groups.end())
+      groups.emplace_back(h, 1);
+    else
+      ++same->second;
+  }
+  // As wide as the doors cover: the opening and the overlay on both sides.
+  const CutSize frontLength = Len(l.openWidth + 2 * l.overlay);
+  for (const auto& [height, count] : groups)
+    cut.carcass.push_back({"DR-Front", count, CutSize::Exact(height), frontLength,
+                           CutSize::Exact(x.frontThickness)});
+  if (!x.boxes) return;
+
+  const Length64 boxWidth = Len(l.openWidth).value() - 2 * x.slideClearance;
+  const Length64 depth = slide.value_or(0);  // 0 when no slide fits: flagged as impossible
+  const Length64 side = x.boxSideThickness;
+  for (const auto& [height, count] : groups) {
+    const CutSize boxHeight = CutSize::Exact(height - x.boxHeightLess);
+    cut.carcass.push_back({"DR-Box Sides", 2 * count, boxHeight, CutSize::Exact(depth),
+                           CutSize::Exact(side)});
+    cut.carcass.push_back({"DR-Box Front/Back", 2 * count, boxHeight,
+                           CutSize::Exact(boxWidth - 2 * side), CutSize::Exact(side)});
+  }
+  // The bottom sits in a groove in all four parts.
+  cut.carcass.push_back({"DR-Box Bottom", drawers,
+                         CutSize::Exact(boxWidth - 2 * side + 2 * x.bottomGroove),
+                         CutSize::Exact(depth - 2 * side + 2 * x.bottomGroove),
+                         CutSize::Exact(x.bottomThickness)});
+}
+
+// --- Face frame -----------------------------------------------------------------------------
+
+void CutFaceFrame(CabinetCut& cut, const PRJ738& c, const Layout& l) {
+  cut.faceFrame = StartRows(kFaceFrameParts, kFaceFrameRows);
+  if (c.FACEFRAME == 0) return;
+  CutRows& g = cut.faceFrame;
+
+  // Stiles stand on the toe kick; rails fit between the stiles. The recesses narrow the box
+  // behind the frame, not the frame itself.
+  const double stileLength = double{c.OVHIGH} - c.TOHIGH;
+  const double railLength = double{c.OVWIDE} - c.FFLSTILE - c.FFRSTILE;
+  Set(g[0], 1, Len(c.FFLSTILE), Len(stileLength), Len(c.FFTHICK));
+  Set(g[1], 1, Len(c.FFRSTILE), Len(stileLength), g[0].thickness);
+  Set(g[2], 1, Len(c.FFTRAIL), Len(railLength), g[0].thickness);
+  Set(g[3], 1, Len(c.FFBRAIL), Len(railLength), g[0].thickness);
+  const CutSize thickness = g[0].thickness;
+
+  // Rails between the drawers and below the last, as wide as a front overlaps them twice and a
+  // gap, so the gap between the fronts stays the door gap.
+  const CutSize splitWidth = Len(2 * l.overlay + l.gap);
+  if (l.fronts != nullptr) {
+    const std::int64_t rails = (c.DWQTY - 1) + (c.DOQTY > 0 ? 1 : 0);
+    const CutSize width =
+        l.fronts->railWidth ? CutSize::Exact(*l.fronts->railWidth) : splitWidth;
+    if (rails > 0) g.push_back({"F-Drawer Rail", rails, width, Len(railLength), thickness});
+  }
+  if (l.tall) g.push_back({"F-Mid Rail", 1, splitWidth, Len(railLength), thickness});
+}
+
+// --- Doors ----------------------------------------------------------------------------------
+
+// The pieces of built frame-and-panel doors, from their assembly row: one of each per door.
+std::vector<CutRow> BuiltDoorPieces(const CutRow& door, const PRJ738& c,
+                                    const char* const* names) {
+  const double groove2 = 2 * double{c.DIYGROOVE};
+  CutRow left{names[2], c.DOQTY, Len(c.DIYLEFT), door.length, door.thickness};
+  CutRow right{names[3], left.quantity, Len(c.DIYRIGHT), door.length, door.thickness};
+  CutRow top{names[4], left.quantity, Len(c.DIYTOP),
+             Len(door.width.ToInches() - c.DIYLEFT - c.DIYRIGHT + groove2), door.thickness};
+  CutRow bottom{names[5], left.quantity, Len(c.DIYBOT), top.length, door.thickness};
+  CutRow panel{names[6], door.quantity, Len(top.length.ToInches() - 0.125),
+               Len(door.length.ToInches() - top.width.ToInches() - bottom.width.ToInches() +
+                   groove2 - 0.125),
+               Len(c.DIYPANEL)};
+  return {left, right, top, bottom, panel};
+}
+
+void CutDoors(CabinetCut& cut, const PRJ738& c, const Layout& l) {
+  cut.doors = StartRows(kDoorParts, kDoorRows);
+  CutRows& g = cut.doors;
+  const std::int16_t doors = c.DOQTY;
+  if (doors <= 0) return;
+
+  const double overlay2 = double{c.DOOVL} * 2;
+  double width = 0;
+  if (doors == 1) {
+    width = overlay2 + l.openWidth;
+  } else if (doors == 2) {
+    width = (overlay2 + l.openWidth - c.DOGAP) * 0.5;
+  } else {
+    // More doors share the opening equally, with a door gap between each two.
+    width = (overlay2 + l.openWidth - (doors - 1) * double{c.DOGAP}) / doors;
+  }
+
+  // The drawer area comes off the doors once. With separate fronts the doors start one gap
+  // below the last front.
+  double drawerSpace = 0;
+  if (c.DWQTY != 0) drawerSpace = c.DWALLHIGH;
+  double lowerLength = 0;
+  double upperLength = 0;
+  if (l.tall) {
+    // The doors meet at the split with a gap between them; lower and upper overlay the box
+    // (or the frame) at the bottom and the top.
+    const double bottomEdge = double{c.TOHIGH} + (l.framed ? c.FFBRAIL : c.PTBOT);
+    const double topEdge = double{c.OVHIGH} - (l.framed ? c.FFTRAIL : c.PTTOP);
+    const double split = static_cast<double>(l.split) / kPerInch64;
+    lowerLength = (split - l.gap / 2) - (bottomEdge - c.DOOVL) - l.drawerGaps;
+    upperLength = (topEdge + c.DOOVL) - (split + l.gap / 2);
+  } else {
+    lowerLength = overlay2 + l.openHeight;
+  }
+  if (l.fronts != nullptr)
+    lowerLength = lowerLength + l.drawerGaps - drawerSpace - l.gap;
+  else
+    lowerLength -= drawerSpace;
+
+  Set(g[0], doors, Len(width), Len(lowerLength), NA());
+  const bool build = c.DOBUY == 1;
+  if (build) {
+    g[0].thickness = Len(c.DIYTHICK);
+    const std::vector<CutRow> pieces = BuiltDoorPieces(g[0], c, kDoorParts);
+    std::copy(pieces.begin(), pieces.end(), g.begin() + 1);
+  }
+  if (!l.tall) return;
+  const CutRow upper{kUpperDoorParts[1], doors, g[0].width, Len(upperLength), g[0].thickness};
+  g.push_back(upper);
+  if (build) {
+    const std::vector<CutRow> pieces = BuiltDoorPieces(upper, c, kUpperDoorParts);
+    g.insert(g.end(), pieces.begin(), pieces.end());
+  }
+}
+
+// --- Hardware -------------------------------------------------------------------------------
+
+HardwareCounts CountHardware(const CabinetCut& cut, const PRJ738& c,
+                             std::optional<Length64> slide) {
+  HardwareCounts hardware;
+  for (const CutRow& row : cut.doors) {
+    if (row.part != kDoorParts[1] && row.part != kUpperDoorParts[1]) continue;
+    if (!row.quantity || !row.length.IsLength() || row.length.value() <= 0) continue;
+    AddHardware(hardware, HardwareKind::Hinge, *row.quantity * HingesPerDoor(row.length.value()));
+    AddHardware(hardware, HardwareKind::Pull, *row.quantity);
+  }
+  if (c.DWQTY > 0) {
+    if (slide) AddHardware(hardware, HardwareKind::SlidePair, c.DWQTY, *slide);
+    AddHardware(hardware, HardwareKind::Pull, c.DWQTY);
+  }
+  if (c.SHQTY > 0) AddHardware(hardware, HardwareKind::ShelfPin, 4 * std::int64_t{c.SHQTY});
+  return hardware;
+}
+
+std::optional<Length64> DrawerSlide(const PRJ738& c) {
+  // The inside depth: the cabinet less the back, its recess and a face frame.
+  const CutSize inside = Len(double{c.OVDEEP} - c.PTBACK - c.RCBACK - c.FFTHICK);
+  if (!inside.IsLength()) return std::nullopt;
+  return SlideLengthFor(inside.value());
+}
+
+Grid FormatRows(const CutRows& rows) {
+  Grid grid;
+  grid.reserve(rows.size() + 1);
+  grid.push_back(kHeader);
+  for (const CutRow& row : rows) {
+    grid.push_back({row.part, row.quantity ? std::to_string(*row.quantity) : std::string(),
+                    row.width.Text(), row.length.Text(), row.thickness.Text()});
+  }
+  return grid;
+}
+
+}  // namespace
+
+const CutRows& RowsOfGrid(const CabinetCut& cut, int gridNumber) {
+  return gridNumber == CAR ? cut.carcass : gridNumber == DOR ? cut.doors : cut.faceFrame;
+}
+
+CutList BuildGrids() {
+  CutList list;
+  list.carcass = MakeGrid(kCarcassParts, kCarcassRows);
+  list.faceFrame = MakeGrid(kFaceFrameParts, kFaceFrameRows);
+  list.doors = MakeGrid(kDoorParts, kDoorRows);
+  return list;
+}
+
+void CompleteDoorDefaults(PRJ738& cabinet, const DEF738& defaults) {
+  if (cabinet.DOQTY > 0 && cabinet.DOOVL == 0) cabinet.DOOVL = defaults.OVERLAY;
+  if (cabinet.DOQTY > 1 && cabinet.DOGAP == 0) cabinet.DOGAP = defaults.GAP;
+}
+
+CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const CabinetExtras* extras) {
+  const Layout layout = MakeLayout(cabinet, defaults, extras);
+  const std::optional<Length64> slide = DrawerSlide(cabinet);
+  CabinetCut cut;
+  CutCarcass(cut, cabinet, defaults, layout);
+  if (layout.fronts != nullptr) AddDrawerParts(cut, cabinet, layout, slide);
+  CutFaceFrame(cut, cabinet, layout);
+  CutDoors(cut, cabinet, layout);
+  cut.hardware = CountHardware(cut, cabinet, slide);
+  return cut;
+}
+
+CutList FormatCutList(const CabinetCut& cut) {
+  CutList list;
+  list.carcass = FormatRows(cut.carcass);
+  list.faceFrame = FormatRows(cut.faceFrame);
+  list.doors = FormatRows(cut.doors);
+  list.dims = cut.dims;
+  return list;
+}
+
+CutList DoCutList(const PRJ738& cabinet, const DEF738& defaults, const CabinetExtras* extras) {
+  return FormatCutList(ComputeCut(cabinet, defaults, extras));
+}
+
+std::vector<std::string> UnusedExtras(const PRJ738& cabinet, const CabinetExtras& extras) {
+  std::vector<std::string> notes;
+  if (extras.tall && cabinet.UNITTYPE != 1)
+    notes.push_back("The tall-unit setting is not used: the cabinet is not a base unit.");
+  if (extras.drawers && cabinet.DWQTY <= 0)
+    notes.push_back("The drawer settings are not used: the cabinet has no drawers.");
+  if (extras.drawers && cabinet.DWQTY > 0 && !extras.drawers->equalFronts) {
+    const std::size_t typed = extras.drawers->frontHeights.size();
+    const std::size_t usable = static_cast<std::size_t>(cabinet.DWQTY - 1);
+    if (typed > usable) {
+      notes.push_back(std::to_string(typed) + " front heights are set for " +
+                      std::to_string(cabinet.DWQTY) + (cabinet.DWQTY == 1 ? " drawer" : " drawers") +
+                      ": only the first " + std::to_string(usable) +
+                      " are used; the last front takes the rest.");
+    }
+  }
+  return notes;
+}
+
+std::int16_t FlagBit(int row) {
+  if (row < 1 || row > 16) return 0;
+  // Row 16 is the sign bit of the stored 16-bit mask.
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(1u << (row - 1)));
+}
+
+std::int16_t FlagsToBits(const RowFlags& flags, int gridRowCount) {
+  std::uint16_t bits = 0;
+  for (int r = 1; r < gridRowCount && r <= 16; ++r) {
+    if (flags[static_cast<std::size_t>(r)]) bits |= static_cast<std::uint16_t>(FlagBit(r));
+  }
+  return static_cast<std::int16_t>(bits);
+}
+
+RowFlags BitsToFlags(std::int16_t bits, int gridRowCount) {
+  RowFlags flags{};
+  for (int r = 1; r < gridRowCount && r <= 16; ++r) {
+    flags[static_cast<std::size_t>(r)] = (bits & FlagBit(r)) != 0;
+  }
+  return flags;
+}
+
+}  // namespace bw

@@ -1,0 +1,78 @@
+// A cabinet's cut list. It is computed as typed rows (cut_rows.h) from the cabinet record, the
+// project defaults and the cabinet's extras; the three grids of cell texts (carcass, face frame,
+// doors) are formatted from those rows. Cells follow the grid conventions: quantity in decimal
+// digits or empty, dimensions as tape text, "N/A", or empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cabinet/cabinet_extras.h"
+#include "cabinet/cut_rows.h"
+#include "cabinet/hardware.h"
+#include "project/records.h"
+
+namespace bw {
+
+// Grid numbers, as used for the row flags (doors before face frame).
+inline constexpr std::int16_t CAR = 1;
+inline constexpr std::int16_t DOR = 2;
+inline constexpr std::int16_t FFR = 3;
+
+// Rows of a cabinet without extras, header included. Extras add rows below these.
+inline constexpr int kCarcassRows = 15;
+inline constexpr int kFaceFrameRows = 5;
+inline constexpr int kDoorRows = 7;
+inline constexpr int kGridColumns = 5;
+
+using GridRow = std::array<std::string, kGridColumns>;
+using Grid = std::vector<GridRow>;  // row 0 is the header
+
+struct CutList {
+  Grid carcass;
+  Grid faceFrame;
+  Grid doors;
+  std::string dims;  // the outside-dimensions text shown above the pages
+};
+
+// One cabinet's cut list as values.
+struct CabinetCut {
+  CutRows carcass;
+  CutRows faceFrame;
+  CutRows doors;
+  std::string dims;
+  HardwareCounts hardware;  // what to buy for this cabinet besides the wood
+};
+// The rows of grid CAR, DOR or FFR.
+const CutRows& RowsOfGrid(const CabinetCut& cut, int gridNumber);
+
+// Empty grids with headers and part names only.
+CutList BuildGrids();
+
+// The door overlay and gap a shown cabinet takes from the project defaults when its own are 0.
+void CompleteDoorDefaults(PRJ738& cabinet, const DEF738& defaults);
+
+// The cut list of a cabinet whose door defaults are already completed. Without extras (or with
+// an empty entry) the rows are those of the record alone.
+CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults,
+                      const CabinetExtras* extras = nullptr);
+// The grids' cell texts.
+CutList FormatCutList(const CabinetCut& cut);
+// Both in one step.
+CutList DoCutList(const PRJ738& cabinet, const DEF738& defaults,
+                  const CabinetExtras* extras = nullptr);
+
+// Settings of the extras that do not apply to the cabinet as it is, each in a sentence ("The
+// tall-unit setting is not used: the cabinet is a wall unit.").
+std::vector<std::string> UnusedExtras(const PRJ738& cabinet, const CabinetExtras& extras);
+
+// Row flags of one grid: flags[r] for data row r = 1..16 (index 0 unused).
+using RowFlags = std::array<bool, 17>;
+// FLAGBITS[r] = 2^(r-1) as a signed 16-bit value (row 16 reads as -32768); index 0 unused.
+std::int16_t FlagBit(int row);
+std::int16_t FlagsToBits(const RowFlags& flags, int gridRowCount);
+RowFlags BitsToFlags(std::int16_t bits, int gridRowCount);
+
+}  // namespace bw

@@ -1,0 +1,26 @@
+// Three-stage layouts by beam search: each sheet is cut into strips, each strip into pieces,
+// each piece into parts side by side (a part shorter than its piece is trimmed). The search
+// places one part at a time, keeping at every step the partial layouts that have wasted the
+// least of the stock they have used, with wider beams while the work allows.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sheets/engine/layout_tree.h"
+
+namespace bw::sheets::engine {
+
+struct BeamResult {
+  std::vector<std::vector<Placement>> sheets;  // placements per sheet, all on `stock`
+  int stock = 0;
+};
+
+// Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's
+// length (ripFirst) or across it, widening the beam until `work` (children examined) is spent
+// or no layout can use fewer sheets; `spent` counts the work done. Empty when nothing better
+// than `toBeat` sheets was found.
+BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
+                      std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent);
+
+}  // namespace bw::sheets::engine
