@@ -162,6 +162,8 @@ class ExtrasReader {
         if (!item.is_null()) c.drawers = ReadDrawers(item, at);
       } else if (key == "tall") {
         if (!item.is_null()) c.tall = ReadTall(item, at);
+      } else if (key == "hangHeight") {
+        if (!item.is_null()) c.hangHeight = ReadLength(item, at, true);
       } else if (key == "flags") {
         c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
       } else {
@@ -209,6 +211,7 @@ json WriteCabinet(const CabinetExtras& c) {
     PutOthers(tall, c.tall->otherKeys);
     out["tall"] = tall;
   }
+  if (c.hangHeight) out["hangHeight"] = LengthText(*c.hangHeight);
   json flags = json::object();
   for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
     if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];
@@ -233,7 +236,7 @@ std::string ExtrasFileName(std::string_view project) {
 }
 
 bool CabinetExtras::Empty() const {
-  return !drawers && !tall && otherKeys.empty() && otherFlagKeys.empty() &&
+  return !drawers && !tall && !hangHeight && otherKeys.empty() && otherFlagKeys.empty() &&
          std::all_of(rowFlags.begin(), rowFlags.end(),
                      [](const std::vector<int>& rows) { return rows.empty(); });
 }

@@ -54,6 +54,9 @@ struct TallExtras {
   bool operator==(const TallExtras&) const = default;
 };
 
+// Where a wall unit hangs unless its entry says otherwise: its bottom 54 above the floor.
+inline constexpr Length64 kWallUnitHeight = 54 * kPerInch64;
+
 // The grids' rows above 16 a record cannot flag: [0] carcass, [1] doors, [2] face frame (the
 // order of the record's NOTEFLAGS), each sorted.
 inline constexpr int kRecordFlagRows = 16;
@@ -62,6 +65,8 @@ using ExtraRowFlags = std::array<std::vector<int>, 3>;
 struct CabinetExtras {
   std::optional<DrawerExtras> drawers;
   std::optional<TallExtras> tall;
+  // A wall unit's bottom above the floor, as the wall's drawing hangs it; none: kWallUnitHeight.
+  std::optional<Length64> hangHeight;
   ExtraRowFlags rowFlags;
   OtherKeys otherFlagKeys;  // grids of "flags" this program does not know
   OtherKeys otherKeys;

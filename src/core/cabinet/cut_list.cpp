@@ -443,6 +443,14 @@ CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const Cabin
   return cut;
 }
 
+std::vector<Length64> DrawerFrontHeights(const PRJ738& cabinet, const DEF738& defaults,
+                                         const CabinetExtras* extras) {
+  const Layout layout = MakeLayout(cabinet, defaults, extras);
+  if (layout.fronts == nullptr) return {};
+  return FrontHeights(Len(cabinet.DWALLHIGH).value(), Len(layout.gap).value(), cabinet.DWQTY,
+                      *layout.fronts);
+}
+
 CutList FormatCutList(const CabinetCut& cut) {
   CutList list;
   list.carcass = FormatRows(cut.carcass);

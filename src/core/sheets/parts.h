@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
+#include "cabinet/cut_list.h"
 #include "project/records.h"
 #include "sheets/banding.h"
 
@@ -39,6 +40,7 @@ struct SheetPart {
   std::string name;            // part name as the grid shows it, trimmed ("C-Drawer Face (2)")
   std::string ruleName;        // the name rules use: without a trailing count ("C-Drawer Face")
   PartGrid grid = PartGrid::Carcass;
+  int row = 0;                 // its data row in that grid, from 1
   int quantity = 0;
   Length64 width = 0;
   Length64 length = 0;             // along the grain
@@ -55,6 +57,11 @@ struct SheetPart {
 // tall-unit settings.
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
                                       const DEF738& defaults, const ProjectExtras& extras = {});
+
+// The parts of one cabinet's cut list, as DerivePartList lists them, with the copies numbered
+// as those of cabinet `cabinetNumber` (its place in the project list, from 1).
+std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, std::int32_t record, const CabinetCut& cut,
+                                    const DEF738& defaults, int cabinetNumber);
 
 // The names the materials rules can name: the rule names of the parts cut from sheet goods or
 // boards, each once, in the order first met.
