@@ -776,6 +776,26 @@ View DrawWall(const std::vector<PRJ738>& cabinets, const DEF738& defaults, const
   return wall;
 }
 
+ProjectDrawings DrawProject(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                            const ProjectExtras& extras) {
+  ProjectDrawings drawings;
+  drawings.wall = DrawWall(cabinets, defaults, extras);
+  const std::vector<std::int32_t> order = SelectorOrder(cabinets);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    PRJ738 cabinet = cabinets.at(static_cast<std::size_t>(order[i]));
+    CompleteDoorDefaults(cabinet, defaults);
+    const CabinetExtras* entry = extras.Find(cabinet.CABINET);
+    CabinetPage page;
+    page.number = static_cast<int>(i) + 1;
+    page.drawing = DrawCabinet(cabinet, defaults, entry, page.number);
+    const CabinetCut cut = ComputeCut(cabinet, defaults, entry);
+    page.sizes = cut.dims;
+    page.parts = sheets::CabinetParts(cabinet, order[i], cut, defaults, page.number);
+    drawings.cabinets.push_back(std::move(page));
+  }
+  return drawings;
+}
+
 std::vector<std::string> DimensionLines(const View& view) {
   std::vector<std::string> lines;
   for (const Dimension& d : view.dimensions) lines.push_back(view.title + ": " + d.what + " " + d.text);

@@ -19,6 +19,7 @@
 #include "cabinet/cut_list.h"
 #include "cabinet/cut_rows.h"
 #include "project/records.h"
+#include "sheets/parts.h"
 
 namespace bw::drawing {
 
@@ -123,6 +124,21 @@ CabinetDrawing DrawCabinet(const PRJ738& cabinet, const DEF738& defaults, const 
 // unless set), above the floor units, moved right past a tall unit they would cover.
 View DrawWall(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
               const ProjectExtras& extras);
+
+// Everything the drawing pages show: the wall, then each cabinet in the project list's order
+// with its outside sizes and its parts (numbered as the sheet plan numbers them).
+struct CabinetPage {
+  CabinetDrawing drawing;
+  int number = 0;     // its place in the project list, from 1
+  std::string sizes;  // "24 Wide   x   34 1/2 High   x   24 Deep"
+  std::vector<sheets::SheetPart> parts;
+};
+struct ProjectDrawings {
+  View wall;
+  std::vector<CabinetPage> cabinets;
+};
+ProjectDrawings DrawProject(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                            const ProjectExtras& extras);
 
 // The dimensions of a view as text, one line each ("Front: overall width 24"), for a screen
 // reader and the tests.
