@@ -176,6 +176,7 @@ void Tfm_Input::BuildPages() {
   tDoors = MakePage("tDoors", "4 Doors", kDoorsPage);
   tCutList = MakePage("tCutList", "5 Cut List", kCutListPage);
   tExtras = MakePage("tExtras", "6 Drawers && More", kExtrasPage);
+  tDrawing = MakePage("tDrawing", "7 Drawing", kDrawingPage);
   connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
             if (revertingPage_) return;
             if (editError_ && index != shownPage_) {
@@ -195,6 +196,7 @@ void Tfm_Input::BuildPages() {
   BuildPageDoors();
   BuildPageCutList();
   BuildPageExtras();
+  BuildPageDrawing();
   // Every tab caption shows in full and every page fits without squeezing its groups.
   QSize pages = CabDesign->tabBar()->sizeHint();
   int pageHeight = 0;
@@ -216,6 +218,8 @@ void Tfm_Input::BuildMenu() {
   SheetPlan1->setObjectName("SheetPlan1");
   Materials1 = file->addAction("&Materials...", this, &Tfm_Input::MaterialsClick);
   Materials1->setObjectName("Materials1");
+  ExportDrawing1 = file->addAction("Export &Drawing...", this, Trapped(this, &Tfm_Input::ExportDrawingClick));
+  ExportDrawing1->setObjectName("ExportDrawing1");
   file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");

@@ -266,6 +266,7 @@ void Tfm_Input::DoCutList() {
     pCabTop->ShowDimensions(QString());
     extrasPage_->ShowHardware(QString());
     pCabTop->ShowWarning("No cut list: the stored record is damaged");
+    drawingPage_->ShowNothing("No drawing: the stored record is damaged");
     return;
   }
   const CabinetCut cut = ComputeCut(st_.PRJDATA, st_.DEFDATA, &extrasPage_->Stored());
@@ -279,6 +280,7 @@ void Tfm_Input::DoCutList() {
   if (warning.isEmpty() && !extrasPage_->Usable())
     warning = "Drawer and tall-unit settings unavailable: see page 6";
   pCabTop->ShowWarning(warning);
+  RedrawDrawing();
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
@@ -318,6 +320,7 @@ void Tfm_Input::ChangePending() {
   if (exitingField_ == nullptr) fieldUndo_.OtherEditMade();
   pending_ = true;
   pChanges->MarkPending(true);
+  RedrawSoon();
 }
 
 // --- Tabs and notes -------------------------------------------------------------------------
@@ -332,6 +335,7 @@ void Tfm_Input::CabDesignChange(int index) {
     return;
   }
   if (index == kExtrasPage) FollowExtras();
+  if (index == kDrawingPage) RedrawDrawing();
   NotesOff();
   MemoCt->SetValue(QString());
   if (index == kDoorsPage) FollowDoorSource();
