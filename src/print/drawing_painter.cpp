@@ -475,8 +475,7 @@ QSizeF ViewSize(const QPaintDevice* device, const View& view, const DrawingStyle
   const qreal width = std::max(drawingWidth + bands.Left() + bands.Right(),
                                style.title ? QFontMetricsF(fonts.title, device).horizontalAdvance(Q(view.title)) + 4 : 0);
   bands = MakeBands(device, view, style, fonts, width, nullptr);
-  return QSizeF(std::ceil(width + 1),
-                std::ceil(drawingHeight + bands.title + bands.Above() + bands.Below() + bands.captions + bands.problems + 1));
+  return QSizeF(width, drawingHeight + bands.title + bands.Above() + bands.Below() + bands.captions + bands.problems);
 }
 
 QByteArray ViewSvg(const View& view, qreal pixelsPerInch) {
@@ -489,14 +488,16 @@ QByteArray ViewSvg(const View& view, qreal pixelsPerInch) {
   QSvgGenerator svg;
   svg.setOutputDevice(&buffer);
   svg.setResolution(96);
+  // Drawn in the exact size, so the drawing is at the scale asked; the file's size is whole.
   const QSizeF size = ViewSize(&svg, view, style, pixelsPerInch);
-  svg.setSize(size.toSize());
-  svg.setViewBox(QRectF(QPointF(0, 0), size));
+  const QSize whole(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+  svg.setSize(whole);
+  svg.setViewBox(QRectF(QPointF(0, 0), QSizeF(whole)));
   svg.setTitle(Q(view.title));
   svg.setDescription(QStringLiteral("Boxwright drawing, %1 pixels to the inch").arg(pixelsPerInch));
   QPainter painter;
   if (!painter.begin(&svg)) return {};
-  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  painter.fillRect(QRectF(QPointF(0, 0), QSizeF(whole)), Qt::white);
   DrawView(painter, QRectF(QPointF(0, 0), size), view, style);
   painter.end();
   buffer.close();

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "drawing_pages.h"
 #include "packet_flow.h"
 #include "project/record_file.h"
 #include "files/safe_write.h"
@@ -106,7 +107,9 @@ void LayOutCover(PrintFlow& flow, const ShopPacketContent& content) {
   flow.Space(flow.LineHeight(Style::Text));
   flow.Add(Block::Text(Style::Heading, QStringLiteral("In this packet")));
   flow.Add(Block::Text(Style::Text,
-                       QStringLiteral("The cut list by cabinet; then the %1 sheets and boards, each sheet on a page of "
+                       (content.drawings != nullptr ? QStringLiteral("Drawings of the wall and of each cabinet; then the ")
+                                                    : QStringLiteral("The ")) +
+                       QStringLiteral("cut list by cabinet; then the %1 sheets and boards, each sheet on a page of "
                                       "its own (sheets cut alike once, with x and their number in the title), the "
                                       "boards of a material together; last, a checklist of each cabinet's parts.")
                            .arg(SheetAndBoardCount(plan))));
@@ -433,6 +436,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
 
   PrintFlow flow(device, body);
   LayOutCover(flow, content);
+  if (content.drawings != nullptr) drawing::LayOutDrawingPages(flow, device, *content.drawings);
   LayOutCutList(flow, content, MaterialOfParts(plan));
   for (std::size_t m = 0; m < plan.materials.size(); ++m) {
     const MaterialPlan& material = plan.materials[m];

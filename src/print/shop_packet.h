@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "drawing/cabinet_drawing.h"
 #include "sheets/materials.h"
 #include "sheets/plan.h"
 
@@ -27,6 +28,8 @@ struct ShopPacketContent {
   QString date;  // as printed on the cover
   const SheetPlan* plan = nullptr;
   const MaterialSettings* settings = nullptr;
+  // The drawing pages after the cover (the wall, then each cabinet); none: no drawings.
+  const drawing::ProjectDrawings* drawings = nullptr;
 };
 
 // Letter where the system's locale measures in US units, A4 elsewhere.

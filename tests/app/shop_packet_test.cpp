@@ -4,6 +4,7 @@
 // material together, no table header without rows, no page starting with a row away from its
 // cabinet, no text beyond the page's margins or cut short; one label per part copy. Then the
 // part export in its three formats.
+#include <algorithm>
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
@@ -212,7 +213,14 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   const QStringList pages = PageTexts(path + ".pdf");
   ASSERT_EQ(pages.size(), PageCount(path + ".pdf"));
   CheckPacket(plan, pages, "kitchen");
-  EXPECT_TRUE(FirstLine(pages[1]).startsWith("Cut list by cabinet"));
+  // After the cover the wall, then a page of drawings per cabinet, then the cut list.
+  EXPECT_TRUE(FirstLine(pages[1]).startsWith("The wall"));
+  const auto cutList = std::find_if(pages.begin(), pages.end(),
+                                    [](const QString& page) { return FirstLine(page).startsWith("Cut list by cabinet"); });
+  ASSERT_NE(cutList, pages.end());
+  for (auto page = pages.begin() + 2; page != cutList; ++page)
+    EXPECT_TRUE(FirstLine(*page).contains("(cabinet ")) << FirstLine(*page).toStdString();
+  EXPECT_GT(cutList - pages.begin(), 2);
   // The kitchen's boards fit one page.
   int boardPages = 0;
   for (const QString& page : pages) boardPages += FirstLine(page).contains(" - Hardwood 3/4");

@@ -655,10 +655,12 @@ void SheetPlanWindow::SaveShopPacket() {
   auto settings = std::make_shared<MaterialSettings>(materials_.settings);
   const QString project = Q(project_.project);
   const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  auto drawings = std::make_shared<const drawing::ProjectDrawings>(
+      drawing::DrawProject(project_.cabinets, project_.defaults, project_.extras));
   SavePdf({QStringLiteral("Save Shop Packet (PDF)"), QStringLiteral("the shop packet"),
            QStringLiteral("Shop packet saved: "), false},
-          path, [plan, settings, project, date, pageSize](const std::string& target) {
-            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+          path, [plan, settings, drawings, project, date, pageSize](const std::string& target) {
+            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get(), drawings.get()}, pageSize);
           });
 }
 
@@ -758,9 +760,11 @@ void SheetPlanWindow::PrintShopPacket() {
   printer.setPageLayout(QPageLayout(DefaultShopPacketPageSize(), QPageLayout::Portrait,
                                     QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
   printer.setDocName(Q(project_.project) + QStringLiteral(" - shop packet"));
+  const drawing::ProjectDrawings drawings =
+      drawing::DrawProject(project_.cabinets, project_.defaults, project_.extras);
   const ShopPacketContent content{Q(project_.project),
                                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                  plan_.get(), &materials_.settings};
+                                  plan_.get(), &materials_.settings, &drawings};
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName(QStringLiteral("PrintPreview"));
   preview.setWindowTitle(QStringLiteral("Print Shop Packet"));
