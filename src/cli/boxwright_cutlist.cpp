@@ -44,6 +44,7 @@ constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
     "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--labels [--label-sheet NAME]\n"
     "                         [--label-start N]] [--previous DIR] [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT [--sheets ...] --drawings [--notes] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -66,6 +67,9 @@ constexpr std::string_view kUsage =
     "  --label-sheet NAME  the label sheet: letter-30 (1 x 2 5/8 in), letter-10 (2 x 4 in),\n"
     "             a4-21 (63.5 x 38.1 mm), a4-24 (63.5 x 33.9 mm) or a4-10 (99.1 x 57 mm);\n"
     "             by default letter-30 or a4-21 by the system's locale\n"
+    "  --drawings also write Drawings.pdf: the wall, then each cabinet's front and section\n"
+    "             with its sizes and its parts by id (the packet's drawing pages; the paper\n"
+    "             is Letter or A4 by the system's locale)\n"
     "  --label-start N  start at label N (from 1, across then down) of the first page,\n"
     "             to use up a sheet already started\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
@@ -102,6 +106,7 @@ struct Options {
   bool sheets = false;
   bool pdf = false;
   bool labels = false;
+  bool drawings = false;
   std::string paper;  // of the shop packet: "letter" or "a4"
   std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
   int labelStart = 1;
@@ -167,7 +172,8 @@ int MakePdfs(const bw::cli::PacketRequest& request, std::vector<std::string>& do
     problem = "was ended by signal " + std::to_string(*run.signal);
   } else if (run.exitCode != 0) {
     problem = "ended with status " + std::to_string(run.exitCode.value_or(-1));
-  } else if (auto split = bw::cli::SplitDocuments(run.output, (request.paper ? 1 : 0) + (request.labelSheet ? 1 : 0))) {
+  } else if (auto split = bw::cli::SplitDocuments(run.output, (request.paper ? 1 : 0) + (request.labelSheet ? 1 : 0) +
+                                                                  (request.drawingsPaper ? 1 : 0))) {
     documents = std::move(*split);
     return 0;
   } else {
@@ -251,6 +257,21 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
   return 0;
 }
 
+// Drawings.pdf, added to the run's files; an exit code other than 0 means nothing may be
+// written.
+int AddDrawings(const Options& options, const std::vector<bw::PRJ738>& cabinets, const bw::DEF738& defaults,
+                const bw::ProjectExtras& extras, std::vector<bw::FileToWrite>& files) {
+  bw::cli::PacketRequest request;
+  request.dataFolder = options.dataFolder;
+  request.project = options.project;
+  request.drawingsPaper = options.paper;
+  request.projectDigest = bw::cli::ProjectDigest(cabinets, defaults, extras);
+  std::vector<std::string> documents;
+  if (const int status = MakePdfs(request, documents); status != 0) return status;
+  files.push_back({bw::JoinPath(options.outFolder, bw::cli::kDrawingsName), std::move(documents.front())});
+  return 0;
+}
+
 int ReportUnplacedParts(const bw::sheets::SheetPlan& plan) {
   if (plan.UnplacedCount() == 0) return 0;
   for (const std::string& line : bw::sheets::UnplacedLines(plan))
@@ -282,6 +303,8 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--labels") {
       options.sheets = true;
       options.labels = true;
+    } else if (arg == "--drawings") {
+      options.drawings = true;
     } else if (arg == "--label-sheet") {
       if (i + 1 >= argc) return UsageError("--label-sheet needs a label sheet name");
       options.labelSheet = argv[++i];
@@ -404,6 +427,10 @@ int Run(int argc, char* argv[]) {
   if (options.sheets) {
     const int planStatus = AddSheetPlan(options, loaded.cabinets, defaults, extras.extras, files, plan);
     if (planStatus != 0) return planStatus;
+  }
+  if (options.drawings) {
+    const int drawingsStatus = AddDrawings(options, loaded.cabinets, defaults, extras.extras, files);
+    if (drawingsStatus != 0) return drawingsStatus;
   }
   try {
     // Once all are staged, putting them in place takes moments and is not interrupted.

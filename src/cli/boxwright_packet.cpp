@@ -1,6 +1,6 @@
-// boxwright-packet: makes the PDFs of a boxwright-cutlist run, the shop packet and the part
-// labels, and hands them back on standard output (packet_request.h). It is the only part of the
-// command that loads Qt, and it runs only for --pdf and --labels. Its messages speak for the
+// boxwright-packet: makes the PDFs of a boxwright-cutlist run, the shop packet, the part
+// labels and the drawings, and hands them back on standard output (packet_request.h). It is the only part of the
+// command that loads Qt, and it runs only for --pdf, --labels and --drawings. Its messages speak for the
 // command the user ran; it writes no file.
 #include <QDate>
 #include <QGuiApplication>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
+#include "drawing_pages.h"
 #include "files/file_error.h"
 #include "labels_pdf.h"
 #include "packet_request.h"
@@ -49,15 +50,25 @@ int Run(const bw::cli::PacketRequest& request) {
   const std::string unchanged = "; no file was changed";
   bw::sheets::SheetPlan plan;
   bw::sheets::MaterialSettings settings;
+  bw::drawing::ProjectDrawings drawings;
+  const bool planned = request.paper || request.labelSheet;
   try {
     const bw::ProjectFolderRead read = bw::ReadProjectFolder(request.dataFolder, request.project);
     const bw::LoadedExtras extras = bw::LoadProjectExtras(request.dataFolder, request.project);
     if (!extras.Usable()) return Fail(kExitFileError, extras.problem + unchanged);
-    settings = bw::sheets::LoadMaterials(request.dataFolder, request.project).settings;
-    std::vector<bw::sheets::PreviousPlacement> previous;
-    if (request.previous) previous = bw::cli::ReadPreviousPlan(*request.previous);
-    plan = bw::cli::MakeCommandPlan(read.project.cabinets, read.defaults, extras.extras, settings,
-                                    bw::sheets::LoadOffcuts(request.dataFolder).offcuts, std::move(previous));
+    if (request.drawingsPaper &&
+        bw::cli::ProjectDigest(read.project.cabinets, read.defaults, extras.extras) != request.projectDigest)
+      return Fail(kExitFileError, "the project's files changed while the PDFs were made" + unchanged +
+                                      "; run the command again");
+    if (request.paper || request.drawingsPaper)
+      drawings = bw::drawing::DrawProject(read.project.cabinets, read.defaults, extras.extras);
+    if (planned) {
+      settings = bw::sheets::LoadMaterials(request.dataFolder, request.project).settings;
+      std::vector<bw::sheets::PreviousPlacement> previous;
+      if (request.previous) previous = bw::cli::ReadPreviousPlan(*request.previous);
+      plan = bw::cli::MakeCommandPlan(read.project.cabinets, read.defaults, extras.extras, settings,
+                                      bw::sheets::LoadOffcuts(request.dataFolder).offcuts, std::move(previous));
+    }
   } catch (const bw::FileError& e) {
     return Fail(kExitFileError, "cannot read " + e.path() + ": " + e.reason() + unchanged);
   } catch (const std::bad_alloc&) {
@@ -65,7 +76,7 @@ int Run(const bw::cli::PacketRequest& request) {
   } catch (const std::exception& e) {
     return Fail(kExitInternal, std::string("internal error while planning the sheets: ") + e.what() + unchanged);
   }
-  if (bw::cli::PlanDigest(request.project, plan) != request.planDigest)
+  if (planned && bw::cli::PlanDigest(request.project, plan) != request.planDigest)
     return Fail(kExitFileError, "the project's files changed while the PDFs were made" + unchanged +
                                     "; run the command again");
 
@@ -75,7 +86,7 @@ int Run(const bw::cli::PacketRequest& request) {
     try {
       const bw::sheets::ShopPacketContent content{QString::fromStdString(request.project),
                                                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                                  &plan, &settings};
+                                                  &plan, &settings, &drawings};
       const QByteArray pdf = bw::sheets::ShopPacketPdf(
           content, QPageSize(*request.paper == "letter" ? QPageSize::Letter : QPageSize::A4));
       if (pdf.isEmpty()) return Fail(kExitInternal, "the shop packet could not be made" + unchanged);
@@ -96,6 +107,17 @@ int Run(const bw::cli::PacketRequest& request) {
       bw::cli::AppendDocument(output, ToStd(pdf));
     } catch (const std::bad_alloc&) {
       return Fail(kExitInternal, "out of memory while making the labels" + unchanged);
+    }
+  }
+  if (request.drawingsPaper) {
+    try {
+      const QByteArray pdf = bw::drawing::DrawingsPdf(
+          QString::fromStdString(request.project), drawings,
+          QPageSize(*request.drawingsPaper == "letter" ? QPageSize::Letter : QPageSize::A4));
+      if (pdf.isEmpty()) return Fail(kExitInternal, "the drawings could not be made" + unchanged);
+      bw::cli::AppendDocument(output, ToStd(pdf));
+    } catch (const std::bad_alloc&) {
+      return Fail(kExitInternal, "out of memory while making the drawings" + unchanged);
     }
   }
   if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0)

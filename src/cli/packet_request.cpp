@@ -31,6 +31,8 @@ std::vector<std::string> PacketArguments(const PacketRequest& request) {
   if (request.paper) arguments.insert(arguments.end(), {"--packet", *request.paper});
   if (request.labelSheet)
     arguments.insert(arguments.end(), {"--labels", *request.labelSheet, std::to_string(request.labelStart)});
+  if (request.drawingsPaper)
+    arguments.insert(arguments.end(), {"--drawings", *request.drawingsPaper, Hex(request.projectDigest)});
   return arguments;
 }
 
@@ -55,6 +57,12 @@ std::optional<PacketRequest> ParsePacketArguments(const std::vector<std::string>
       const auto start = ParseNumber<int>(arguments[++i]);
       if (!start || *start < 1) return std::nullopt;
       request.labelStart = *start;
+    } else if (option == "--drawings" && left >= 2 && !request.drawingsPaper &&
+               (arguments[i + 1] == "letter" || arguments[i + 1] == "a4")) {
+      request.drawingsPaper = arguments[++i];
+      const auto projectDigest = ParseNumber<std::uint64_t>(arguments[++i], 16);
+      if (!projectDigest) return std::nullopt;
+      request.projectDigest = *projectDigest;
     } else {
       return std::nullopt;
     }
@@ -118,6 +126,17 @@ std::uint64_t PlanDigest(std::string_view planText, std::string_view planCsv, st
     add(std::string_view("\0", 1));
   }
   return digest;
+}
+
+std::uint64_t ProjectDigest(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                            const ProjectExtras& extras) {
+  std::string records;
+  for (const PRJ738& cabinet : cabinets) {
+    const RecordBytes bytes = EncodePrj(cabinet);
+    records.append(bytes.begin(), bytes.end());
+  }
+  const RecordBytes defaultsBytes = EncodeDef(defaults);
+  return PlanDigest(records, std::string(defaultsBytes.begin(), defaultsBytes.end()), ExtrasToJson(extras));
 }
 
 std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& plan) {

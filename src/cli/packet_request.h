@@ -24,6 +24,8 @@
 namespace bw::cli {
 
 inline constexpr const char* kPacketProgram = "boxwright-packet";
+// The drawings of every cabinet and of the wall, as the packet's drawing pages alone.
+inline constexpr const char* kDrawingsName = "Drawings.pdf";
 // The PDFs of a 200-cabinet project are a few MB; a bound far above that.
 inline constexpr std::size_t kMaxPacketOutput = std::size_t{1} << 30;
 
@@ -35,6 +37,10 @@ struct PacketRequest {
   std::optional<std::string> paper;  // the shop packet on "letter" or "a4"; none: no packet
   std::optional<std::string> labelSheet;  // the labels on this label sheet; none: no labels
   int labelStart = 1;
+  // The drawings on "letter" or "a4", made from the files whose fingerprint (ProjectDigest) is
+  // projectDigest; none: no drawings.
+  std::optional<std::string> drawingsPaper;
+  std::uint64_t projectDigest = 0;
 };
 
 std::vector<std::string> PacketArguments(const PacketRequest& request);
@@ -59,6 +65,11 @@ sheets::SheetPlan MakeCommandPlan(const std::vector<PRJ738>& cabinets, const DEF
 // SheetPlan.csv and SheetCuts.csv, in that order.
 std::uint64_t PlanDigest(std::string_view planText, std::string_view planCsv, std::string_view cutsCsv);
 std::uint64_t PlanDigest(const std::string& project, const sheets::SheetPlan& plan);
+
+// A fingerprint of what the drawings are made from: the cabinets' records, the project's
+// defaults and the cabinets' settings.
+std::uint64_t ProjectDigest(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
+                            const ProjectExtras& extras);
 
 // A whole number written in full in the given base, or none (empty, signs or trailing text).
 template <typename Number>

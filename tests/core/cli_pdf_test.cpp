@@ -151,7 +151,7 @@ TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
   const struct {
     const char* option;
     const char* file;
-  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}};
+  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}, {"--drawings", "Drawings.pdf"}};
   for (const auto& c : cases) {
     const fs::path blocked = root_ / "data" / c.file;
     fs::create_directories(blocked / "kept");
@@ -169,6 +169,30 @@ TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
         << c.option;
     fs::remove_all(blocked);
   }
+}
+
+// --drawings: the wall and a page per cabinet, with the reports (and without a sheet plan);
+// with the packet, the packet has the same drawing pages after its cover.
+TEST_F(CutlistPdfTest, DrawingsAreWrittenWithTheRunsOtherFiles) {
+  ASSERT_EQ(Run(Data() + " Kitchen --drawings"), 0) << ReadBytes(root_ / "err.txt");
+  EXPECT_EQ(ReadBytes(root_ / "err.txt"), "");
+  const fs::path drawings = root_ / "data" / "Drawings.pdf";
+  EXPECT_EQ(ReadBytes(root_ / "out.txt"), (root_ / "data" / "CutListByCabinet.txt").string() + "\n" +
+                                              (root_ / "data" / "CutListByPart.txt").string() + "\n" +
+                                              drawings.string() + "\n");
+  ASSERT_TRUE(fs::exists(drawings));
+  EXPECT_EQ(Pages(drawings.string()), static_cast<int>(KitchenCabinets().size()) + 1);
+  const std::string text = root_.string() + "/drawings.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + drawings.string() + "' '" + text + "'").c_str()), 0);
+  const std::string pages = ReadBytes(text);
+  EXPECT_NE(pages.find("The wall"), std::string::npos);
+  EXPECT_NE(pages.find("Parts by id"), std::string::npos);
+  EXPECT_NE(pages.find("Section through the middle"), std::string::npos);
+
+  ASSERT_EQ(Run(Data() + " Kitchen --sheets --pdf --drawings"), 0) << ReadBytes(root_ / "err.txt");
+  const std::string packet = root_.string() + "/packet.txt";
+  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + (root_ / "data" / "ShopPacket.pdf").string() + "' '" + packet + "'").c_str()), 0);
+  EXPECT_EQ(ReadBytes(packet).rfind("The wall", 0), 0u) << ReadBytes(packet);
 }
 
 TEST_F(CutlistPdfTest, WithoutPdfNoPacketIsWritten) {

@@ -10,10 +10,13 @@ namespace {
 
 TEST(PacketRequestTest, ArgumentsCarryTheRequestUnchanged) {
   PacketRequest full{"/data/my --labels folder", "-Kitchen", std::string("--previous"), 0xfedcba9876543210ull,
-                     std::string("a4"), std::string("letter-10"), 7};
-  PacketRequest packetOnly{"data", "Kitchen", std::nullopt, 0, std::string("letter"), std::nullopt, 1};
-  PacketRequest labelsOnly{"data", "K", std::nullopt, 42, std::nullopt, std::string("a4-21"), 21};
-  for (const PacketRequest& request : {full, packetOnly, labelsOnly}) {
+                     std::string("a4"), std::string("letter-10"), 7, std::nullopt, 0};
+  PacketRequest packetOnly{"data", "Kitchen", std::nullopt, 0, std::string("letter"), std::nullopt, 1, std::nullopt, 0};
+  PacketRequest labelsOnly{"data", "K", std::nullopt, 42, std::nullopt, std::string("a4-21"), 21, std::nullopt, 0};
+  PacketRequest drawingsOnly{"data", "K", std::nullopt, 0, std::nullopt, std::nullopt, 1, std::string("a4"), 0xabcull};
+  full.drawingsPaper = "letter";
+  full.projectDigest = 0x123456789abcdef0ull;
+  for (const PacketRequest& request : {full, packetOnly, labelsOnly, drawingsOnly}) {
     const std::optional<PacketRequest> back = ParsePacketArguments(PacketArguments(request));
     ASSERT_TRUE(back) << request.project;
     EXPECT_EQ(back->dataFolder, request.dataFolder);
@@ -23,6 +26,8 @@ TEST(PacketRequestTest, ArgumentsCarryTheRequestUnchanged) {
     EXPECT_EQ(back->paper, request.paper);
     EXPECT_EQ(back->labelSheet, request.labelSheet);
     EXPECT_EQ(back->labelStart, request.labelStart);
+    EXPECT_EQ(back->drawingsPaper, request.drawingsPaper);
+    EXPECT_EQ(back->projectDigest, request.projectDigest);
   }
 }
 
@@ -37,6 +42,9 @@ TEST(PacketRequestTest, ArgumentsNotMadeForItAreRefused) {
       {"data", "Kitchen", "1f", "--labels", "a4-21", "0"},
       {"data", "Kitchen", "1f", "--previous", "a", "--previous", "b"},
       {"data", "Kitchen", "1f", "--pdf"},
+      {"data", "Kitchen", "1f", "--drawings", "letter"},
+      {"data", "Kitchen", "1f", "--drawings", "legal", "1f"},
+      {"data", "Kitchen", "1f", "--drawings", "a4", "xyz"},
   };
   for (const std::vector<std::string>& arguments : refused)
     EXPECT_FALSE(ParsePacketArguments(arguments)) << testing::PrintToString(arguments);
