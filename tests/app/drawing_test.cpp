@@ -173,8 +173,10 @@ TEST_F(DrawingPageTest, DrawsWhatIsTypedBeforeApplyAndReadsItsDimensions) {
   width->setFocus();
   width->selectAll();
   QTest::keyClicks(width, "36 1/2");
-  ClickTab(Tfm_Input::kDrawingPage);
   QTRY_VERIFY(Described().contains("Front: overall width 36 1/2"));
+  EXPECT_EQ(Find<QLabel>("lbDrawing")->text(), "Sink as typed, not applied yet");
+  EXPECT_FALSE(window->ChangesPending());  // the field is not left yet
+  ClickTab(Tfm_Input::kDrawingPage);
   EXPECT_TRUE(Described().contains("Front: opening width 32 1/2"));  // 36 1/2 less two stiles of 2
   EXPECT_EQ(Find<QLabel>("lbDrawing")->text(), "Sink as typed, not applied yet");
   EXPECT_EQ(ProjectBytes(), stored);

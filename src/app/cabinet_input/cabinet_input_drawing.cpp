@@ -86,7 +86,10 @@ void Tfm_Input::RedrawDrawing() {
     return;
   }
   const CabinetExtras extras = extrasPage_->Rebuild(grids_->ExtraFlags());
-  drawingPage_->Show(PendingRecord(), st_.DEFDATA, &extras, ddCabinets->currentIndex() + 1, pending_);
+  const PRJ738 record = PendingRecord();
+  // Typed but not left yet is not applied either.
+  const bool typed = pending_ || !(record == st_.PRJDATA) || !(extras == extrasPage_->Stored());
+  drawingPage_->Show(record, st_.DEFDATA, &extras, ddCabinets->currentIndex() + 1, typed);
 }
 
 void Tfm_Input::ExportDrawingClick() {

@@ -268,15 +268,19 @@ std::vector<PlacedFront> PlaceFronts(const PRJ738& c, const DEF738& d, const Cab
 // The doors of one assembly row side by side from the left of the opening, each hinged on its
 // outer side: a pair meets in the middle, a single door hangs on the left; of more doors in one
 // opening, pairs from the left and the last single on the right.
-void AddDoors(ViewBuilder& b, const Rows& rows, const Frame& f, int row, Length64 bottom,
-              Length64 top) {
+// The doors stand on `bottom` (lower doors) or hang from `top` (a tall unit's upper doors).
+struct DoorEdge {
+  Length64 at = 0;
+  bool top = false;
+};
+
+void AddDoors(ViewBuilder& b, const Rows& rows, const Frame& f, int row, DoorEdge edge) {
   if (row == 0) return;
   const CutRow& assy = rows.Row(DOR, row);
   const std::int64_t doors = *assy.quantity;
   const Length64 width = SizeOr(assy.width, 0);
-  Length64 length = SizeOr(assy.length, 0);
-  const bool fromTop = top >= 0;
-  const Length64 y = fromTop ? top - length : bottom;
+  const Length64 length = SizeOr(assy.length, 0);
+  const Length64 y = edge.top ? edge.at - length : edge.at;
   for (std::int64_t i = 0; i < doors; ++i) {
     const Box box{f.openL - f.overlay + i * (width + f.gap), y, width, length};
     Shape& door = b.AddPart(ShapeKind::Door, box, DOR, row, static_cast<int>(i));
@@ -407,8 +411,8 @@ View DrawFront(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, co
 
   // Doors and drawer fronts.
   const int doors = rows.Find(DOR, "D-Door Assy");
-  AddDoors(b, rows, f, doors, f.openB - f.overlay, -1);
-  AddDoors(b, rows, f, rows.Find(DOR, "D-Upper Door Assy"), 0, openings.back().second + f.overlay);
+  AddDoors(b, rows, f, doors, {f.openB - f.overlay, false});
+  AddDoors(b, rows, f, rows.Find(DOR, "D-Upper Door Assy"), {openings.back().second + f.overlay, true});
   for (const PlacedFront& front : fronts) {
     if (front.row > 0) b.AddPart(ShapeKind::DrawerFront, front.box, CAR, front.row, front.copy);
   }
@@ -544,45 +548,56 @@ View DrawSection(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, 
     if (const int r = rows.Find(FFR, "F-Mid Rail"); r > 0) rail("F-Mid Rail", 0, f.split - SizeOr(rows.Row(FFR, r).width, 0) / 2);
   }
 
-  // Shelves: a tall unit's fixed one at the split; the adjustable ones spread over the room
-  // below the drawers (or below the split) at equal steps, as a start.
-  Length64 roomTop = f.openT;
+  // Shelves: a tall unit's fixed one at the split; the adjustable ones spread at equal steps
+  // over the room below the drawers, and in a tall unit over the rooms below and above the
+  // fixed shelf by their heights, as a start.
+  const Length64 floor = f.bottomY + f.bottom;
+  Length64 lowerTop = f.openT;
+  std::optional<std::pair<Length64, Length64>> upper;  // a tall unit's room above its fixed shelf
   if (f.tall) {
     if (const int r = rows.Find(CAR, "C-Fixed Shelf"); r > 0) {
       const CutRow& row = rows.Row(CAR, r);
       const Length64 t = SizeOr(row.thickness, f.bottom);
       cutPart(ShapeKind::Panel, {boxFront, f.split - t / 2, SizeOr(row.width, 0), t}, CAR, r, 0);
-      roomTop = f.split - t / 2;
+      lowerTop = f.split - t / 2;
+      upper = std::make_pair(f.split - t / 2 + t, f.H - f.top);
     }
   }
-  if (!fronts.empty()) roomTop = std::min(roomTop, fronts.back().box.y - f.gap);
+  if (!fronts.empty()) lowerTop = std::min(lowerTop, fronts.back().box.y - f.gap);
   if (const int face = rows.Find(CAR, "C-Drawer Face (" + std::to_string(c.DWQTY) + ")"); face > 0)
-    roomTop = std::min(roomTop, f.drawerTop - f.drawerArea);
+    lowerTop = std::min(lowerTop, f.drawerTop - f.drawerArea);
   if (const int r = rows.Find(CAR, "C-Shelves"); r > 0) {
     const CutRow& row = rows.Row(CAR, r);
     const std::int64_t count = *row.quantity;
     const Length64 t = SizeOr(row.thickness, f.bottom), w = SizeOr(row.width, 0);
-    const Length64 floor = f.bottomY + f.bottom;
-    for (std::int64_t i = 0; i < count; ++i) {
-      const Length64 y = floor + (roomTop - floor) * (i + 1) / (count + 1) - t / 2;
-      Shape& shelf = cutPart(ShapeKind::Panel, {boxFront, y, w, t}, CAR, r, static_cast<int>(i));
-      shelf.adjustable = true;
+    std::vector<std::pair<std::pair<Length64, Length64>, std::int64_t>> rooms{{{floor, lowerTop}, count}};
+    if (upper) {
+      const Length64 below = std::max<Length64>(0, lowerTop - floor);
+      const Length64 above = std::max<Length64>(0, upper->second - upper->first);
+      const std::int64_t up = below + above > 0 ? (count * above + (below + above) / 2) / (below + above) : 0;
+      rooms.front().second = count - up;
+      rooms.push_back({*upper, up});
+    }
+    int copy = 0;
+    for (const auto& [room, shelves] : rooms) {
+      for (std::int64_t i = 0; i < shelves; ++i) {
+        const Length64 y = room.first + (room.second - room.first) * (i + 1) / (shelves + 1) - t / 2;
+        cutPart(ShapeKind::Panel, {boxFront, y, w, t}, CAR, r, copy++).adjustable = true;
+      }
     }
   }
 
   // Doors and fronts stand in front of the box; a bought door is drawn 3/4 thick.
   constexpr Length64 kDrawnDoor = kPerInch64 * 3 / 4;
-  const auto doorSection = [&](const char* name, Length64 bottom, Length64 top) {
+  const auto doorSection = [&](const char* name, DoorEdge edge) {
     const int r = rows.Find(DOR, name);
     if (r == 0) return;
     const CutRow& row = rows.Row(DOR, r);
     const Length64 t = SizeOr(row.thickness, kDrawnDoor), l = SizeOr(row.length, 0);
-    const Length64 y = top >= 0 ? top - l : bottom;
-    cutPart(ShapeKind::Door, {-t, y, t, l}, DOR, r, 0);
+    cutPart(ShapeKind::Door, {-t, edge.top ? edge.at - l : edge.at, t, l}, DOR, r, 0);
   };
-  doorSection("D-Door Assy", f.openB - f.overlay, -1);
-  Length64 upperTop = f.openT + f.overlay;
-  doorSection("D-Upper Door Assy", 0, upperTop);
+  doorSection("D-Door Assy", {f.openB - f.overlay, false});
+  doorSection("D-Upper Door Assy", {f.openT + f.overlay, true});
 
   const int sidesRow = rows.Find(CAR, "DR-Box Sides");
   const int bottomsRow = rows.Find(CAR, "DR-Box Bottom");
