@@ -647,8 +647,10 @@ View DrawSection(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, 
   // Dimensions: depths below, the bottom's depth and the back's recess above, heights on the
   // right.
   if (f.base && f.kickDeep > 0) b.Dim(Axis::Horizontal, 0, f.kickDeep, 0, Side::Below, 0, "toe kick setback");
-  b.Dim(Axis::Horizontal, boxFront, f.D, 0, Side::Below, 1, "side depth",
-        sides > 0 ? std::optional(rows.Ref(CAR, sides, 0)) : std::nullopt);
+  // Behind a face frame the sides are shallower than the cabinet.
+  if (f.ff > 0)
+    b.Dim(Axis::Horizontal, boxFront, f.D, 0, Side::Below, 1, "side depth",
+          sides > 0 ? std::optional(rows.Ref(CAR, sides, 0)) : std::nullopt);
   b.Dim(Axis::Horizontal, 0, f.D, 0, Side::Below, 2, "overall depth");
   if (bottomRow > 0)
     b.Dim(Axis::Horizontal, boxFront, boxFront + boxDepth, f.H, Side::Above, 0, "bottom depth",
