@@ -16,6 +16,9 @@ namespace bw::drawing {
 namespace {
 
 const QColor kProblemColour(0xD0, 0x10, 0x10);
+// The wall's names take up to this many lines under the floor, where narrow cabinets stand
+// side by side.
+constexpr int kCaptionLines = 3;
 const QColor kLineColour(0x20, 0x20, 0x20);
 const QColor kDimensionColour(0x20, 0x40, 0x90);
 
@@ -95,7 +98,7 @@ Bands MakeBands(const QPaintDevice* device, const View& view, const DrawingStyle
           std::max(widths[static_cast<std::size_t>(d.tier)], dim.horizontalAdvance(Q(d.text)) + style.textPixels * 1.2);
     }
   }
-  if (!view.captions.empty()) bands.captions = dim.lineSpacing() * 2.3;
+  if (!view.captions.empty()) bands.captions = dim.lineSpacing() * (kCaptionLines + 0.3);
   const QStringList problems = ProblemLines(view);
   QStringList wrapped;
   for (const QString& line : problems)
@@ -261,13 +264,17 @@ ViewLayout LayOutView(const QPaintDevice* device, const QRectF& target, const Vi
     }
   }
 
+  // Room for a text: inside the target, and clear of every text placed by at least `pad` to
+  // each side, so that two words never read as one.
+  const qreal pad = style.textPixels;
   const auto freeOf = [&](const QRectF& box) {
     if (!target.contains(box)) return false;
+    const QRectF padded = box.adjusted(-pad, 0, pad, 0);
     return std::none_of(layout.texts.begin(), layout.texts.end(),
-                        [&box](const PlacedText& placed) { return placed.box.intersects(box); });
+                        [&padded](const PlacedText& placed) { return placed.box.intersects(padded); });
   };
 
-  // The wall's names: under each unit, a second line down where the first is taken.
+  // The wall's names: under each unit, a line further down where the one above is taken.
   {
     const QFontMetricsF metrics(fonts.dimension, device);
     for (const Caption& caption : view.captions) {
@@ -278,7 +285,7 @@ ViewLayout LayOutView(const QPaintDevice* device, const QRectF& target, const Vi
       const qreal advance = metrics.horizontalAdvance(text.text) + 2;
       const qreal top = Y(caption.y) + style.textPixels * 0.2;
       bool placed = false;
-      for (int line = 0; line < 2 && !placed; ++line) {
+      for (int line = 0; line < kCaptionLines && !placed; ++line) {
         QRectF box(X(caption.x) - advance / 2, top + line * metrics.lineSpacing(), advance, metrics.height());
         if (box.left() < target.left()) box.moveLeft(target.left());
         if (box.right() > target.right()) box.moveRight(target.right());

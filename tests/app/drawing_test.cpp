@@ -145,6 +145,17 @@ TEST(DrawingPagesTest, NoTextOverAnotherOrOutsideThePageOnLetterAndA4) {
     for (const std::vector<Word>& words : pages) first << (words.empty() ? QString() : words[0].text + " " + words[1].text);
     EXPECT_EQ(first[0], "The wall");
     EXPECT_EQ(first[1], "1 Pantry");
+    // Each kitchen cabinet's name under it on the wall, apart from its neighbours' (the long
+    // names of the narrow test cabinets beside them may be cut short).
+    const QString wall = RunTool("pdftotext", {"-f", "1", "-l", "1", "-layout", path, "-"});
+    for (const PRJ738& cabinet : testing::SixCabinetWall().cabinets) {
+      const QString name = QString::fromStdString(cabinet.CABINET);
+      EXPECT_TRUE(QRegularExpression("(^|  )" + QRegularExpression::escape(name) + "( |$)",
+                                     QRegularExpression::MultilineOption)
+                      .match(wall)
+                      .hasMatch())
+          << name.toStdString() << " in\n" << wall.toStdString();
+    }
     const QString pantry = RunTool("pdftotext", {"-f", "2", "-l", "2", "-layout", path, "-"});
     EXPECT_TRUE(pantry.contains("Parts by id"));
     EXPECT_TRUE(QRegularExpression("B1-17 to B1-18 +D-Door Assy +2 +10 7/16 +42 7/16").match(pantry).hasMatch()) << pantry.toStdString();
