@@ -67,12 +67,19 @@ struct Bands {
 // Every problem of the view, each once: the red shapes' messages (with their ids), then the
 // parts that have no place in it.
 QStringList ProblemLines(const View& view) {
-  QStringList lines;
+  // Each message once, after the ids of the copies it is drawn on: "B1-15, B1-16 D-Door Assy: ...".
+  std::vector<std::pair<QString, QStringList>> drawn;
   for (const Shape& shape : view.shapes) {
     if (shape.problem.empty()) continue;
-    const QString line = (shape.part && !shape.part->id.empty() ? Q(shape.part->id) + " " : QString()) + Q(shape.problem);
-    if (!lines.contains(line)) lines << line;
+    const QString message = Q(shape.problem);
+    auto found = std::find_if(drawn.begin(), drawn.end(), [&message](const auto& each) { return each.first == message; });
+    if (found == drawn.end()) found = drawn.insert(drawn.end(), {message, {}});
+    if (shape.part && !shape.part->id.empty() && !found->second.contains(Q(shape.part->id)))
+      found->second << Q(shape.part->id);
   }
+  QStringList lines;
+  for (const auto& [message, ids] : drawn)
+    lines << (ids.isEmpty() ? message : ids.join(QStringLiteral(", ")) + QStringLiteral(" ") + message);
   for (const std::string& problem : view.problems) {
     if (!lines.contains(Q(problem))) lines << Q(problem);
   }

@@ -144,8 +144,9 @@ class ViewBuilder {
            std::optional<PartRef> part = std::nullopt) {
     Dimension d;
     d.axis = axis;
-    d.from = std::min(from, to);
-    d.to = std::max(from, to);
+    // As measured: a size that comes out negative reads negative.
+    d.from = from;
+    d.to = to;
     d.at = at;
     d.side = side;
     d.tier = tier;

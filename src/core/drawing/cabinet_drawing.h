@@ -76,7 +76,7 @@ enum class Side { Below, Above, Left, Right };
 
 struct Dimension {
   Axis axis = Axis::Horizontal;
-  Length64 from = 0, to = 0;  // along the axis
+  Length64 from = 0, to = 0;  // along the axis; `to` below `from` where a size is negative
   // Where the extension lines start: the measured edges' far coordinate across the axis.
   Length64 at = 0;
   Side side = Side::Below;
