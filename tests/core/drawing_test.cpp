@@ -174,6 +174,21 @@ TEST(CabinetDrawingTest, PartThatCannotBeMadeIsRedWithItsMessage) {
   }
 }
 
+// An old record may hold a count the fields no longer take: the drawing stays bounded and says
+// what it leaves out.
+TEST(CabinetDrawingTest, AStoredCountBeyondTheFieldsIsDrawnInPart) {
+  DrawnCabinet many = testing::FramelessFourDoorBase();
+  many.cabinet.DOQTY = 500;
+  many.cabinet.SHQTY = 300;
+  const CabinetDrawing drawing = DrawCabinet(many.cabinet, DrawingDefaults(), nullptr, 1);
+  const auto count = [](const View& view, ShapeKind kind) {
+    return std::count_if(view.shapes.begin(), view.shapes.end(), [kind](const Shape& s) { return s.kind == kind; });
+  };
+  EXPECT_EQ(count(drawing.front, ShapeKind::Door), 100);
+  EXPECT_EQ(drawing.front.problems, std::vector<std::string>{"D-Door Assy: 500 pieces; the drawing shows the first 100"});
+  EXPECT_EQ(drawing.section.problems, std::vector<std::string>{"C-Shelves: 300 pieces; the drawing shows the first 100"});
+}
+
 TEST(WallDrawingTest, CabinetsStandInListOrderWithTheSheetPlansIds) {
   const testing::DrawnProject project = testing::SixCabinetWall();
   View wall = DrawWall(project.cabinets, DrawingDefaults(), project.extras);

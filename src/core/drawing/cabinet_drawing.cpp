@@ -12,6 +12,16 @@
 namespace bw::drawing {
 namespace {
 
+// The copies of one row drawn at most: far above any cabinet the fields allow (10 doors, 20
+// drawers, 48 shelves), it bounds the work for an old record stored with a larger count.
+constexpr std::int64_t kMostCopiesDrawn = 100;
+
+// What a view says of a row with more copies than it draws.
+std::string NotAllDrawn(const CutRow& row) {
+  return row.part + ": " + std::to_string(*row.quantity) + " pieces; the drawing shows the first " +
+         std::to_string(kMostCopiesDrawn);
+}
+
 // A field's length as the cut list rounds it.
 Length64 L(double inches) {
   const CutSize size = CutSize::Inches(inches);
@@ -248,7 +258,8 @@ std::vector<PlacedFront> PlaceFronts(const PRJ738& c, const DEF738& d, const Cab
   const std::vector<int> frontRows = rows.FindAll(CAR, "DR-Front");
   std::map<int, int> copies;
   Length64 y = f.drawerTop;
-  for (const Length64 height : heights) {
+  for (std::size_t i = 0; i < heights.size() && static_cast<std::int64_t>(i) < kMostCopiesDrawn; ++i) {
+    const Length64 height = heights[i];
     PlacedFront front;
     for (const int r : frontRows) {
       const CutRow& row = rows.Row(CAR, r);
@@ -266,19 +277,20 @@ std::vector<PlacedFront> PlaceFronts(const PRJ738& c, const DEF738& d, const Cab
   return fronts;
 }
 
-// The doors of one assembly row side by side from the left of the opening, each hinged on its
-// outer side: a pair meets in the middle, a single door hangs on the left; of more doors in one
-// opening, pairs from the left and the last single on the right.
-// The doors stand on `bottom` (lower doors) or hang from `top` (a tall unit's upper doors).
+// Where doors stand: on `at` (lower doors), or hanging from it (a tall unit's upper doors).
 struct DoorEdge {
   Length64 at = 0;
   bool top = false;
 };
 
+// The doors of one assembly row side by side from the left of the opening, each hinged on its
+// outer side: a pair meets in the middle, a single door hangs on the left; of more doors in one
+// opening, pairs from the left and the last single on the right.
 void AddDoors(ViewBuilder& b, const Rows& rows, const Frame& f, int row, DoorEdge edge) {
   if (row == 0) return;
   const CutRow& assy = rows.Row(DOR, row);
-  const std::int64_t doors = *assy.quantity;
+  const std::int64_t doors = std::min(*assy.quantity, kMostCopiesDrawn);
+  if (*assy.quantity > kMostCopiesDrawn) b.view().problems.push_back(NotAllDrawn(assy));
   const Length64 width = SizeOr(assy.width, 0);
   const Length64 length = SizeOr(assy.length, 0);
   const Length64 y = edge.top ? edge.at - length : edge.at;
@@ -569,7 +581,8 @@ View DrawSection(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, 
     lowerTop = std::min(lowerTop, f.drawerTop - f.drawerArea);
   if (const int r = rows.Find(CAR, "C-Shelves"); r > 0) {
     const CutRow& row = rows.Row(CAR, r);
-    const std::int64_t count = *row.quantity;
+    const std::int64_t count = std::min(*row.quantity, kMostCopiesDrawn);
+    if (*row.quantity > kMostCopiesDrawn) b.view().problems.push_back(NotAllDrawn(row));
     const Length64 t = SizeOr(row.thickness, f.bottom), w = SizeOr(row.width, 0);
     std::vector<std::pair<std::pair<Length64, Length64>, std::int64_t>> rooms{{{floor, lowerTop}, count}};
     if (upper) {
