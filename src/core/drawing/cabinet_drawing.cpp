@@ -36,8 +36,9 @@ sheets::PartGrid GridOf(int grid) {
 // The cabinet's rows, their copies' ids and their problems.
 class Rows {
  public:
-  Rows(const PRJ738& cabinet, const DEF738& defaults, const CabinetCut& cut, int cabinetNumber)
-      : cut_(cut), parts_(sheets::CabinetParts(cabinet, 0, cut, defaults, cabinetNumber)) {
+  Rows(const PRJ738& cabinet, const DEF738& defaults, const CabinetExtras* extras, const CabinetCut& cut,
+       int cabinetNumber)
+      : cut_(cut), parts_(sheets::CabinetParts(cabinet, defaults, extras, cabinetNumber)) {
     for (const ImpossibleCell& cell : FindImpossibleCells(cut)) {
       const auto key = std::make_pair(int{cell.grid}, cell.row);
       if (problems_.count(key) == 0) problems_[key] = cell.reason;
@@ -693,7 +694,7 @@ CabinetDrawing DrawCabinet(const PRJ738& stored, const DEF738& defaults, const C
   PRJ738 cabinet = stored;
   CompleteDoorDefaults(cabinet, defaults);
   const CabinetCut cut = ComputeCut(cabinet, defaults, extras);
-  const Rows rows(cabinet, defaults, cut, cabinetNumber);
+  const Rows rows(cabinet, defaults, extras, cut, cabinetNumber);
   const Frame frame = MakeFrame(cabinet, defaults, extras);
   CabinetDrawing drawing;
   drawing.cabinet = Trimmed(cabinet.CABINET);
@@ -821,7 +822,7 @@ ProjectDrawings DrawProject(const std::vector<PRJ738>& cabinets, const DEF738& d
     page.drawing = DrawCabinet(cabinet, defaults, entry, page.number);
     const CabinetCut cut = ComputeCut(cabinet, defaults, entry);
     page.sizes = cut.dims;
-    page.parts = sheets::CabinetParts(cabinet, order[i], cut, defaults, page.number);
+    page.parts = sheets::CabinetParts(cabinet, defaults, entry, page.number);
     drawings.cabinets.push_back(std::move(page));
   }
   return drawings;

@@ -175,60 +175,56 @@ bool DefaultMayTurn(std::string_view ruleName) {
   return rule != nullptr && rule->mayTurn;
 }
 
-std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, std::int32_t record, const CabinetCut& cut,
-                                    const DEF738& defaults, int cabinetNumber) {
-  std::vector<SheetPart> parts;
-  const std::string cabinetName = TrimBlanksAndControls(cabinet.CABINET);
-  const auto addRows = [&](const CutRows& rows, PartGrid which) {
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const CutRow& row = rows[r];
-      if (!row.quantity) continue;
-      SheetPart part;
-      part.id = static_cast<int>(parts.size()) + 1;
-      part.cabinetRecord = record;
-      part.cabinet = cabinetName;
-      part.name = TrimBlanksAndControls(row.part);
-      if (part.name.empty()) continue;  // rows without a part (spare grid rows)
-      part.ruleName = RuleName(part.name);
-      part.grid = which;
-      part.row = static_cast<int>(r) + 1;
-      part.quantity = *row.quantity > 0 && *row.quantity < 1'000'000
-                          ? static_cast<int>(*row.quantity)
-                          : 0;
-      const bool widthKnown = row.width.IsLength();
-      const bool lengthKnown = row.length.IsLength();
-      part.width = row.width.value();
-      part.length = row.length.value();
-      // A thickness nobody can cut leaves the part without one (and unsized, below).
-      if (row.thickness.IsLength() && row.thickness.value() > 0)
-        part.thickness = row.thickness.value();
-      part.kind = DefaultStockKind(which, part.ruleName, cabinet.DOBUY == 1);
-      part.banded = FacedEdges(part.ruleName, cabinet.FACEFRAME == 0, defaults.FACING);
-      const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
-                                 (row.thickness.IsLength() && row.thickness.value() > 0);
-      part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
-                   part.length > 0 && thicknessCuts;
-      parts.push_back(std::move(part));
-    }
-  };
-  addRows(cut.carcass, PartGrid::Carcass);
-  addRows(cut.faceFrame, PartGrid::FaceFrame);
-  addRows(cut.doors, PartGrid::Doors);
-  NumberPartCopies(parts, {record});
-  for (SheetPart& part : parts) part.cabinetNumber = cabinetNumber;
-  return parts;
-}
-
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const DEF738& defaults,
                                       const ProjectExtras& extras) {
   std::vector<SheetPart> parts;
   for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
-    for (SheetPart& part : CabinetParts(entry.cabinet, entry.record, entry.cut, defaults, 0)) {
-      part.id = static_cast<int>(parts.size()) + 1;
-      parts.push_back(std::move(part));
-    }
+    const std::string cabinetName = TrimBlanksAndControls(entry.cabinet.CABINET);
+    const auto addRows = [&](const CutRows& rows, PartGrid which) {
+      for (const CutRow& row : rows) {
+        if (!row.quantity) continue;
+        SheetPart part;
+        part.id = static_cast<int>(parts.size()) + 1;
+        part.cabinetRecord = entry.record;
+        part.cabinet = cabinetName;
+        part.name = TrimBlanksAndControls(row.part);
+        if (part.name.empty()) continue;  // rows without a part (spare grid rows)
+        part.ruleName = RuleName(part.name);
+        part.grid = which;
+        part.row = static_cast<int>(&row - rows.data()) + 1;
+        part.quantity = *row.quantity > 0 && *row.quantity < 1'000'000
+                            ? static_cast<int>(*row.quantity)
+                            : 0;
+        const bool widthKnown = row.width.IsLength();
+        const bool lengthKnown = row.length.IsLength();
+        part.width = row.width.value();
+        part.length = row.length.value();
+        // A thickness nobody can cut leaves the part without one (and unsized, below).
+        if (row.thickness.IsLength() && row.thickness.value() > 0)
+          part.thickness = row.thickness.value();
+        part.kind = DefaultStockKind(which, part.ruleName, entry.cabinet.DOBUY == 1);
+        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING);
+        const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
+                                   (row.thickness.IsLength() && row.thickness.value() > 0);
+        part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
+                     part.length > 0 && thicknessCuts;
+        parts.push_back(std::move(part));
+      }
+    };
+    addRows(entry.cut.carcass, PartGrid::Carcass);
+    addRows(entry.cut.faceFrame, PartGrid::FaceFrame);
+    addRows(entry.cut.doors, PartGrid::Doors);
   }
   NumberPartCopies(parts, SelectorOrder(cabinets));
+  return parts;
+}
+
+std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, const DEF738& defaults,
+                                    const CabinetExtras* extras, int cabinetNumber) {
+  ProjectExtras own;
+  if (extras != nullptr) own.cabinets[cabinet.CABINET] = *extras;
+  std::vector<SheetPart> parts = DerivePartList({cabinet}, defaults, own);
+  for (SheetPart& part : parts) part.cabinetNumber = cabinetNumber;
   return parts;
 }
 

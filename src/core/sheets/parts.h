@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
-#include "cabinet/cut_list.h"
 #include "project/records.h"
 #include "sheets/banding.h"
 
@@ -58,10 +57,11 @@ struct SheetPart {
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
                                       const DEF738& defaults, const ProjectExtras& extras = {});
 
-// The parts of one cabinet's cut list, as DerivePartList lists them, with the copies numbered
-// as those of cabinet `cabinetNumber` (its place in the project list, from 1).
-std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, std::int32_t record, const CabinetCut& cut,
-                                    const DEF738& defaults, int cabinetNumber);
+// The parts of one cabinet (door defaults completed, `extras` its settings or nullptr), as
+// DerivePartList lists them, with the copies numbered as those of cabinet `cabinetNumber` (its
+// place in the project list, from 1).
+std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, const DEF738& defaults,
+                                    const CabinetExtras* extras, int cabinetNumber);
 
 // The names the materials rules can name: the rule names of the parts cut from sheet goods or
 // boards, each once, in the order first met.
