@@ -118,6 +118,10 @@ DrawerExtras ReadDrawers(const json& value, const std::string& where) {
       d.bottomThickness = ReadLength(item, at, false);
     } else if (key == "bottomGroove") {
       d.bottomGroove = ReadLength(item, at, true);
+    } else if (key == "stackClearance") {
+      d.stackClearance = ReadLength(item, at, true);
+    } else if (key == "frontsBought") {
+      d.frontsBought = ReadBool(item, at);
     } else {
       d.otherKeys[key] = Dump(item);
     }
@@ -135,6 +139,39 @@ TallExtras ReadTall(const json& value, const std::string& where) {
       t.otherKeys[key] = Dump(item);
   }
   return t;
+}
+
+OpeningExtras ReadOpenings(const json& value, const std::string& where) {
+  ObjectAt(value, where);
+  OpeningExtras o;
+  for (const auto& [key, item] : value.items()) {
+    const std::string at = At(where, key);
+    if (key == "single") {
+      if (!item.is_string() || (item.get<std::string>() != "left" && item.get<std::string>() != "right"))
+        Damaged(at, "must be \"left\" or \"right\"");
+      o.singleOnLeft = item.get<std::string>() == "left";
+    } else if (key == "dividerWidth") {
+      if (!item.is_null()) o.dividerWidth = ReadLength(item, at, false);
+    } else {
+      o.otherKeys[key] = Dump(item);
+    }
+  }
+  return o;
+}
+
+constexpr std::array<std::pair<PanelStock, const char*>, 3> kPanelStockNames{
+    {{PanelStock::Back, "back"}, {PanelStock::Sides, "sides"}, {PanelStock::Bottom, "bottom"}}};
+
+PanelStock ReadPanelStock(const json& value, const std::string& where) {
+  for (const auto& [stock, name] : kPanelStockNames)
+    if (value.is_string() && value.get<std::string>() == name) return stock;
+  Damaged(where, "must be \"back\", \"sides\" or \"bottom\"");
+}
+
+const char* PanelStockName(PanelStock stock) {
+  for (const auto& [each, name] : kPanelStockNames)
+    if (each == stock) return name;
+  return "back";
 }
 
 ExtraRowFlags ReadFlags(const json& value, const std::string& where, OtherKeys& unknown) {
@@ -170,6 +207,12 @@ CabinetExtras ReadCabinet(const json& value, const std::string& where) {
       if (!item.is_null()) c.drawers = ReadDrawers(item, at);
     } else if (key == "tall") {
       if (!item.is_null()) c.tall = ReadTall(item, at);
+    } else if (key == "openings") {
+      if (!item.is_null()) c.openings = ReadOpenings(item, at);
+    } else if (key == "toeKickStock") {
+      // The back's stock is what no setting gives: nothing to keep.
+      if (!item.is_null()) c.toeKickStock = ReadPanelStock(item, at);
+      if (c.toeKickStock == PanelStock::Back) c.toeKickStock.reset();
     } else if (key == "flags") {
       c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
     } else {
@@ -205,6 +248,8 @@ json WriteCabinet(const CabinetExtras& c) {
     drawers["boxSideThickness"] = LengthText(d.boxSideThickness);
     drawers["bottomThickness"] = LengthText(d.bottomThickness);
     drawers["bottomGroove"] = LengthText(d.bottomGroove);
+    drawers["stackClearance"] = LengthText(d.stackClearance);
+    if (d.frontsBought) drawers["frontsBought"] = true;
     PutOthers(drawers, d.otherKeys);
     out["drawers"] = drawers;
   }
@@ -214,6 +259,14 @@ json WriteCabinet(const CabinetExtras& c) {
     PutOthers(tall, c.tall->otherKeys);
     out["tall"] = tall;
   }
+  if (c.openings) {
+    json openings = json::object();
+    openings["single"] = c.openings->singleOnLeft ? "left" : "right";
+    if (c.openings->dividerWidth) openings["dividerWidth"] = LengthText(*c.openings->dividerWidth);
+    PutOthers(openings, c.openings->otherKeys);
+    out["openings"] = openings;
+  }
+  if (c.toeKickStock) out["toeKickStock"] = PanelStockName(*c.toeKickStock);
   json flags = json::object();
   for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
     if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];
@@ -244,7 +297,7 @@ std::string ExtrasFileName(std::string_view project) {
 }
 
 bool CabinetExtras::Empty() const {
-  return !drawers && !tall && otherKeys.empty() && otherFlagKeys.empty() &&
+  return !drawers && !tall && !openings && !toeKickStock && otherKeys.empty() && otherFlagKeys.empty() &&
          std::all_of(rowFlags.begin(), rowFlags.end(),
                      [](const std::vector<int>& rows) { return rows.empty(); });
 }

@@ -14,6 +14,9 @@ bool LocaleUsesLetterPaper(std::string_view localeName) {
   const std::string_view name = localeName.substr(0, localeName.find_first_of(".@"));
   const std::size_t separator = name.find_first_of("_-");
   const std::string_view language = name.substr(0, separator);
+  // A locale that names no country names no paper: Letter, the usual paper where the program
+  // is sold.
+  if (name.empty() || name == "C" || name == "POSIX") return true;
   const std::string_view territory =
       separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
   if (territory.empty()) return language == "en" || language == "haw";
@@ -32,7 +35,7 @@ bool SystemUsesLetterPaper() {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') return LocaleUsesLetterPaper(value);
   }
-  return false;  // the C locale
+  return true;  // the C locale
 #endif
 }
 
