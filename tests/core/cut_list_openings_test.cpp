@@ -212,6 +212,40 @@ TEST(DoorOpeningsTest, FramelessTallUnitHasPartitionsBelowAndAboveTheFixedShelf)
   EXPECT_EQ(list.doors[7], Row("D-Upper Door Assy", "4", "11 7/8", "47 7/8", "N/A"));
 }
 
+TEST(DoorOpeningsTest, PartitionsAndTheirShelvesAddTheirEdgesToTheVeneerFacing) {
+  DEF738 facing = FactoryDefaults();
+  facing.FACING = true;
+  PRJ738 cabinet = FactoryBase();
+  Frameless(cabinet);
+  cabinet.OVWIDE = 48;
+  // Two doors: 2 x 34 1/2 + 2 x 48 - 1 1/2 = 163 1/2; one shelf: + 48 - 1 1/2 = 210; and 1/2
+  // for each of five pieces.
+  EXPECT_EQ(DoCutList(cabinet, facing).carcass[10], Row("C-Veneer Facing", "1", k34, "212 1/2", "N/A"));
+  // Four doors: the partition's front edge, 27 3/4, and 1/2 more for it and the second shelf.
+  cabinet.DOQTY = 4;
+  EXPECT_EQ(DoCutList(cabinet, facing).carcass[10], Row("C-Veneer Facing", "1", k34, "241 1/4", "N/A"));
+}
+
+TEST(ToeKickTest, CutFromTheBacksStockUnlessAnotherIsSet) {
+  PRJ738 cabinet = FactoryBase();
+  cabinet.PTBACK = 0.25f;
+  cabinet.PTBOT = 0.625f;
+  const struct {
+    std::optional<PanelStock> stock;
+    const char* thickness;
+  } cases[] = {{std::nullopt, " 1/4"}, {PanelStock::Back, " 1/4"}, {PanelStock::Sides, " 3/4"}, {PanelStock::Bottom, " 5/8"}};
+  for (const auto& c : cases) {
+    CabinetExtras extras;
+    extras.toeKickStock = c.stock;
+    EXPECT_EQ(DoCutList(cabinet, FactoryDefaults(), &extras).carcass[5], Row("C-ToeKick", "1", "4", "24", c.thickness));
+  }
+  CabinetExtras sides;
+  sides.toeKickStock = PanelStock::Sides;
+  cabinet.UNITTYPE = 0;
+  EXPECT_EQ(UnusedExtras(cabinet, sides),
+            std::vector<std::string>{"The toe kick's stock is not used: the cabinet is not a base unit."});
+}
+
 TEST(DoorOpeningsTest, SettingsThatDoNotApplyAreSaid) {
   PRJ738 cabinet = FactoryBase();
   CabinetExtras extras;
