@@ -155,7 +155,7 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {R"({"bought_fronts": {"per_square_foot": -2}})", "bought_fronts.per_square_foot: must be from 0 to"},
       {R"({"bought_fronts": {"minimum_per_piece": "20"}})", "bought_fronts.minimum_per_piece: must be a number"},
       {R"({"bought_fronts": 12})", "bought_fronts: not an object"},
-      {std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
+      {std::string(100, '[') + std::string(100, ']'), "the file: nests more than 64 levels deep"},
   };
   const std::string path = Path(kMaterialsFileName);
   for (const Case& k : cases) {
