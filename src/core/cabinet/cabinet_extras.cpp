@@ -260,7 +260,7 @@ json WriteCabinet(const CabinetExtras& c) {
     PutOthers(openings, c.openings->otherKeys);
     out["openings"] = openings;
   }
-  if (c.toeKickStock) out["toeKickStock"] = PanelStockName(*c.toeKickStock);
+  if (c.toeKickStock && *c.toeKickStock != PanelStock::Back) out["toeKickStock"] = PanelStockName(*c.toeKickStock);
   json flags = json::object();
   for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
     if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];

@@ -1,5 +1,6 @@
 #include "services/locale_paper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -15,8 +16,10 @@ bool LocaleUsesLetterPaper(std::string_view localeName) {
   const std::size_t separator = name.find_first_of("_-");
   const std::string_view language = name.substr(0, separator);
   // A locale that names no country names no paper: Letter, the usual paper where the program
-  // is sold.
-  if (name.empty() || name == "C" || name == "POSIX") return true;
+  // is sold. A name that is not a language (C, POSIX, anything else) is taken as the C locale.
+  const bool isLanguage = language.size() >= 2 && language.size() <= 3 &&
+                          std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (!isLanguage) return true;
   const std::string_view territory =
       separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
   if (territory.empty()) return language == "en" || language == "haw";
