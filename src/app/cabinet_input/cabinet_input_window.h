@@ -469,6 +469,7 @@ class Tfm_Input : public QDialog {
   void FollowExtras();
   void edFrontHeightsExit();
   void edRailWidthExit();
+  void edDividerWidthExit();
   void btnExtrasAsideClick();
 
   // Page 7 and the drawing's export (cabinet_input_drawing.cpp)
