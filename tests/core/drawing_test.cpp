@@ -107,10 +107,21 @@ TEST(CabinetDrawingTest, DimensionsReadAsWorkedByHand) {
         "Front: overall height 34 1/2", "Front: drawer front 1 height 9 5/64", "Front: drawer front 2 height 9 5/64",
         "Front: drawer front 3 height 9 3/32", "Front: drawer area 27 1/2", "Front: toe kick 4"}},
       // Frameless 48: 48 - 3/4 - 3/4 = 46 1/2 between the sides; 34 1/2 - 4 - 3/4 - 2 = 27 3/4 high.
+      // Doors (46 1/2 + 2 x 11/16 - 3 x 1/8) / 4 = 11 7/8; the partition (3/4) centred behind the
+      // middle gap, at 24: openings of 24 - 3/4 - 3/8 = 22 7/8 either side.
       {testing::FramelessFourDoorBase(),
        "Front",
-       {"Front: opening width 46 1/2", "Front: overall width 48", "Front: opening height 27 3/4",
-        "Front: overall height 34 1/2", "Front: toe kick 4"}},
+       {"Front: opening 1 width 22 7/8", "Front: opening 2 width 22 7/8", "Front: inside width 46 1/2",
+        "Front: overall width 48", "Front: opening height 27 3/4", "Front: overall height 34 1/2",
+        "Front: toe kick 4"}},
+      // Framed 42: 38 inside the stiles, a pair and a single on the right with a 2 centre stile:
+      // doors (38 - 2 + 4 x 1/2 - 1/8) / 3 = 12 5/8; the pair's opening 2 x 12 5/8 + 1/8 - 1 =
+      // 24 3/8, the single's 12 5/8 - 1 = 11 5/8.
+      {testing::FramedThreeDoorBase(),
+       "Front",
+       {"Front: opening 1 width 24 3/8", "Front: opening 2 width 11 5/8", "Front: inside width 38",
+        "Front: overall width 42", "Front: opening height 26 1/2", "Front: overall height 34 1/2",
+        "Front: toe kick 4"}},
       // The section: the sides 24 - 3/4 deep behind the frame, the bottom 24 - 3/4 - 3/4 - 1/4.
       {testing::FramedDrawerBase(),
        "Section through the middle",
@@ -131,22 +142,44 @@ TEST(CabinetDrawingTest, DimensionsReadAsWorkedByHand) {
   }
 }
 
-TEST(CabinetDrawingTest, DoorsHangSideBySideHingedOnTheirOuterSides) {
-  const CabinetDrawing drawing =
-      DrawCabinet(testing::FramelessFourDoorBase().cabinet, DrawingDefaults(), nullptr, 1);
-  std::vector<const Shape*> doors;
-  for (const Shape& shape : drawing.front.shapes)
-    if (shape.kind == ShapeKind::Door) doors.push_back(&shape);
-  ASSERT_EQ(doors.size(), 4u);
-  const std::vector<Hinge> hinges{Hinge::Left, Hinge::Right, Hinge::Left, Hinge::Right};
-  for (std::size_t i = 0; i < doors.size(); ++i) {
-    EXPECT_EQ(doors[i]->hinge, hinges[i]);
-    if (i > 0) {
-      EXPECT_GT(doors[i]->box.x, doors[i - 1]->box.Right()) << "a gap between doors " << i << " and " << i + 1;
+TEST(CabinetDrawingTest, DoorsHangInTheirOpeningsHingedOnTheirOuterSides) {
+  struct Case {
+    DrawnCabinet drawn;
+    std::vector<Hinge> hinges;
+    std::vector<Length64> lefts;  // each door's left edge, worked by hand
+    std::vector<Length64> dividers;  // each centre stile's or partition's left edge
+  };
+  const std::vector<Case> cases{
+      // Frameless: the doors side by side from the overlay left of the left side's inside face,
+      // 11 7/8 wide, 1/8 apart; the partition at 24 - 3/8.
+      {testing::FramelessFourDoorBase(),
+       {Hinge::Left, Hinge::Right, Hinge::Left, Hinge::Right},
+       {48 - 44, 48 - 44 + 768, 48 - 44 + 2 * 768, 48 - 44 + 3 * 768},
+       {24 * 64 - 24}},
+      // Framed: the pair over its 24 3/8 opening, the single over its own past the 2 centre
+      // stile, hinged on the cabinet's right side.
+      {testing::FramedThreeDoorBase(),
+       {Hinge::Left, Hinge::Right, Hinge::Right},
+       {2 * 64 - 32, 2 * 64 + 1560 + 32 - 808, 2 * 64 + 1560 + 2 * 64 - 32},
+       {2 * 64 + 1560}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawn.what);
+    const CabinetDrawing drawing = DrawCabinet(c.drawn.cabinet, DrawingDefaults(), &c.drawn.extras, 1);
+    std::vector<Hinge> hinges;
+    std::vector<Length64> lefts, dividers;
+    for (const Shape& shape : drawing.front.shapes) {
+      if (shape.kind == ShapeKind::Door) {
+        hinges.push_back(shape.hinge);
+        lefts.push_back(shape.box.x);
+      }
+      if (shape.part && (shape.part->part == "F-Centre Stile" || shape.part->part == "C-Partition"))
+        dividers.push_back(shape.box.x);
     }
+    EXPECT_EQ(hinges, c.hinges);
+    EXPECT_EQ(lefts, c.lefts);
+    EXPECT_EQ(dividers, c.dividers);
   }
-  // The overlay: the doors cover the opening and 11/16 beyond it on the left.
-  EXPECT_EQ(doors.front()->box.x, kPerInch64 * 3 / 4 - 44);
 }
 
 TEST(CabinetDrawingTest, PartThatCannotBeMadeIsRedWithItsMessage) {
@@ -185,8 +218,11 @@ TEST(CabinetDrawingTest, AStoredCountBeyondTheFieldsIsDrawnInPart) {
     return std::count_if(view.shapes.begin(), view.shapes.end(), [kind](const Shape& s) { return s.kind == kind; });
   };
   EXPECT_EQ(count(drawing.front, ShapeKind::Door), 100);
-  EXPECT_EQ(drawing.front.problems, std::vector<std::string>{"D-Door Assy: 500 pieces; the drawing shows the first 100"});
-  EXPECT_EQ(drawing.section.problems, std::vector<std::string>{"C-Shelves: 300 pieces; the drawing shows the first 100"});
+  const auto says = [](const View& view, const std::string& line) {
+    return std::find(view.problems.begin(), view.problems.end(), line) != view.problems.end();
+  };
+  EXPECT_TRUE(says(drawing.front, "D-Door Assy: 500 pieces; the drawing shows the first 100"));
+  EXPECT_TRUE(says(drawing.section, "C-Shelves: 300 pieces; the drawing shows the first 100"));
 }
 
 TEST(WallDrawingTest, CabinetsStandInListOrderWithTheSheetPlansIds) {

@@ -86,6 +86,7 @@ class Rows {
     return found == problems_.end() ? std::string() : Row(grid, row).part + ": " + found->second;
   }
   const std::map<std::pair<int, int>, std::string>& Problems() const { return problems_; }
+  const CabinetCut& Cut() const { return cut_; }
 
  private:
   static bool Needed(const CutRow& row) { return row.quantity && *row.quantity > 0; }
@@ -284,26 +285,53 @@ struct DoorEdge {
   bool top = false;
 };
 
-// The doors of one assembly row side by side from the left of the opening, each hinged on its
-// outer side: a pair meets in the middle, a single door hangs on the left; of more doors in one
-// opening, pairs from the left and the last single on the right.
-void AddDoors(ViewBuilder& b, const Rows& rows, const Frame& f, int row, DoorEdge edge) {
+// One opening of the doors, from the left: where it starts, how wide it is and its doors.
+struct Span {
+  Length64 left = 0, width = 0;
+  std::int64_t doors = 0;
+};
+
+// The openings the doors hang in: one for up to two doors; for more, the cut list's openings
+// side by side with a divider (centre stile or partition) between each two.
+std::vector<Span> DoorSpans(const Rows& rows, const Frame& f, std::int64_t doors) {
+  const DoorOpenings& openings = rows.Cut().openings;
+  if (openings.widths.empty()) return {{f.openL, f.openR - f.openL, doors}};
+  std::vector<Span> spans;
+  // A face frame's openings start at its left stile; a box's at its left side's inside face.
+  Length64 x = f.framed ? f.openL : f.recessL + f.side;
+  for (std::size_t i = 0; i < openings.widths.size(); ++i) {
+    spans.push_back({x, openings.widths[i], i < openings.doors.size() ? openings.doors[i] : 0});
+    x += openings.widths[i] + openings.divider;
+  }
+  return spans;
+}
+
+// The doors of one assembly row, each hinged on its outer side: a pair meets in the middle of
+// its opening, a single door hangs on the side of the cabinet it stands at (on the left when
+// it is alone). A face frame's doors overlay their own opening; a frameless box's doors stand
+// side by side with a gap between each two, the partitions behind the gaps.
+void AddDoors(ViewBuilder& b, const Rows& rows, const Frame& f, const std::vector<Span>& spans, int row,
+              DoorEdge edge) {
   if (row == 0) return;
   const CutRow& assy = rows.Row(DOR, row);
-  const std::int64_t doors = std::min(*assy.quantity, kMostCopiesDrawn);
   if (*assy.quantity > kMostCopiesDrawn) b.view().problems.push_back(NotAllDrawn(assy));
   const Length64 width = SizeOr(assy.width, 0);
   const Length64 length = SizeOr(assy.length, 0);
   const Length64 y = edge.top ? edge.at - length : edge.at;
-  for (std::int64_t i = 0; i < doors; ++i) {
-    const Box box{f.openL - f.overlay + i * (width + f.gap), y, width, length};
-    Shape& door = b.AddPart(ShapeKind::Door, box, DOR, row, static_cast<int>(i));
-    if (doors == 1)
-      door.hinge = Hinge::Left;
-    else if (i % 2 == 0 && i + 1 < doors)
-      door.hinge = Hinge::Left;
-    else
-      door.hinge = Hinge::Right;
+  const bool byOpening = spans.size() > 1 && f.framed;
+  int copy = 0;
+  for (std::size_t s = 0; s < spans.size(); ++s) {
+    const Span& span = spans[s];
+    const std::int64_t doors = spans.size() == 1 ? *assy.quantity : span.doors;
+    for (std::int64_t i = 0; i < doors && copy < kMostCopiesDrawn; ++i, ++copy) {
+      Length64 x = f.openL - f.overlay + copy * (width + f.gap);
+      if (byOpening) x = i == 0 ? span.left - f.overlay : span.left + span.width + f.overlay - width;
+      Shape& door = b.AddPart(ShapeKind::Door, {x, y, width, length}, DOR, row, copy);
+      if (doors == 1)
+        door.hinge = spans.size() > 1 && s > 0 ? Hinge::Right : Hinge::Left;
+      else
+        door.hinge = i % 2 == 0 && i + 1 < doors ? Hinge::Left : Hinge::Right;
+    }
   }
 }
 
@@ -405,7 +433,7 @@ View DrawFront(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, co
   }
 
   // The openings, seen through the overlay of the doors and fronts.
-  const Length64 openW = f.openR - f.openL;
+  const std::vector<Span> spans = DoorSpans(rows, f, c.DOQTY);
   std::vector<std::pair<Length64, Length64>> openings;  // bottom and top
   if (f.tall) {
     Length64 half = 0;
@@ -419,14 +447,33 @@ View DrawFront(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, co
     openings = {{f.openB, f.openT}};
   }
   for (const auto& [bottom, top] : openings) {
-    Shape& opening = b.Add(ShapeKind::Opening, {f.openL, bottom, openW, top - bottom});
-    opening.hidden = true;
+    for (const Span& span : spans) {
+      Shape& opening = b.Add(ShapeKind::Opening, {span.left, bottom, span.width, top - bottom});
+      opening.hidden = true;
+    }
   }
+
+  // The dividers between the openings, from the bottom of the doors' opening up as their rows
+  // are long (a tall unit's upper ones from its upper opening).
+  const auto dividers = [&](const char* name, Length64 bottom, bool frame) {
+    const int r = rows.Find(frame ? FFR : CAR, name);
+    if (r == 0) return;
+    const CutRow& row = rows.Row(frame ? FFR : CAR, r);
+    const Length64 across = SizeOr(frame ? row.width : row.thickness, 0), length = SizeOr(row.length, 0);
+    for (std::size_t i = 0; i + 1 < spans.size() && static_cast<std::int64_t>(i) < *row.quantity; ++i) {
+      b.AddPart(frame ? ShapeKind::Frame : ShapeKind::Panel,
+                {spans[i].left + spans[i].width, bottom, across, length}, frame ? FFR : CAR, r, static_cast<int>(i));
+    }
+  };
+  dividers("F-Centre Stile", openings.front().first, true);
+  dividers("F-Upper Centre Stile", openings.back().first, true);
+  dividers("C-Partition", openings.front().first, false);
+  dividers("C-Upper Partition", openings.back().first, false);
 
   // Doors and drawer fronts.
   const int doors = rows.Find(DOR, "D-Door Assy");
-  AddDoors(b, rows, f, doors, {f.openB - f.overlay, false});
-  AddDoors(b, rows, f, rows.Find(DOR, "D-Upper Door Assy"), {openings.back().second + f.overlay, true});
+  AddDoors(b, rows, f, spans, doors, {f.openB - f.overlay, false});
+  AddDoors(b, rows, f, spans, rows.Find(DOR, "D-Upper Door Assy"), {openings.back().second + f.overlay, true});
   for (const PlacedFront& front : fronts) {
     if (front.row > 0) b.AddPart(ShapeKind::DrawerFront, front.box, CAR, front.row, front.copy);
   }
@@ -439,8 +486,13 @@ View DrawFront(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, co
 
   // Dimensions: openings above, the overall width below; opening heights and the overall
   // height on the left; drawer fronts, the drawer area and the toe kick on the right.
-  b.Dim(Axis::Horizontal, f.openL, f.openR, openings.back().second, Side::Above, 0, "opening width",
-        openingRef);
+  if (spans.size() > 1) {
+    for (std::size_t i = 0; i < spans.size(); ++i)
+      b.Dim(Axis::Horizontal, spans[i].left, spans[i].left + spans[i].width, openings.back().second, Side::Above, 0,
+            "opening " + std::to_string(i + 1) + " width");
+  }
+  b.Dim(Axis::Horizontal, f.openL, f.openR, openings.back().second, Side::Above, spans.size() > 1 ? 1 : 0,
+        spans.size() > 1 ? "inside width" : "opening width", openingRef);
   const std::optional<PartRef> kickRef =
       f.base && rows.Find(CAR, "C-ToeKick") > 0 ? std::optional(rows.Ref(CAR, rows.Find(CAR, "C-ToeKick"), 0))
                                                  : std::nullopt;
