@@ -53,8 +53,10 @@ TEST(CabinetDrawingTest, ShowsEveryRowOfTheCutListWithItsSizes) {
           if (shape->part && shape->part->grid == grid && shape->part->row == static_cast<int>(r) + 1)
             copies.insert(shape->part->copy);
         EXPECT_FALSE(copies.empty()) << row.part << " is not drawn";
+        // Behind partitions the section shows one opening's shelves.
+        const bool partitioned = !cut.openings.widths.empty() && !cut.openings.centreStiles;
         const bool everyCopy = grid != CAR || row.part == "DR-Front" || row.part == "C-Sides" ||
-                               row.part == "C-Shelves" || row.part.rfind("C-Drawer Face", 0) == 0;
+                               (row.part == "C-Shelves" && !partitioned) || row.part.rfind("C-Drawer Face", 0) == 0;
         if (everyCopy) {
           EXPECT_EQ(static_cast<std::int64_t>(copies.size()), *row.quantity) << row.part;
         }

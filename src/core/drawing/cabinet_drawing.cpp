@@ -634,8 +634,12 @@ View DrawSection(const PRJ738& c, const DEF738& d, const CabinetExtras* extras, 
     lowerTop = std::min(lowerTop, f.drawerTop - f.drawerArea);
   if (const int r = rows.Find(CAR, "C-Shelves"); r > 0) {
     const CutRow& row = rows.Row(CAR, r);
-    const std::int64_t count = std::min(*row.quantity, kMostCopiesDrawn);
-    if (*row.quantity > kMostCopiesDrawn) b.view().problems.push_back(NotAllDrawn(row));
+    // Behind partitions each opening has its own shelves: the section shows one opening's.
+    const bool partitioned = !rows.Cut().openings.widths.empty() && !rows.Cut().openings.centreStiles;
+    const std::int64_t perSection = partitioned && c.SHQTY > 0 ? std::min<std::int64_t>(*row.quantity, c.SHQTY)
+                                                               : *row.quantity;
+    const std::int64_t count = std::min(perSection, kMostCopiesDrawn);
+    if (perSection > kMostCopiesDrawn) b.view().problems.push_back(NotAllDrawn(row));
     const Length64 t = SizeOr(row.thickness, f.bottom), w = SizeOr(row.width, 0);
     std::vector<std::pair<std::pair<Length64, Length64>, std::int64_t>> rooms{{{floor, lowerTop}, count}};
     if (upper) {
