@@ -33,6 +33,7 @@
 #include "sheets/plan.h"
 #include "sheets/plan_texts.h"
 #include "sheets/labels.h"
+#include "text/visible_text.h"
 
 namespace {
 
@@ -111,6 +112,13 @@ struct Options {
 int Fail(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
   return kExitFileError;
+}
+
+// Warnings about the settings files quote their keys and names, which may hold anything: a
+// line break in one must not forge a line of its own.
+void WarnAll(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    std::cerr << kProgram << ": warning: " << bw::VisibleText(warning) << '\n';
 }
 
 int UsageError(const std::string& message) {
@@ -193,11 +201,12 @@ int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets
     std::cerr << kProgram << ": warning: " << materials.message
               << (materials.paths.empty() ? " The built-in materials are used." : "") << '\n';
   }
-  for (const std::string& warning : materials.warnings)
-    std::cerr << kProgram << ": warning: " << warning << '\n';
+  WarnAll(materials.warnings);
   const bw::sheets::LoadedOffcuts offcuts = bw::sheets::LoadOffcuts(options.dataFolder);
   if (!offcuts.message.empty())
     std::cerr << kProgram << ": warning: " << offcuts.message << " No offcuts are used.\n";
+  WarnAll(offcuts.warnings);
+  WarnAll(bw::sheets::OffcutsOfNoMaterial(offcuts, materials.settings));
   std::vector<bw::sheets::PreviousPlacement> previous;
   if (options.previous) {
     try {
@@ -380,6 +389,10 @@ int Run(int argc, char* argv[]) {
       std::cerr << kProgram << ": no reports written\n";
       return kDamagedRecord;
     }
+    std::vector<std::string> cabinetNames;
+    for (const bw::PRJ738& cabinet : loaded.cabinets) cabinetNames.push_back(cabinet.CABINET);
+    WarnAll(extras.warnings);
+    WarnAll(bw::ExtrasForNoCabinet(extras, cabinetNames));
     for (const bw::PRJ738& cabinet : loaded.cabinets) {
       if (const bw::CabinetExtras* own = extras.extras.Find(cabinet.CABINET)) {
         for (const std::string& note : bw::UnusedExtras(cabinet, *own))

@@ -122,6 +122,14 @@ TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {
                                  "Orphan": {"tall": {}}}})");
   Open();
   ASSERT_EQ(window->Cabinets().front().name, "A");
+  // What the program does not use is said once, by file, place and key; the rest is used.
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More"});
+  const QString path = SettingsPath();
+  for (const QString& line : {path + ": unknown key \"note\" is not used",
+                              path + ": cabinets.\"A\": unknown key \"colour\" is not used",
+                              path + ": cabinets.\"Orphan\": no cabinet of the project has this name"})
+    EXPECT_TRUE(dialogs.shown[0].text.contains(line)) << dialogs.shown[0].text.toStdString();
+  dialogs.shown.clear();
 
   AnswerName("C");
   ClickButton(Find<QPushButton>("btnCabRename"));

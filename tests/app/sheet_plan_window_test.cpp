@@ -338,6 +338,20 @@ TEST_F(SheetPlanTest, DamagedOffcutsFileIsSaidAndNoOffcutIsUsed) {
   for (const sheets::MaterialPlan& m : window->Plan().materials) EXPECT_TRUE(m.offcutsUsed.empty());
 }
 
+TEST_F(SheetPlanTest, MisspeltOffcutsKeysAndUnknownMaterialsAreSaidAndTheRestIsUsed) {
+  WriteFile("Offcuts.json", R"({"offcut": [], "offcuts": [
+      {"material": "Plywood 3/4", "length": "48", "width": "30"},
+      {"material": "plywood 3/4", "length": "48", "width": "30"}]})");
+  Open(Kitchen());
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Offcuts"});
+  const QString path = dir.filePath("Offcuts.json");
+  EXPECT_EQ(dialogs.shown.front().text,
+            path + ": unknown key \"offcut\" is ignored\n" + path +
+                ": offcuts: the material \"plywood 3/4\" is none of the materials (is \"Plywood 3/4\" "
+                "meant?); these offcuts are not used");
+  ASSERT_EQ(window->Plan().materials.front().offcutsUsed.size(), 1u);  // the piece named right
+}
+
 // A wall cabinet's bottom is seen from below: its grain is set for it alone, kept in the
 // project's materials file, and the plan made again keeps it from turning.
 TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) {

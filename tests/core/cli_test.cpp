@@ -24,6 +24,7 @@
 #include "project/reports.h"
 #include "reports_test_support.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 #include "sheets/parts.h"
 
 namespace bw {
@@ -519,7 +520,10 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
 
   const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The entry of no cabinet is said; the others shape the reports.
+  EXPECT_EQ(run.err, "boxwright-cutlist: warning: " + (data_ / "Kitchen.cabinets.json").string() +
+                         ": cabinets.\"Gone\": no cabinet of the project has this name; these "
+                         "settings are not used\n");
   ProjectExtras extras;
   extras.cabinets["drawer base"].drawers = DrawerExtras{};
   extras.cabinets["Pantry"].tall = TallExtras{};
@@ -550,6 +554,39 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
   EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
             std::string::npos)
       << notUsed.err;
+}
+
+TEST_F(CutlistCommandTest, MisspeltRepeatedAndMismatchedKeysAreWarnedWithFilePlaceAndKey) {
+  WriteKitchen();  // cabinets "Base 30", "drawer base", "Wall 24"
+  const std::string extrasPath = (data_ / "Kitchen.cabinets.json").string();
+  const std::string offcutsPath = (data_ / sheets::kOffcutsFileName).string();
+  WriteBytes(extrasPath, R"({"version": 1, "version": 1, "cabinets": {
+      "Base 30": {"drawers": {"boxs": false, "fronts": "equal", "fronts": "equal"}},
+      "Wall 24": {"drawer": {}},
+      "base 30": {"tall": {}}, "Wall 24 ": {"tall": {}}, "Drawer Ba\u0301se": {"tall": {}}}})");
+  WriteBytes(offcutsPath, R"({"format": 1, "offcut": [], "offcuts": [
+      {"material": "Plywood 3/4", "length": "30", "length": "40", "width": "20", "colour": "red"},
+      {"material": "plywood 3/4", "length": "30", "width": "20"},
+      {"material": "Walnut", "length": "30", "width": "20"}]})");
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> expected = {
+      extrasPath + ": key \"version\" is repeated; the last one is used",
+      extrasPath + ": cabinets.\"Base 30\".drawers: key \"fronts\" is repeated; the last one is used",
+      extrasPath + ": cabinets.\"Base 30\".drawers: unknown key \"boxs\" is not used (it is kept in the file)",
+      extrasPath + ": cabinets.\"Wall 24\": unknown key \"drawer\" is not used (it is kept in the file)",
+      extrasPath + ": cabinets.\"Drawer Ba\u0301se\": no cabinet of the project has this name (is \"drawer base\" meant?)",
+      extrasPath + ": cabinets.\"Wall 24 \": no cabinet of the project has this name (is \"Wall 24\" meant?)",
+      extrasPath + ": cabinets.\"base 30\": no cabinet of the project has this name (is \"Base 30\" meant?)",
+      offcutsPath + ": offcuts[0]: key \"length\" is repeated; the last one is used",
+      offcutsPath + ": unknown key \"offcut\" is ignored",
+      offcutsPath + ": offcuts[0]: unknown key \"colour\" is ignored",
+      offcutsPath + ": offcuts: the material \"plywood 3/4\" is none of the materials (is \"Plywood 3/4\" meant?)",
+      offcutsPath + ": offcuts: the material \"Walnut\" is none of the materials; these offcuts are not used",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(run.err.find("boxwright-cutlist: warning: " + line), std::string::npos) << line << "\n" << run.err;
+  EXPECT_TRUE(fs::exists(data_ / "SheetPlan.txt"));
 }
 
 TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {

@@ -22,6 +22,7 @@
 #include "dialogs.h"
 #include "cabinet/field_rules.h"
 #include "files/file_error.h"
+#include "text/visible_text.h"
 #include "units/tape.h"
 #include "trapped.h"
 #include "widget_helpers.h"
@@ -156,6 +157,22 @@ void Tfm_Input::LoadExtras() {
             "left as it is. Repair it, or set it aside on page 6 Drawers & More.");
   }
   extrasWarned_ = extras_.problem;
+}
+
+void Tfm_Input::WarnUnusedExtras(const std::vector<PRJ738>& records) {
+  if (unusedExtrasSaid_) return;
+  unusedExtrasSaid_ = true;
+  std::vector<std::string> names;
+  for (const PRJ738& record : records) names.push_back(record.CABINET);
+  std::vector<std::string> found = extras_.warnings;
+  for (std::string& warning : ExtrasForNoCabinet(extras_, names)) found.push_back(std::move(warning));
+  if (found.empty()) return;
+  QStringList lines;
+  for (const std::string& warning : found) lines << Q(VisibleText(warning));
+  ctx_.dialogs.Warning(this, "Drawers & More",
+                       lines.join('\n') +
+                           "\n\nThe rest of the settings file is used, and what it holds is kept "
+                           "as it is.");
 }
 
 bool Tfm_Input::ExtrasUsableFor(const QString& doing) {

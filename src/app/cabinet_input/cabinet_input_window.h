@@ -491,6 +491,9 @@ class Tfm_Input : public QDialog {
   // Page 6 and the cabinets' settings file (cabinet_input_extras.cpp)
   // Reads the project's settings file; a damaged one is said once and then left unused.
   void LoadExtras();
+  // Keys of the settings file that are not used (misspelt, repeated, for no cabinet of
+  // `records`): said in one warning when the project opens.
+  void WarnUnusedExtras(const std::vector<PRJ738>& records);
   // Page 6 from the shown cabinet's settings as stored.
   void ShowExtras();
   // Enabled states of page 6 that follow its boxes and the cabinet's choices.
@@ -520,6 +523,7 @@ class Tfm_Input : public QDialog {
   LoadedExtras extras_;            // the project's settings file as read
   CabinetExtras shownExtras_;      // the shown cabinet's settings as stored
   std::string extrasWarned_;       // the problem last shown, so it is said once
+  bool unusedExtrasSaid_ = false;
   ExtraRowFlags extraFlags_;       // flags of the rows above 16, by grid
 
   // Undo and redo (cabinet_input_undo.cpp)

@@ -41,6 +41,7 @@
 #include "shop_packet.h"
 #include "window_opener.h"
 #include "sheets/labels.h"
+#include "text/visible_text.h"
 
 namespace bw::sheets {
 namespace {
@@ -364,6 +365,14 @@ void SheetPlanWindow::LoadOffcutStock() {
   if (!loaded.message.empty())
     ctx_.dialogs.Warning(this, QStringLiteral("Offcuts"),
                          Q(loaded.message) + QStringLiteral("\nThe plan uses no offcuts on hand."));
+  QStringList warnings;
+  for (const std::string& warning : loaded.warnings) warnings << Q(VisibleText(warning));
+  for (const std::string& warning : OffcutsOfNoMaterial(loaded, materials_.settings))
+    warnings << Q(VisibleText(warning));
+  const QString said = warnings.join('\n');
+  if (!warnings.isEmpty() && said != offcutWarningsSaid_)
+    ctx_.dialogs.Warning(this, QStringLiteral("Offcuts"), said);
+  offcutWarningsSaid_ = said;
 }
 
 std::string SheetPlanWindow::PlanKey() const { return project_.dataFolder + "/" + project_.project; }

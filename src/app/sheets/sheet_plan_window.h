@@ -179,6 +179,7 @@ class SheetPlanWindow : public QDialog {
   HardwareCounts hardware_;
   LoadedMaterials materials_;
   std::vector<Offcut> offcuts_;  // on hand, as read before the plan
+  QString offcutWarningsSaid_;   // the offcuts file's warnings last shown, so they are said once
   int effort_ = kDefaultEffort;
   std::shared_ptr<SheetPlan> plan_;
   std::vector<SheetRef> sheets_;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "files/safe_write.h"
 #include "files/settings_reader.h"
+#include "text/names_alike.h"
 #include "units/tape.h"
 
 namespace bw {
@@ -311,6 +313,22 @@ LoadedExtras LoadExtrasFile(const std::string& path) {
     loaded.problem = DamagedSettingsMessage("", path, e.what());
   }
   return loaded;
+}
+
+std::vector<std::string> ExtrasForNoCabinet(const LoadedExtras& loaded,
+                                            const std::vector<std::string>& cabinetNames) {
+  std::vector<std::string> warnings;
+  if (!loaded.Usable()) return warnings;
+  const std::set<std::string> names(cabinetNames.begin(), cabinetNames.end());
+  for (const auto& [name, cabinet] : loaded.extras.cabinets) {
+    if (names.count(name) != 0) continue;
+    const std::string* meant = NameAlike(name, cabinetNames);
+    warnings.push_back(loaded.path + ": " + SettingsPath().Key("cabinets").Name(name).Text() +
+                       ": no cabinet of the project has this name" +
+                       (meant != nullptr ? " (is \"" + *meant + "\" meant?)" : std::string()) +
+                       "; these settings are not used");
+  }
+  return warnings;
 }
 
 LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view project) {
