@@ -90,6 +90,31 @@ TEST_F(ExtrasWindowTest, DrawerFrontsAppliedToTheSettingsFileAndShownInTheGrids)
   EXPECT_FALSE(window->EDITERROR);
 }
 
+TEST_F(ExtrasWindowTest, ThicknessOfNothingOrAboveTwoInchesIsRefusedAndTheUsualOneTaken) {
+  OpenWith(DrawerBase("Drawers"));
+  Tick("cbDrawerFronts");
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
+      {"edFrontThick", "8999", "Front Thickness must be more than 0 and at most 2 inches, not 8999.", "3/4"},
+      {"edBoxSide", "2 1/64", "Box Sides must be more than 0 and at most 2 inches, not 2 1/64.", "1/2"},
+      {"edBoxBottom", "3", "Box Bottom must be more than 0 and at most 2 inches, not 3.", "1/4"},
+      {"edFrontThick", "2", nullptr, "2"},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    Enter(Find<QLineEdit>(c.field), c.typed);
+    EXPECT_EQ(dialogs.messageTexts(), c.message ? QStringList{c.message} : QStringList{}) << c.typed;
+    EXPECT_EQ(Text(c.field).trimmed(), c.kept) << c.typed;
+  }
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  ASSERT_NE(Settings().Find("Drawers"), nullptr);
+  EXPECT_EQ(Settings().Find("Drawers")->drawers->frontThickness, 2 * 64);  // what the file reads back
+}
+
 TEST_F(ExtrasWindowTest, TallUnitTakesAFullTopWithoutTheCounterQuestion) {
   PRJ738 pantry = Cabinet("Pantry");
   pantry.OVHIGH = 84;

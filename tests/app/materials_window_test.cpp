@@ -203,6 +203,8 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
       {"edLargestRip", "9000", InvalidMeasurement("9000"), "24"},
       {"edTrim", "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {"edThicknesses", "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
+      {"edThicknesses", "3/4, 8999", "A thickness must be more than 0 and at most 2 inches, not 8999.", "3/4"},
+      {"edThicknesses", "2 1/64", "A thickness must be more than 0 and at most 2 inches, not 2 1/64.", "3/4"},
   };
   for (const auto& c : cases) {
     QLineEdit* field = Named<QLineEdit>(*window, c.field);

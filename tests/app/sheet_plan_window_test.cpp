@@ -402,7 +402,8 @@ TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) 
 // Sheets labelled 49 x 97 hold parts 84 long; stored the right way round, nothing is left out.
 TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
   WriteFile("Materials.json", R"({"materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
-                                  "stock": [{"length": "49", "width": "97"}]}]})");
+                                  "stock": [{"length": "49", "width": "97"}]},
+                                 {"name": "Oak", "kind": "board", "thicknesses": ["3/4"]}]})");
   std::vector<PRJ738> cabinets = Kitchen();
   PRJ738 tall = BuildBaseCabinet(state.DEFDATA, "Pantry");
   tall.OVHIGH = 84;

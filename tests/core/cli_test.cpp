@@ -438,8 +438,10 @@ TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) 
        {"The materials file % is damaged: materials[1].name: \"Ply\" is also the name of materials[0]"}},
       {"misspelt keys",
        [&](const fs::path& f) {
+         // (with a board material: a thickness no material serves would be a part that cannot be cut)
          WriteBytes(f, R"({"material": [], "materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
-                            "stok": [], "prise": 3, "kerf": "1/8", "kerf": "3/32"}]})");
+                            "stok": [], "prise": 3, "kerf": "1/8", "kerf": "3/32"},
+                           {"name": "Oak", "kind": "board", "thicknesses": ["3/4"]}]})");
        },
        {"%: materials[0]: key \"kerf\" is repeated; the last one is used", "%: unknown key \"material\" is ignored",
         "%: materials[0]: unknown key \"prise\" is ignored", "%: materials[0]: unknown key \"stok\" is ignored"}},
@@ -587,6 +589,39 @@ TEST_F(CutlistCommandTest, MisspeltRepeatedAndMismatchedKeysAreWarnedWithFilePla
   for (const std::string& line : expected)
     EXPECT_NE(run.err.find("boxwright-cutlist: warning: " + line), std::string::npos) << line << "\n" << run.err;
   EXPECT_TRUE(fs::exists(data_ / "SheetPlan.txt"));
+}
+
+TEST_F(CutlistCommandTest, ThicknessNoMaterialServesIsARedLineAndAbsurdOneIsRefused) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[1].DWQTY = 2;  // "drawer base"
+  cabinets[1].DWALLHIGH = 12.125f;
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const struct {
+    const char* drawers;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      // 3/8 plywood is none of the built-in materials: never planned on a made-up one.
+      {R"({"bottomThickness": "3/8"})", 3,
+       "boxwright-cutlist: Cannot cut 2 x drawer base DR-Box Bottom 21 x 21 1/2: no material is set for 3/8 "
+       "sheet goods\n"},
+      {R"({"frontThickness": "8999"})", 4,
+       "is damaged: cabinets.\"drawer base\".drawers.frontThickness: must be more than 0 and at most 2 inches"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(data_ / "SheetPlan.txt");
+    WriteBytes(data_ / "Kitchen.cabinets.json",
+               std::string(R"({"cabinets": {"drawer base": {"drawers": )") + c.drawers + "}}}");
+    const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sheet goods"), std::string::npos) << run.err;
+    if (c.exitCode == 3) {
+      const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
+      EXPECT_NE(plan.find("!! Cannot cut 2 x drawer base DR-Box Bottom"), std::string::npos) << plan;
+      EXPECT_EQ(plan.find("3/8:"), std::string::npos) << plan;
+    }
+  }
 }
 
 TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {

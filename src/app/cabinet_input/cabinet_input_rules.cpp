@@ -47,6 +47,12 @@ bool Blank(const QLineEdit* field) {
   return field->text().trimmed().isEmpty();
 }
 
+// The drawer front's and box's stock: a thickness the plan can find a material for.
+bool IsThickness(Length64 DrawerExtras::*size) {
+  return size == &DrawerExtras::frontThickness || size == &DrawerExtras::boxSideThickness ||
+         size == &DrawerExtras::bottomThickness;
+}
+
 // Lets a function see the events of the objects it is installed on.
 class EventHook : public QObject {
  public:
@@ -135,6 +141,13 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
       // A thickness or a height nobody can leave out: an empty field takes the usual value.
       NormaliseTape(field, FallbackText(*row));
       if (Blank(field)) field->setText(FallbackText(*row));
+      if (IsThickness(row->drawerSize) && (Measure(field) <= 0 || Measure(field) * kPerInch64 > kMostThickness)) {
+        ctx_.dialogs.Message(this, QString(row->tape.caption).chopped(1) +
+                                       " must be more than 0 and at most 2 inches, not " +
+                                       field->text() + ".");
+        field->setText(FallbackText(*row));
+        field->setFocus(Qt::OtherFocusReason);
+      }
       MarkIfDiffers(field, StoredValue(*row));
       break;
     case kOwnRule:

@@ -612,8 +612,14 @@ void MaterialsWindow::ThicknessesLeft() {
     const QString typed = item.trimmed();
     if (typed.isEmpty()) continue;
     const std::optional<Length64> value = TypedLength(typed);
-    if (!value || *value <= 0 || *value > kMaxMaterialLength) {
+    if (!value) {
       Invalid(edThicknesses, Q(InvalidMeasurementText(typed.toStdString())),
+              ThicknessText(material->thicknesses));
+      return;
+    }
+    if (*value <= 0 || *value > kMostThickness) {
+      Invalid(edThicknesses,
+              QStringLiteral("A thickness must be more than 0 and at most 2 inches, not %1.").arg(typed),
               ThicknessText(material->thicknesses));
       return;
     }

@@ -45,6 +45,12 @@ Length64 ReadLength(const json& value, const SettingsPath& at, bool zeroAllowed)
   return *length;
 }
 
+Length64 ReadThickness(const json& value, const SettingsPath& at) {
+  const Length64 thickness = ReadLength(value, at, false);
+  if (thickness > kMostThickness) Damaged(at, "must be more than 0 and at most 2 inches");
+  return thickness;
+}
+
 bool ReadBool(const json& value, const SettingsPath& at) {
   if (!value.is_boolean()) Damaged(at, "must be true or false");
   return value.get<bool>();
@@ -102,7 +108,7 @@ class ExtrasReader {
           Damaged(at, "must be \"equal\" or a list of heights");
         }
       } else if (key == "frontThickness") {
-        d.frontThickness = ReadLength(item, at, false);
+        d.frontThickness = ReadThickness(item, at);
       } else if (key == "railWidth") {
         if (!item.is_null()) d.railWidth = ReadLength(item, at, false);
       } else if (key == "slideClearance") {
@@ -110,9 +116,9 @@ class ExtrasReader {
       } else if (key == "boxHeightLess") {
         d.boxHeightLess = ReadLength(item, at, true);
       } else if (key == "boxSideThickness") {
-        d.boxSideThickness = ReadLength(item, at, false);
+        d.boxSideThickness = ReadThickness(item, at);
       } else if (key == "bottomThickness") {
-        d.bottomThickness = ReadLength(item, at, false);
+        d.bottomThickness = ReadThickness(item, at);
       } else if (key == "bottomGroove") {
         d.bottomGroove = ReadLength(item, at, true);
       } else {

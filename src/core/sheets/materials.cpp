@@ -91,7 +91,9 @@ class Reader {
     if (!length) Damaged(at, "not a length in whole 1/64 inch");
     if (*length < 0 || (*length == 0 && !allowZero)) Damaged(at, "must be more than 0");
     if (*length > limit) {
-      Damaged(at, limit == kMaxKerf ? "must be at most 1 inch" : "must be below 9000 inches");
+      Damaged(at, limit == kMaxKerf         ? "must be at most 1 inch"
+                  : limit == kMostThickness ? "must be at most 2 inches"
+                                            : "must be below 9000 inches");
     }
     return *length;
   }
@@ -171,7 +173,7 @@ class Reader {
       const json& list = SettingsReader::List(value["thicknesses"], where);
       if (list.size() > kMaxStocks) Damaged(where, "too many thicknesses");
       for (std::size_t i = 0; i < list.size(); ++i)
-        m.thicknesses.push_back(ReadLength(list[i], where.Index(i)));
+        m.thicknesses.push_back(ReadLength(list[i], where.Index(i), false, kMostThickness));
     }
     if (value.contains("stock")) {
       const SettingsPath where = at.Key("stock");
@@ -277,7 +279,7 @@ class Reader {
       Damaged(top.Key("format"), "is a newer format than this program reads");
     }
     if (root.contains("fronts_thickness"))
-      s.frontsThickness = ReadLength(root["fronts_thickness"], top.Key("fronts_thickness"));
+      s.frontsThickness = ReadLength(root["fronts_thickness"], top.Key("fronts_thickness"), false, kMostThickness);
     if (root.contains("banding_allowance_percent")) {
       const json& v = root["banding_allowance_percent"];
       if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1000)

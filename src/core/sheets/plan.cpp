@@ -11,21 +11,6 @@
 namespace bw::sheets {
 namespace {
 
-// A material the settings lack for a thickness: sheets or boards of the default sizes.
-Material AddedMaterial(StockKind kind, Length64 thickness) {
-  Material m;
-  m.kind = kind;
-  m.thicknesses = {thickness};
-  if (kind == StockKind::Board) {
-    m.name = "Boards " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
-  } else {
-    m.name = "Sheet goods " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
-  }
-  return m;
-}
-
 SawRules RulesOf(const SawProfile& saw) {
   SawRules rules;
   rules.firstCut = saw.kind == SawKind::TableSaw ? FirstCut::Rip : FirstCut::Any;
@@ -297,6 +282,7 @@ int SheetPlan::UnplacedCount() const {
   for (const MaterialPlan& m : materials) {
     for (const UnplacedPart& u : m.unplaced) count += u.count;
   }
+  for (const UnplacedPart& u : withoutMaterial) count += u.count;
   return count;
 }
 
@@ -317,13 +303,12 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
   std::vector<Pending> pending;
   std::map<std::string, std::size_t> bandingIndex;
 
-  const auto pendingFor = [&](const Material& material, bool added) -> Pending& {
+  const auto pendingFor = [&](const Material& material) -> Pending& {
     for (Pending& p : pending) {
       if (p.plan.material.name == material.name && p.plan.material.kind == material.kind) return p;
     }
     Pending p;
     p.plan.material = material;
-    p.plan.addedByPlan = added;
     pending.push_back(std::move(p));
     return pending.back();
   };
@@ -348,10 +333,14 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
       }
       case StockKind::SheetGoods:
       case StockKind::Board: {
-        const Material* material = MaterialFor(settings, part);
-        Pending& p = material ? pendingFor(*material, false)
-                              : pendingFor(AddedMaterial(part.kind, part.thickness.value_or(settings.frontsThickness)), true);
-        p.parts.push_back(index);
+        if (const Material* material = MaterialFor(settings, part))
+          pendingFor(*material).parts.push_back(index);
+        else
+          plan.withoutMaterial.push_back(
+              UnplacedPart{index, part.quantity,
+                           "no material is set for " +
+                               FormatLength64(part.thickness.value_or(settings.frontsThickness)) +
+                               (part.kind == StockKind::Board ? " boards" : " sheet goods")});
         break;
       }
     }

@@ -52,7 +52,6 @@ inline constexpr double kNearlyEmptyPercent = 25;
 
 struct MaterialPlan {
   Material material;
-  bool addedByPlan = false;  // no material served this thickness; made from the defaults
   Length64 kerf = 0;         // the kerf the layouts were made with
   std::vector<PlannedSheet> sheets;  // bought sheets and offcuts used, in cutting order
   std::vector<Offcut> offcutsUsed;   // one per sheet cut from an offcut on hand
@@ -85,9 +84,13 @@ struct SheetPlan {
   std::vector<MaterialPlan> materials;  // sheet goods first, then boards, in material order
   std::vector<BandingLine> banding;
   std::vector<BoughtLine> bought;
+  // Sheet goods and boards of a thickness no material serves: never cut from a material the
+  // plan makes up, but listed with the parts that cannot be cut.
+  std::vector<UnplacedPart> withoutMaterial;
   std::optional<Cents> totalCost;       // sum of every priced line
   bool cancelled = false;
-  // Every part copy that cannot be cut, over all materials (also listed per material).
+  // Every part copy that cannot be cut: over all materials (also listed per material) and
+  // without one.
   int UnplacedCount() const;
 };
 

@@ -178,7 +178,6 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     std::string text = material.material.name + ": " + BoughtText(material) + ", yield " +
                        Fixed(material.yieldPercent, 1) + " %";
     if (material.cost) text += ", cost " + PriceText(*material.cost);
-    if (material.addedByPlan) text += " (no material was set for this thickness)";
     lines.push_back({text, false});
     if (const std::string alike = AlikeText(plan, material); !alike.empty()) lines.push_back({alike, false});
     if (!material.offcutsUsed.empty()) {
@@ -270,6 +269,12 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
       if (!unplaced.reason.empty()) text += ": " + unplaced.reason;
       lines.push_back(text);
     }
+  }
+  for (const UnplacedPart& unplaced : plan.withoutMaterial) {
+    const SheetPart& part = plan.parts.at(static_cast<std::size_t>(unplaced.part));
+    std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet + " " + part.name;
+    if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
+    lines.push_back(text.append(": ").append(unplaced.reason));
   }
   return lines;
 }

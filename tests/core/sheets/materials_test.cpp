@@ -119,6 +119,8 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {material(R"("kerf": "144115188075855871")"), "materials[0].kerf: not a length"},
       {material(R"("kerf": "2")"), "materials[0].kerf: must be at most 1 inch"},
       {material(R"("thicknesses": ["-3/4"])"), "must be more than 0"},
+      {material(R"("thicknesses": ["3/4", "8999"])"), "materials[0].thicknesses[1]: must be at most 2 inches"},
+      {R"({"fronts_thickness": "2 1/64"})", "fronts_thickness: must be at most 2 inches"},
       {material(R"("stock": [{"length": "67108864", "width": "67108864"}])"),
        "materials[0].stock[0].length: must be below 9000 inches"},
       {material(R"("stock": [{"length": 288230376151711745, "width": 48}])"),

@@ -75,7 +75,7 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   parts[7].sized = false;
   const SheetPlan plan = MakeSheetPlan(parts, settings);
 
-  ASSERT_EQ(plan.materials.size(), 2u);
+  ASSERT_EQ(plan.materials.size(), 1u);
   const MaterialPlan& ply = plan.materials[0];
   EXPECT_EQ(ply.material.name, "Plywood 3/4");
   EXPECT_EQ(ply.sheets.size(), 1u);  // four sides fit one sheet
@@ -85,15 +85,14 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_EQ(ply.unplaced[0].reason, "has no size that can be cut");
   EXPECT_EQ(ply.unplaced[1].part, 1);
   EXPECT_EQ(ply.unplaced[1].reason, "is larger than the stock");
-  EXPECT_EQ(plan.UnplacedCount(), 2);
+  EXPECT_EQ(plan.UnplacedCount(), 4);  // and the two backs no material serves
   const double sideArea = 4 * 23.25 * 34.5;
   EXPECT_NEAR(ply.yieldPercent, 100 * sideArea / (96 * 48), 1e-9);
 
-  const MaterialPlan& added = plan.materials[1];
-  EXPECT_TRUE(added.addedByPlan);
-  EXPECT_EQ(added.material.name, "Sheet goods 5/8");
-  EXPECT_EQ(added.sheets.size(), 1u);
-  EXPECT_FALSE(added.cost.has_value());
+  // A thickness no material serves is never planned on a made-up material: a red line.
+  ASSERT_EQ(plan.withoutMaterial.size(), 1u);
+  EXPECT_EQ(plan.withoutMaterial[0].part, 2);
+  EXPECT_EQ(plan.withoutMaterial[0].count, 2);
 
   ASSERT_EQ(plan.banding.size(), 1u);
   EXPECT_EQ(plan.banding[0].length, 200 * 64);
@@ -116,6 +115,10 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_NE(text.find("!! Cannot cut 1 x Base 2 C-Shelves 22 x 100 from Plywood 3/4: is larger than the stock"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("\r\n!! Cannot cut 2 x Base 3 C-Back 22 1/2 x 34 1/2: no material is set for 5/8 sheet goods\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("5/8:"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n  Total cost: 59.50\r\n"), std::string::npos);
   // Every copy with its own id, width x length.
   for (const char* id : {"B1-1", "B1-2", "B1-3", "B1-4"})
