@@ -392,6 +392,34 @@ TEST_F(CutlistCommandTest, PreviousPlanKeepsTheSheetCountWhenPartsShrink) {
   EXPECT_EQ(Execute({data_.string(), "Kitchen", "--previous", first.string()}).exitCode, 2);
 }
 
+// Names are the user's: one with a line break, quotes and commas, or one a spreadsheet would run
+// as a formula, is written as text in every CSV file and read back as the earlier plan.
+TEST_F(CutlistCommandTest, NamesWithLineBreaksQuotesAndFormulasAreWrittenAsTextAndReadBack) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[0].CABINET = "Two\nlines, \"quoted\"";
+  cabinets[1].CABINET = "=HYPERLINK(\"http://e.x\",\"a\")";
+  cabinets[2].CABINET = "+1+2";
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const fs::path first = root_ / "first";
+  const fs::path second = root_ / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets", "--out", first.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string plan = ReadBytes(first / "SheetPlan.csv");
+  EXPECT_NE(plan.find(",\"Two\nlines, \"\"quoted\"\"\","), std::string::npos) << plan;
+  EXPECT_NE(plan.find(",\"'=HYPERLINK(\"\"http://e.x\"\",\"\"a\"\")\","), std::string::npos) << plan;
+  EXPECT_NE(plan.find(",'+1+2,"), std::string::npos) << plan;
+  for (const std::string& csv : {plan, ReadBytes(first / "SheetCuts.csv")}) {
+    for (const char* formula : {",=", ",+", ",@", ",-", "\n=", "\n+"}) EXPECT_EQ(csv.find(formula), std::string::npos) << formula;
+  }
+
+  const CommandResult again =
+      Execute({data_.string(), "Kitchen", "--sheets", "--previous", first.string(), "--out", second.string()});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(FirstDifference(plan, ReadBytes(second / "SheetPlan.csv")), "");  // every sheet kept as it lay
+}
+
 // A memory limit for a command that must not read without bound. AddressSanitizer reserves
 // more address space than any such limit allows, so a sanitized build goes without it.
 #if defined(__SANITIZE_ADDRESS__)

@@ -27,16 +27,6 @@ std::string StockWord(const Material& material, int count) {
   return count == 1 ? "sheet" : "sheets";
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 std::string CopyId(const SheetPlan& plan, const PlacedPart& placed) {
   return PartCopyId(plan.parts.at(static_cast<std::size_t>(placed.part)), placed.copy);
 }
@@ -110,33 +100,6 @@ std::string MakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const Saw
   return "waste";
 }
 
-// Splits one CSV line into fields; quotes may hold commas and doubled quotes.
-std::vector<std::string> CsvFields(std::string_view line, std::size_t lineNumber) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"' && fields.back().empty()) {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (quoted) throw std::runtime_error("line " + std::to_string(lineNumber) + ": a quote is not closed");
-  return fields;
-}
-
 Length64 CsvLength(const std::string& text, const char* column, std::size_t lineNumber, bool allowZero) {
   const std::optional<Length64> length = ParseLength64(text);
   if (!length || *length < 0 || (*length == 0 && !allowZero) || *length > kMaxMaterialLength) {
@@ -147,15 +110,6 @@ Length64 CsvLength(const std::string& text, const char* column, std::size_t line
 }
 
 }  // namespace
-
-std::string CsvRow(const std::vector<std::string>& fields) {
-  std::string row;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
-    row += CsvField(fields[i]);
-  }
-  return row + kEol;
-}
 
 std::string SizeText(Length64 width, Length64 length) {
   return FormatLength64(width) + " x " + FormatLength64(length);
@@ -429,22 +383,17 @@ std::string SheetCutsCsv(const SheetPlan& plan) {
 }
 
 std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text) {
+  if (text.empty()) throw std::runtime_error("the file is empty");
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::vector<CsvRecord> records = ReadCsv(text);
+  const std::vector<CsvRecord> header = ReadCsv(kSheetPlanCsvHeader);
+  if (records.empty() || records.front().cells != header.front().cells)
+    throw std::runtime_error("line 1: not the header of a sheet plan (" + std::string(kSheetPlanCsvHeader) + ")");
   std::vector<PreviousPlacement> rows;
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++lineNumber;
-    if (lineNumber == 1) {
-      if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-      if (line != kSheetPlanCsvHeader)
-        throw std::runtime_error("line 1: not the header of a sheet plan (" + std::string(kSheetPlanCsvHeader) + ")");
-      continue;
-    }
-    if (line.empty()) continue;
-    const std::vector<std::string> f = CsvFields(line, lineNumber);
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const std::vector<std::string>& f = records[r].cells;
+    const std::size_t lineNumber = records[r].line;
+    if (f.size() == 1 && f.front().empty()) continue;  // an empty line
     if (f.size() != 12)
       throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + std::to_string(f.size()) +
                                " fields where a row has 12");
@@ -467,7 +416,6 @@ std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text) {
     row.turned = f[10] == "yes";
     rows.push_back(std::move(row));
   }
-  if (lineNumber == 0) throw std::runtime_error("the file is empty");
   return rows;
 }
 

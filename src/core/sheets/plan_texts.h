@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "sheets/plan.h"
+#include "text/csv.h"
 
 namespace bw::sheets {
 
-// One CSV row: fields quoted where they hold a comma, a quote or a line end; CR LF.
-std::string CsvRow(const std::vector<std::string>& fields);
+// Every CSV row is written by CsvRow (text/csv.h): one cell writer for every CSV file.
 
 // "15 3/4 x 30": width by length.
 std::string SizeText(Length64 width, Length64 length);
