@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "app_context.h"
 #include "project/app_state.h"
@@ -318,6 +319,76 @@ TEST_F(MaterialsWindowTest, UnwritableFolderSaysWhyAndStaysUnsaved) {
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});
   EXPECT_TRUE(dialogs.shown.back().text.contains(Path("gone")));
   EXPECT_TRUE(window->Unsaved());
+}
+
+// Another program (a second copy, a sync tool, an editor) changed the file while the window
+// showed it: Save writes nothing over that change and asks whether to reload.
+TEST_F(MaterialsWindowTest, SaveAfterAnotherProgramChangedTheFileIsRefusedAndOffersToReload) {
+  const std::string path = Path("Materials.json").toStdString();
+  sheets::MaterialSettings theirs = sheets::DefaultMaterialSettings();
+  theirs.materials.push_back(theirs.materials.front());
+  theirs.materials.back().name = "Walnut 3/4";
+  const std::string theirsText = sheets::MaterialsToJson(theirs);
+  const auto write = [&path](const std::string& text) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  };
+  const struct {
+    const char* what;
+    bool fileBefore;
+    std::optional<std::string> after;  // nullopt: removed
+    int materialsAfterReload;
+  } cases[] = {
+      {"a material added", true, theirsText, 6},
+      {"made meanwhile", false, theirsText, 6},
+      {"removed", true, std::nullopt, 5},
+      {"the same bytes written again", true, sheets::MaterialsToJson(sheets::DefaultMaterialSettings()), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdString(path));
+    if (c.fileBefore) write(sheets::MaterialsToJson(sheets::DefaultMaterialSettings()));
+    dialogs.shown.clear();
+    Open();
+    Type(Named<QLineEdit>(*window, "edSawKerf"), "3/32");
+    if (c.after)
+      write(*c.after);
+    else
+      QFile::remove(QString::fromStdString(path));
+    const auto bytes = [&path]() -> std::optional<QByteArray> {
+      QFile file(QString::fromStdString(path));
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      return file.readAll();
+    };
+    const std::optional<QByteArray> changed = bytes();
+    if (c.materialsAfterReload < 0) {  // nobody changed what it holds: saved
+      EXPECT_TRUE(window->Save());
+      EXPECT_TRUE(dialogs.shown.empty());
+      EXPECT_EQ(sheets::LoadMaterialsFile(path).settings.saw.kerf, 6);
+      window.reset();
+      continue;
+    }
+    dialogs.questionAnswers = {Answer::No};  // "Not Now"
+    EXPECT_FALSE(window->Save());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "File Changed by Another Program");
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QString::fromStdString(path))) << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(bytes(), changed);  // the other program's change stays
+    EXPECT_TRUE(window->Unsaved());
+    // Reloaded: the window shows the file as it is now, and saves over that.
+    dialogs.questionAnswers = {Answer::Yes};
+    EXPECT_FALSE(window->Save());
+    EXPECT_EQ(bytes(), changed);
+    EXPECT_FALSE(window->Unsaved());
+    EXPECT_EQ(Named<QListWidget>(*window, "lsMaterials")->count(), c.materialsAfterReload);
+    Type(Named<QLineEdit>(*window, "edSawKerf"), "3/32");
+    EXPECT_TRUE(window->Save());
+    const sheets::MaterialSettings saved = sheets::LoadMaterialsFile(path).settings;
+    EXPECT_EQ(saved.materials.size(), static_cast<std::size_t>(c.materialsAfterReload));
+    EXPECT_EQ(saved.saw.kerf, 6);
+    window.reset();
+  }
 }
 
 }  // namespace

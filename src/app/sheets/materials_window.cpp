@@ -21,6 +21,8 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "file_changed_prompt.h"
+#include "files/file_error.h"
 #include "project/record_file.h"
 #include "sheet_texts.h"
 #include "units/tape.h"
@@ -344,6 +346,7 @@ std::string MaterialsWindow::FilePath() const {
 void MaterialsWindow::Load(Scope scope) {
   scope_ = scope;
   const std::string path = FilePath();
+  seen_ = LookAtMaterialsFile(path);  // before reading: a change made meanwhile is caught on Save
   fileExists_ = FileExists(path);
   // The project's materials are what it uses now: its own file over the folder's.
   const LoadedMaterials loaded = scope == Scope::Project ? LoadMaterials(dataFolder_, project_)
@@ -718,7 +721,11 @@ void MaterialsWindow::RemoveMaterial() {
 bool MaterialsWindow::Save() {
   const std::string path = FilePath();
   try {
-    SaveMaterials(path, edited_);
+    seen_ = SaveMaterials(path, edited_, seen_);
+  } catch (const FileChangedError& error) {
+    // Nothing was written; the window keeps the edits unless a reload replaces them.
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) Load(scope_);
+    return false;
   } catch (const FileError& error) {
     ctx_.dialogs.Warning(this, QStringLiteral("Materials"),
                          QStringLiteral("The materials could not be saved.\n%1\n%2")

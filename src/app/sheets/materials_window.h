@@ -41,7 +41,8 @@ class MaterialsWindow : public QDialog {
   const MaterialSettings& Edited() const { return edited_; }
   bool Unsaved() const { return edited_ != saved_; }
   bool SavedAny() const { return savedAny_; }
-  // Writes the edited materials; false (after saying why) when the file could not be written.
+  // Writes the edited materials; false (after saying why) when the file could not be written
+  // or another program changed it since it was read (then asking whether to reload it).
   bool Save();
 
   // The columns of the stock table.
@@ -111,6 +112,7 @@ class MaterialsWindow : public QDialog {
   MaterialSettings edited_;
   MaterialSettings saved_;
   bool fileExists_ = false;
+  SeenFile seen_;  // the file as it was read: Save refuses when another program changed it
   bool savedAny_ = false;
   bool showing_ = false;  // fields being filled by code
   int current_ = -1;

@@ -551,6 +551,12 @@ void SaveMaterials(const std::string& path, const MaterialSettings& settings) {
   WriteFileAtomically(path, MaterialsToJson(settings), Durability::Synced);
 }
 
+SeenFile LookAtMaterialsFile(const std::string& path) { return SeenFile::Look(path, kMaxMaterialsFileBytes); }
+
+SeenFile SaveMaterials(const std::string& path, const MaterialSettings& settings, const SeenFile& seen) {
+  return ReplaceFileIfUnchanged(path, seen, MaterialsToJson(settings), kMaxMaterialsFileBytes);
+}
+
 void SavePartGrain(const std::string& path, const PartKey& part, std::optional<bool> mayTurn) {
   json root = json::object();
   if (Exists(path)) {

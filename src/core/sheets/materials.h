@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cabinet/hardware.h"
+#include "files/seen_file.h"
 #include "files/settings_file.h"
 #include "sheets/parts.h"
 
@@ -126,6 +127,11 @@ LoadedMaterials LoadMaterialsFile(const std::string& path);
 
 // Writes the file atomically; throws FileError with the path and the system's reason.
 void SaveMaterials(const std::string& path, const MaterialSettings& settings);
+// What a materials file holds now, to save over it later only when nobody changed it since.
+SeenFile LookAtMaterialsFile(const std::string& path);
+// The same when the file still holds what `seen` says; FileChangedError (nothing written) when
+// another program changed it since. Returns what the file now holds.
+SeenFile SaveMaterials(const std::string& path, const MaterialSettings& settings, const SeenFile& seen);
 
 // Sets one part's grain in a project's own file, leaving its other sections as they are (a
 // file that does not exist yet gets only this section). nullopt removes the part's setting.
