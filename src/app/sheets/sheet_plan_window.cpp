@@ -460,6 +460,10 @@ void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
                          QStringLiteral("The sheet plan could not be made:\n") + error);
     return;
   }
+  // The view lets go of the old plan's sheet before the plan goes: a layout pass while the new
+  // one is filled in (the red lines shown, say) may draw it.
+  current_ = -1;
+  vwSheet->SetSheet(nullptr, nullptr, nullptr);
   plan_ = std::move(plan);
   ctx_.state.lastSheetPlans[PlanKey()] =
       std::make_shared<const std::vector<PreviousPlacement>>(PreviousFromPlan(*plan_));
