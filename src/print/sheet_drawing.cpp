@@ -427,11 +427,10 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
     const int pixels = std::max(smallest, static_cast<int>(unit * 0.8));
     const QFont font = Sized(style.font, pixels, true);
     const QFontMetricsF metrics(font, device);
-    const qreal kerf = static_cast<qreal>(material.kerf);
     for (const Cut& cut : sheet.layout.cuts) {
       const QString number = QString::number(cut.number);
       const qreal size = std::max(metrics.height(), metrics.horizontalAdvance(number) + pixels * 0.5);
-      const qreal middle = static_cast<qreal>(cut.position) + kerf / 2;
+      const qreal middle = static_cast<qreal>(cut.position) + static_cast<qreal>(cut.kerf) / 2;
       const bool rip = cut.direction == CutDirection::Rip;
       const QPointF from = drawing.map.map(rip ? QPointF(static_cast<qreal>(cut.from), middle)
                                                : QPointF(middle, static_cast<qreal>(cut.from)));
@@ -611,9 +610,8 @@ void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
   cutPen.setWidthF(std::max(1.0, unit / 8));
   if (!style.colour) cutPen.setStyle(Qt::DashLine);
   painter.setPen(cutPen);
-  const qreal kerf = static_cast<qreal>(material.kerf);
   for (const Cut& cut : layout.cuts) {
-    const qreal middle = static_cast<qreal>(cut.position) + kerf / 2;
+    const qreal middle = static_cast<qreal>(cut.position) + static_cast<qreal>(cut.kerf) / 2;
     if (cut.direction == CutDirection::Rip) {
       painter.drawLine(map.map(QPointF(static_cast<qreal>(cut.from), middle)),
                        map.map(QPointF(static_cast<qreal>(cut.to), middle)));

@@ -368,7 +368,6 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     const Material& material = mp.material;
     const MaterialJob mj = BuildJob(material, settings, plan.parts, p.parts, options.offcuts, mp.unplaced);
     const PackJob& job = mj.job;
-    mp.kerf = job.kerf;
     if (options.cancel && options.cancel->load()) plan.cancelled = true;
     PackOptions packOptions;
     packOptions.effort = plan.cancelled ? 0 : options.effort;

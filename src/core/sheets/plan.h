@@ -53,7 +53,6 @@ inline constexpr double kNearlyEmptyPercent = 25;
 struct MaterialPlan {
   Material material;
   bool addedByPlan = false;  // no material served this thickness; made from the defaults
-  Length64 kerf = 0;         // the kerf the layouts were made with
   std::vector<PlannedSheet> sheets;  // bought sheets and offcuts used, in cutting order
   std::vector<Offcut> offcutsUsed;   // one per sheet cut from an offcut on hand
   std::vector<Rect> usableOffcuts;      // the largest ones, largest first, with sheet sizes
