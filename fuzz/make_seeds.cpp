@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
   materials.materials[0].stocks.push_back({48 * 64, 24 * 64, 2200, 3});
   materials.materials[0].kerf = 6;
   materials.materials[4].price = 35;
-  materials.saw = {bw::sheets::SawKind::TrackSaw, 0, 5};
+  materials.shop.tableSaw = false;
+  materials.shop.guidedSaw = bw::sheets::GuidedSaw::TrackSaw;
+  materials.shop.guidedKerf = 5;
   materials.partMayTurn[{"Upper Left", "C-Bottom"}] = false;
   materials.hardwarePrices.hinge = 350;
   Write(seeds / "materials" / "priced", bw::sheets::MaterialsToJson(materials));

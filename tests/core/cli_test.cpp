@@ -336,14 +336,21 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
   EXPECT_EQ(plan.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n  Plywood 3/4: ", 0), 0u)
       << plan;
   EXPECT_NE(plan.find("  Buy 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
-  // A table saw by default: every sheet is first ripped, at a fence setting of 24 or less.
-  EXPECT_NE(plan.find("    1. Rip "), std::string::npos) << plan;
-  EXPECT_EQ(plan.find("    1. Crosscut "), std::string::npos) << plan;
+  // A table saw by default: every sheet is first ripped, the first step saying its tool.
+  std::size_t firstSteps = 0;
+  for (auto at = plan.find("\r\n    1. "); at != std::string::npos; at = plan.find("\r\n    1. ", at + 1)) {
+    const std::string line = plan.substr(at + 2, plan.find("\r\n", at + 2) - at - 2);
+    EXPECT_TRUE(line.rfind("    1. Table saw, fence ", 0) == 0 || line.rfind("    1. Circular saw, ", 0) == 0) << line;
+    EXPECT_NE(line.find(": rip "), std::string::npos) << line;
+    ++firstSteps;
+  }
+  EXPECT_GT(firstSteps, 0u) << plan;
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded");
   EXPECT_NE(csv.find("\r\nPlywood 3/4,1,B"), std::string::npos) << csv;
   const std::string cuts = ReadBytes(out / "SheetCuts.csv");
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
   EXPECT_NE(cuts.find("\r\nPlywood 3/4,1,1,rip,96,48,"), std::string::npos) << cuts;
 }
 

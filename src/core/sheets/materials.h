@@ -14,6 +14,7 @@
 #include "cabinet/hardware.h"
 #include "files/settings_file.h"
 #include "sheets/parts.h"
+#include "sheets/shop.h"
 
 namespace bw::sheets {
 
@@ -46,23 +47,12 @@ struct Material {
   StockKind kind = StockKind::SheetGoods;  // SheetGoods, Board or Banding
   std::vector<Length64> thicknesses;       // the thicknesses it serves (SheetGoods, Board)
   std::vector<Stock> stocks;               // in 1/64 inch
-  std::optional<Length64> kerf;            // none: the saw's
+  std::optional<Length64> kerf;            // the table saw's blade for it; none: the shop's
   Length64 trim = 0;
   bool grainMatters = true;  // false: every part may turn
   std::optional<Cents> price;  // edge banding: per foot (sheets and boards price each stock)
   bool operator==(const Material&) const = default;
 };
-
-// The saw the sheets are cut on. Its kind decides the first cut of a sheet: a table saw rips
-// the sheet into strips along its length first; a track saw or panel saw cuts either way.
-enum class SawKind { TableSaw, TrackSaw, PanelSaw };
-struct SawProfile {
-  SawKind kind = SawKind::TableSaw;
-  Length64 largestRip = 24 * kPerInch;  // the widest fence setting for a rip; 0: no limit
-  Length64 kerf = 8;                    // where the material sets none
-  bool operator==(const SawProfile&) const = default;
-};
-std::string SawKindName(SawKind kind);  // "table saw", "track saw", "panel saw"
 
 // A part of one cabinet, by the cabinet's name and the part's name without a count.
 struct PartKey {
@@ -74,7 +64,7 @@ struct PartKey {
 
 struct MaterialSettings {
   std::vector<Material> materials;
-  SawProfile saw;
+  Shop shop;  // the tools the sheets are cut with
   // Per part name (without a count, e.g. "C-Back"): may it turn on the sheet. Names missing
   // here follow DefaultMayTurn.
   std::map<std::string, bool> mayTurn;
@@ -89,13 +79,15 @@ struct MaterialSettings {
 };
 
 // Plywood 3/4, 1/2 and 1/4 (96 x 48), hardwood boards 3/4 (96 x 5 1/2) and edge banding,
-// without prices; a table saw ripping at most 24 with a 1/8 kerf.
+// without prices; a table saw ripping at most 24 with a 1/8 kerf, a crosscut sled and a
+// circular saw.
 MaterialSettings DefaultMaterialSettings();
 
 // The material a part is cut from: the first material of the part's kind serving its
 // thickness; nothing when none does (the plan then adds one from the defaults).
 const Material* MaterialFor(const MaterialSettings& settings, const SheetPart& part);
 bool MayTurn(const MaterialSettings& settings, const Material& material, const SheetPart& part);
+// The kerf of the table saw's blade for a material (its own, else the shop's).
 Length64 KerfOf(const MaterialSettings& settings, const Material& material);
 
 // Money as the lists show it: "62.50".

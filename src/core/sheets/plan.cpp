@@ -26,13 +26,6 @@ Material AddedMaterial(StockKind kind, Length64 thickness) {
   return m;
 }
 
-SawRules RulesOf(const SawProfile& saw) {
-  SawRules rules;
-  rules.firstCut = saw.kind == SawKind::TableSaw ? FirstCut::Rip : FirstCut::Any;
-  rules.maxRip = saw.largestRip;
-  return rules;
-}
-
 // One material's packing job: the offcuts on hand first, free, then the stock sizes to buy.
 struct MaterialJob {
   PackJob job;
@@ -48,7 +41,7 @@ MaterialJob BuildJob(const Material& material, const MaterialSettings& settings,
   PackJob& job = mj.job;
   job.kerf = KerfOf(settings, material);
   job.trim = material.trim;
-  job.saw = RulesOf(settings.saw);
+  job.saw = SawRulesOf(settings.shop, job.kerf);
   for (const Offcut& piece : onHand) {
     if (piece.material != material.name || piece.count <= 0) continue;
     if (piece.width <= 2 * job.trim || piece.length <= 2 * job.trim) continue;
@@ -309,6 +302,7 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
                         const PlanOptions& options, const HardwareCounts& hardware) {
   SheetPlan plan;
   plan.parts = parts;
+  plan.guidedSaw = settings.shop.guidedSaw;
 
   struct Pending {
     MaterialPlan plan;

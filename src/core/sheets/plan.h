@@ -80,6 +80,7 @@ struct BoughtLine {
 
 struct SheetPlan {
   std::vector<SheetPart> parts;
+  GuidedSaw guidedSaw = GuidedSaw::CircularSaw;  // the shop's, named in its steps
   std::vector<HardwareLine> hardware;   // hinges, slides, shelf pins and pulls to buy
   std::vector<MaterialPlan> materials;  // sheet goods first, then boards, in material order
   std::vector<BandingLine> banding;

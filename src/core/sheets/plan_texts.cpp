@@ -110,6 +110,27 @@ std::string MakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const Saw
   return "waste";
 }
 
+std::string RestMakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const SawStep& step) {
+  switch (step.restIs) {
+    case StepRest::Part: return "part " + CopyId(plan, sheet.parts.at(static_cast<std::size_t>(step.restPlacement)));
+    case StepRest::Strip: return "strip";
+    case StepRest::Rest: return "rest";
+    case StepRest::Offcut:
+    case StepRest::Nothing: return "waste";
+  }
+  return "waste";
+}
+
+std::string ToolCsv(Tool tool) {
+  switch (tool) {
+    case Tool::Fence: return "fence";
+    case Tool::Sled: return "sled";
+    case Tool::Guide: return "guide";
+    case Tool::None: return "";
+  }
+  return "";
+}
+
 // Splits one CSV line into fields; quotes may hold commas and doubled quotes.
 std::vector<std::string> CsvFields(std::string_view line, std::size_t lineNumber) {
   std::vector<std::string> fields(1);
@@ -277,7 +298,26 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
 std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore, bool board) {
   const std::string sheetName = (board ? "board " : "sheet ") + std::to_string(sheet);
   if (step.pieceStrip != 0) return "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
-  return sheetCutBefore && !step.trim ? "rest of " + sheetName : sheetName;
+  return sheetCutBefore && !step.trim ? "the rest of " + sheetName : sheetName;
+}
+
+std::string StepTool(const SheetPlan& plan, const SawStep& step) {
+  const std::string setting = FormatLength64(step.fence);
+  switch (step.tool) {
+    case Tool::Fence:
+      return "Table saw, fence " + setting;
+    case Tool::Sled:
+      return "Sled, stop at " + setting + (step.clamp ? ", clamp" : "");
+    case Tool::Guide:
+    case Tool::None: {
+      std::string saw = step.tool == Tool::Guide ? GuidedSawName(plan.guidedSaw) : std::string("saw");
+      saw[0] = static_cast<char>(saw[0] - 'a' + 'A');
+      // Measured along the piece's longer side: from its end; else from its edge.
+      const Coord across = step.direction == CutDirection::Rip ? step.pieceWidth : step.pieceLength;
+      return saw + ", " + setting + (across > step.cutLength ? " from the end" : " from the edge");
+    }
+  }
+  return setting;
 }
 
 namespace {
@@ -288,19 +328,23 @@ bool SheetCutBefore(const PlannedSheet& planned, const SawStep& step) {
                      [&](const SawStep& s) { return !s.trim && s.number < step.number; });
 }
 
-// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`; when the rest is a part
-// too, "; rest is part " and `restIds`, so every part has the step that frees it.
-std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds,
-                      const std::string& restIds) {
-  std::string text = std::to_string(step.number) + ". " +
-                     (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
-                     FormatLength64(step.fence) + " from " + piece + ": ";
-  switch (step.makes) {
-    case StepMakes::Part: text += "part " + partIds; break;
-    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
-    case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
+// "3. TOOL: rip MADE off PIECE", the part made named by `partIds`; when the rest is a part too,
+// "; the rest is " and `restIds`, so every part has the step that frees it.
+std::string StepWords(const SheetPlan& plan, const SawStep& step, const std::string& piece,
+                      const std::string& partIds, const std::string& restIds) {
+  std::string text = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+  if (step.trim) {
+    return text + (step.direction == CutDirection::Rip ? "trim the edge of " : "trim the end of ") + piece;
   }
-  if (step.restIs == StepRest::Part) text += "; rest is part " + restIds;
+  const bool rips = step.direction == CutDirection::Rip && step.tool != Tool::Sled;
+  text += rips ? "rip " : "cut ";
+  switch (step.makes) {
+    case StepMakes::Part: text += partIds; break;
+    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
+    case StepMakes::Waste: text += "the waste"; break;
+  }
+  text += " off " + piece;
+  if (step.restIs == StepRest::Part) text += "; the rest is " + restIds;
   return text;
 }
 
@@ -315,8 +359,8 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
   const std::string rest = step.restIs == StepRest::Part
                                ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.restPlacement)))
                                : std::string();
-  return StepWords(step, StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)),
-                   id, rest);
+  return StepWords(plan, step,
+                   StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)), id, rest);
 }
 
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
@@ -349,8 +393,8 @@ std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPla
     const std::string rest = step.restIs == StepRest::Part ? idsOf(step.restPlacement) : std::string();
     std::string piece;
     if (step.pieceStrip != 0) piece = "strip " + std::to_string(step.pieceStrip) + " of " + each;
-    else piece = (SheetCutBefore(first, step) && !step.trim ? "rest of " : "") + each;
-    lines.push_back(StepWords(step, piece, ids, rest));
+    else piece = (SheetCutBefore(first, step) && !step.trim ? "the rest of " : "") + each;
+    lines.push_back(StepWords(plan, step, piece, ids, rest));
   }
   return lines;
 }
@@ -416,7 +460,8 @@ std::string SheetCutsCsv(const SheetPlan& plan) {
                        step.direction == CutDirection::Rip ? "rip" : "crosscut",
                        FormatLength64(step.pieceLength), FormatLength64(step.pieceWidth),
                        FormatLength64(step.fence), std::to_string(step.fence), std::to_string(step.rest),
-                       MakesCsv(plan, sheet, step)});
+                       MakesCsv(plan, sheet, step), ToolCsv(step.tool), FormatLength64(step.cutLength),
+                       RestMakesCsv(plan, sheet, step)});
       }
     }
   }

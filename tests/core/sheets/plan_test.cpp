@@ -296,14 +296,15 @@ TEST(SheetPlanTest, EarlierPlanForAnotherSawIsPlannedAfreshNotFailed) {
   std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 30, 40),
                                            Part(2, "C-Back", StockKind::SheetGoods, 3, 20, 30)});
   MaterialSettings trackSaw = DefaultMaterialSettings();
-  trackSaw.saw = {SawKind::TrackSaw, 0, 8};
+  trackSaw.shop.tableSaw = false;
+  trackSaw.shop.guidedSaw = GuidedSaw::TrackSaw;
   PlanOptions options;
   options.previous = PreviousFromPlan(MakeSheetPlan(parts, trackSaw, options));
-  // The table saw rips at most 24: the 30 wide sides cannot lie where the track saw had them.
+  // The table saw's fence rips at most 24: the 30 wide sides are ripped with the circular saw.
   const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
   for (const PlannedSheet& sheet : plan.materials[0].sheets) {
     for (const SawStep& step : sheet.steps) {
-      if (step.direction == CutDirection::Rip) {
+      if (step.tool == Tool::Fence) {
         EXPECT_LE(step.fence, 24 * 64);
       }
     }
@@ -325,29 +326,32 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
 
   const std::string cuts = SheetCutsCsv(plan);
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
-  // Each step row states its fence: Fence and FenceSixtyFourths agree, and the text writer says the same.
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
+  // Each step row states its tool and setting: Fence and FenceSixtyFourths agree, and the text
+  // writer says the same, starting with the tool.
   const PlannedSheet& sheet = plan.materials[0].sheets[0];
   ASSERT_FALSE(sheet.steps.empty());
   const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
   ASSERT_EQ(texts.size(), sheet.steps.size());
-  EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  EXPECT_EQ(texts[0].rfind("1. Table saw, fence ", 0), 0u) << texts[0];  // a table saw rips first
   bool cutBefore = false;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
-    std::string fence = " ";
-    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step, cutBefore)).append(": ");
+    const std::string tool = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+    EXPECT_EQ(texts[i].rfind(tool, 0), 0u) << texts[i];
+    EXPECT_NE(texts[i].find(FormatLength64(step.fence)), std::string::npos) << texts[i];
+    EXPECT_NE(texts[i].find(" off " + StepPiece(1, step, cutBefore)), std::string::npos) << texts[i];
     // Once the sheet is cut, what is left of it is never called the sheet.
     if (cutBefore && step.pieceStrip == 0) {
-      EXPECT_NE(texts[i].find(" from rest of sheet 1: "), std::string::npos) << texts[i];
+      EXPECT_NE(texts[i].find(" off the rest of sheet 1"), std::string::npos) << texts[i];
     }
     cutBefore = cutBefore || !step.trim;
-    EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
     std::string row = ",";
     row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");
     row.append(std::to_string(step.rest)).append(",");
     EXPECT_NE(cuts.find(row), std::string::npos) << row;
-    if (step.direction == CutDirection::Rip) {
+    if (step.tool == Tool::Fence) {
       EXPECT_LE(step.fence, 24 * 64) << texts[i];
     }
   }

@@ -562,6 +562,9 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
     }
   }
 
+  // Parts one kerf apart at least, the narrowest where the tools cut differently; the steps check
+  // each cut's own.
+  const Coord narrowest = NarrowestKerf(job);
   for (std::size_t s = 0; s < result.sheets.size(); ++s) {
     const SheetLayout& sheet = result.sheets[s];
     const std::string where = "sheet " + std::to_string(s + 1);
@@ -593,16 +596,16 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
     std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; });
     for (std::size_t i = 0; i < byX.size(); ++i) {
       const Rect& p = rects[byX[i]];
-      for (std::size_t j = i + 1; j < byX.size() && rects[byX[j]].x < p.Right() + job.kerf; ++j) {
+      for (std::size_t j = i + 1; j < byX.size() && rects[byX[j]].x < p.Right() + narrowest; ++j) {
         const Rect& q = rects[byX[j]];
-        const bool apartY = p.Top() + job.kerf <= q.y || q.Top() + job.kerf <= p.y;
+        const bool apartY = p.Top() + narrowest <= q.y || q.Top() + narrowest <= p.y;
         if (!apartY) {
           problems.push_back(where + ": parts " + Describe(p) + " and " + Describe(q) +
                              " overlap or lie closer than the kerf");
         }
       }
     }
-    if (!IsGuillotineSeparable(rects, job.kerf)) {
+    if (!IsGuillotineSeparable(rects, narrowest)) {
       problems.push_back(where + ": the parts cannot be separated by guillotine cuts");
     }
     const std::size_t before = problems.size();

@@ -359,7 +359,7 @@ class Normalizer {
   // How the inter-piece cuts of a split were sized (kerfs that differ by tool): the order of its
   // pieces and each cut's kerf.
   struct Sized {
-    bool ascending = false;
+    int order = 0;  // see Order
     std::vector<Coord> kerfs;
   };
 
@@ -426,11 +426,11 @@ class Normalizer {
     Flatten(n, pieces);
     Sized& sized = sized_[static_cast<std::size_t>(n)];
     std::vector<PlannedCut> cuts;
-    if (!Plan(alongY, across, pieces, -1, cuts)) {
-      std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.along < b.along; });
-      sized.ascending = true;
-      if (!Plan(alongY, across, pieces, -1, cuts)) ok_ = false;
+    for (sized.order = 0; sized.order < kOrders; ++sized.order) {
+      Order(alongY, sized.order, pieces);
+      if (Plan(alongY, across, pieces, -1, cuts)) break;
     }
+    if (sized.order == kOrders) ok_ = false;
     Coord along = 0;
     for (const Piece& p : pieces) along += p.along;
     for (const PlannedCut& cut : cuts) {
@@ -440,6 +440,21 @@ class Normalizer {
     // A cut no tool makes still takes the widest kerf.
     if (pieces.size() > cuts.size() + 1) along += kerf_ * static_cast<Coord>(pieces.size() - 1 - cuts.size());
     return along;
+  }
+
+  // The orders a split's pieces are tried in, with tools: as they lie, a piece wider than the
+  // largest rip last (so the fence rips the others, as on a table saw); then smallest first, so
+  // the piece at the saw stays as large as it can.
+  static constexpr int kOrders = 2;
+  void Order(bool alongY, int order, std::vector<Piece>& pieces) const {
+    const Coord maxRip = job_.saw().maxRip;
+    if (order == 0) {
+      if (alongY && maxRip > 0) {
+        std::stable_partition(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.along <= maxRip; });
+      }
+      return;
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.along < b.along; });
   }
 
   // The widest part (across the sheet's length) under a node.
@@ -614,28 +629,27 @@ class Normalizer {
     return true;
   }
 
-  // The cuts of a split with tools, in the order of its pieces as sized (kerfs that differ by
-  // tool), else as they lie or, where a cut then has no tool, smallest first so the piece at the
-  // saw stays large.
+  // The cuts of a split with tools, its pieces in the first order (see Order) whose every cut
+  // has a tool; where kerfs differ by tool, the order and kerfs it was sized with.
   bool PlanWithTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, int owner,
                      std::vector<PlannedCut>& cuts) {
     const Coord extent = alongY ? region.h : region.w;
     const Coord across = alongY ? region.w : region.h;
-    const auto ascending = [&] {
-      std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.along < b.along; });
-    };
     if (!uniform_ && owner >= 0 && pieces.size() > 1) {
       const Sized& sized = sized_[static_cast<std::size_t>(owner)];
-      if (sized.ascending) ascending();
+      if (sized.order >= kOrders) return false;
+      Order(alongY, sized.order, pieces);
       if (!Plan(alongY, across, pieces, extent, cuts)) return false;
       for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         if (i >= sized.kerfs.size() || cuts[i].kerf != sized.kerfs[i]) return false;
       }
       return true;
     }
-    if (Plan(alongY, across, pieces, extent, cuts)) return true;
-    ascending();
-    return Plan(alongY, across, pieces, extent, cuts);
+    for (int order = 0; order < kOrders; ++order) {
+      Order(alongY, order, pieces);
+      if (Plan(alongY, across, pieces, extent, cuts)) return true;
+    }
+    return false;
   }
 
   int EmitSplit(bool alongY, const Rect& region, std::vector<Piece> pieces, int owner) {
