@@ -1,0 +1,100 @@
+// SheetCuts.csv as a program reads it: its columns in their places, every step's tool, and
+// every part copy of the plan made by exactly one row, between fence and blade or as the rest.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sheets/plan.h"
+#include "sheets/plan_texts.h"
+
+namespace bw::sheets {
+namespace {
+
+// The fields of one CSV row the plan wrote (no field of these plans holds a comma or quote).
+std::vector<std::string> Fields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  for (const char c : row) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+std::vector<std::string> Rows(const std::string& csv) {
+  std::vector<std::string> rows;
+  for (std::size_t at = 0; at < csv.size();) {
+    const std::size_t end = csv.find("\r\n", at);
+    rows.push_back(csv.substr(at, end - at));
+    at = end + 2;
+  }
+  return rows;
+}
+
+MaterialSettings ShopOf(int kind) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  if (kind > 0) {
+    settings.shop.tableSaw = false;
+    settings.shop.guidedSaw = kind == 1 ? GuidedSaw::TrackSaw : GuidedSaw::PanelSaw;
+    settings.shop.guidedKerf = kind == 1 ? 4 : 10;
+  }
+  return settings;
+}
+
+TEST(SheetCutsCsvTest, EveryPartCopyIsMadeByOneRowInEveryShop) {
+  std::mt19937 random(738);
+  const auto draw = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+  const char* const names[] = {"C-Sides", "C-Back", "C-Shelves", "C_Corner Brace", "F-Left Stile", "C-ToeKick"};
+  for (int run = 0; run < 12; ++run) {
+    std::vector<SheetPart> parts;
+    const int kinds = draw(2, 9);
+    for (int i = 0; i < kinds; ++i) {
+      SheetPart p;
+      p.id = i + 1;
+      p.cabinetRecord = draw(1, 4);
+      p.cabinet = "Base " + std::to_string(p.cabinetRecord);
+      p.name = p.ruleName = names[draw(0, 5)];
+      p.kind = p.ruleName == "F-Left Stile" ? StockKind::Board : StockKind::SheetGoods;
+      p.quantity = draw(1, 4);
+      p.width = draw(2 * 64, (p.kind == StockKind::Board ? 5 : 30) * 64) / 16 * 16;
+      p.length = draw(2 * 64, 90 * 64) / 16 * 16;
+      p.thickness = 48;
+      parts.push_back(p);
+    }
+    NumberPartCopies(parts, {});
+    for (int shop = 0; shop < 3; ++shop) {
+      PlanOptions options;
+      options.effort = 40;
+      const SheetPlan plan = MakeSheetPlan(parts, ShopOf(shop), options);
+      const std::vector<std::string> rows = Rows(SheetCutsCsv(plan));
+      ASSERT_EQ(rows.front(), kSheetCutsCsvHeader);
+      std::multiset<std::string> made, copies;
+      for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string> f = Fields(rows[r]);
+        ASSERT_EQ(f.size(), 13u) << rows[r];
+        const std::set<std::string> tools = shop == 0 ? std::set<std::string>{"fence", "sled", "guide"}
+                                                      : std::set<std::string>{"guide"};
+        EXPECT_EQ(tools.count(f[10]), 1u) << rows[r];
+        EXPECT_TRUE(ParseLength64(f[11]).has_value()) << rows[r];
+        EXPECT_TRUE(f[12] == "strip" || f[12] == "rest" || f[12] == "waste" || f[12].rfind("part ", 0) == 0) << rows[r];
+        for (const std::string& side : {f[9], f[12]})
+          if (side.rfind("part ", 0) == 0) made.insert(side.substr(5));
+      }
+      for (const MaterialPlan& m : plan.materials)
+        for (const PlannedSheet& sheet : m.sheets)
+          for (const PlacedPart& placed : sheet.parts)
+            copies.insert(PartCopyId(plan.parts[static_cast<std::size_t>(placed.part)], placed.copy));
+      // A part that is its whole sheet needs no cut at all; no such part here.
+      EXPECT_EQ(made, copies) << "run " << run << ", shop " << shop;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bw::sheets
