@@ -83,7 +83,7 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
   EXPECT_TRUE(Named<QRadioButton>(*window, "rbFolder")->isChecked());  // no project file yet
   EXPECT_TRUE(Named<QLabel>(*window, "lbFile")->text().startsWith("Not saved yet: "));
-  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the saw's kerf
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the shop's kerf
   EXPECT_EQ(Named<QLineEdit>(*window, "edSawKerf")->text(), "1/8");
   EXPECT_EQ(Named<QLineEdit>(*window, "edLargestRip")->text(), "24");
   Type(Named<QLineEdit>(*window, "edKerf"), "3/32");
@@ -91,10 +91,18 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Type(Named<QLineEdit>(*window, "edThicknesses"), "3/4,  0.75,11/16");
   EXPECT_EQ(Named<QLineEdit>(*window, "edThicknesses")->text(), "3/4, 3/4, 11/16");
   Named<QCheckBox>(*window, "chkGrain")->click();
-  // The saw: a track saw with no rip limit.
-  Named<QComboBox>(*window, "cbSawKind")->setFocus();
-  QTest::keyClick(Named<QComboBox>(*window, "cbSawKind"), Qt::Key_Down);
+  // The shop: a track saw alone, with a thinner kerf; the table saw's settings and the sled,
+  // which rides it, are then not for editing.
   Type(Named<QLineEdit>(*window, "edLargestRip"), "");
+  Named<QCheckBox>(*window, "chkTableSaw")->click();
+  for (const char* name : {"edLargestRip", "edFenceEdge", "edSawKerf", "edSledCut"})
+    EXPECT_FALSE(Named<QLineEdit>(*window, name)->isEnabled()) << name;
+  EXPECT_FALSE(Named<QCheckBox>(*window, "chkSled")->isEnabled());
+  Named<QComboBox>(*window, "cbGuidedSaw")->setFocus();
+  QTest::keyClick(Named<QComboBox>(*window, "cbGuidedSaw"), Qt::Key_Down);
+  EXPECT_EQ(Named<QLineEdit>(*window, "edGuidedKerf")->placeholderText(), "the table saw's (1/8)");
+  Type(Named<QLineEdit>(*window, "edGuidedKerf"), "3/32");
+  Type(Named<QLineEdit>(*window, "edHandHeld"), "10");
   // Every stock size is edited in the table: the first priced, two more added.
   ASSERT_EQ(Named<QTableWidget>(*window, "tbStock")->rowCount(), 1);
   EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
@@ -130,7 +138,13 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
                                                       {48 * 64, 24 * 64, 2200, 3}}));
   EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
   EXPECT_FALSE(first.grainMatters);
-  EXPECT_EQ(loaded.settings.saw, (sheets::SawProfile{sheets::SawKind::TrackSaw, 0, 8}));
+  sheets::Shop trackSaw;
+  trackSaw.tableSaw = false;
+  trackSaw.largestRip = 0;
+  trackSaw.guidedSaw = sheets::GuidedSaw::TrackSaw;
+  trackSaw.guidedKerf = 6;
+  trackSaw.smallestHandHeld = 10 * 64;
+  EXPECT_EQ(loaded.settings.shop, trackSaw);
   EXPECT_EQ(loaded.settings.mayTurn.at("C-Side"), true);
   EXPECT_EQ(loaded.settings, window->Edited());
 
@@ -201,6 +215,10 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
       {"edKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
       {"edSawKerf", "1/3", InvalidMeasurement("1/3"), "1/8"},
       {"edLargestRip", "9000", InvalidMeasurement("9000"), "24"},
+      {"edFenceEdge", "twelve", InvalidMeasurement("twelve"), "12"},
+      {"edSledCut", "", "The longest cut on the sled needs a length.", "24"},
+      {"edGuidedKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
+      {"edHandHeld", "1/3", InvalidMeasurement("1/3"), "12"},
       {"edTrim", "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {"edThicknesses", "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
   };

@@ -122,7 +122,7 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
   ASSERT_EQ(Named<QListWidget>(*window, "lsCuts")->count(), static_cast<int>(steps.size()));
   for (int i = 0; i < Named<QListWidget>(*window, "lsCuts")->count(); ++i)
     EXPECT_EQ(Named<QListWidget>(*window, "lsCuts")->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
-  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Rip ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
+  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Table saw, fence ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
   // Enter on the focused button steps as a click does.
   Named<QPushButton>(*window, "btnNextSheet")->setFocus(Qt::TabFocusReason);
   QTest::keyClick(Named<QPushButton>(*window, "btnNextSheet"), Qt::Key_Return);

@@ -40,9 +40,6 @@ void SetValue(QLabel* label, const QString& value) {
 
 const QStringList kKindCaptions{QStringLiteral("Sheet goods"), QStringLiteral("Boards"),
                                 QStringLiteral("Edge banding")};
-const QStringList kSawCaptions{QStringLiteral("Table saw (rips each sheet into strips first)"),
-                               QStringLiteral("Track saw (cuts either way)"),
-                               QStringLiteral("Panel saw (cuts either way)")};
 
 int KindIndex(StockKind kind) {
   switch (kind) {
@@ -56,14 +53,6 @@ StockKind KindOf(int index) {
   return index == 1 ? StockKind::Board : index == 2 ? StockKind::Banding : StockKind::SheetGoods;
 }
 
-SawKind SawOf(int index) {
-  return index == 1 ? SawKind::TrackSaw : index == 2 ? SawKind::PanelSaw : SawKind::TableSaw;
-}
-
-int SawIndex(SawKind kind) { return kind == SawKind::TrackSaw ? 1 : kind == SawKind::PanelSaw ? 2 : 0; }
-
-// A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
-QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
 
 QString ThicknessText(const std::vector<Length64>& thicknesses) {
   QStringList items;
@@ -85,19 +74,20 @@ bool SameName(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
 
-// A measurement typed in a field, read as the cabinet window reads it; nothing when refused.
-std::optional<Length64> TypedLength(const QString& typed) {
-  const TapeCheck check = EditTape(typed.toStdString());
-  if (check.rejected) return std::nullopt;
-  return ParseLength64(check.text);
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
 }
 
 }  // namespace
+
+std::optional<Length64> TypedLength(const QString& typed) {
+  const TapeCheck check = EditTape(typed.toStdString());
+  if (check.rejected) return std::nullopt;
+  return ParseLength64(check.text);
+}
+
+QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
 
 QString StockSizeText(const Stock& stock) { return Q(SizeText(stock.width, stock.length)); }
 
@@ -164,30 +154,8 @@ void MaterialsWindow::BuildLayout() {
     Load(wanted);
   });
 
-  auto* sawBox = new QGroupBox(QStringLiteral("The saw"), this);
-  sawBox->setObjectName(QStringLiteral("gbSaw"));
-  sawBox->setAccessibleName(sawBox->title());
-  auto* sawForm = new QFormLayout(sawBox);
-  cbSawKind = new QComboBox(sawBox);
-  cbSawKind->setObjectName(QStringLiteral("cbSawKind"));
-  cbSawKind->addItems(kSawCaptions);
-  cbSawKind->setAccessibleName(QStringLiteral("Saw"));
-  sawForm->addRow(QStringLiteral("&Saw:"), cbSawKind);
-  edLargestRip = new QLineEdit(sawBox);
-  edLargestRip->setObjectName(QStringLiteral("edLargestRip"));
-  edLargestRip->setAccessibleName(QStringLiteral("Largest rip"));
-  edLargestRip->setToolTip(QStringLiteral("The widest the rip fence opens, e.g. 24; empty for no limit"));
-  sawForm->addRow(QStringLiteral("Largest ri&p:"), edLargestRip);
-  edSawKerf = new QLineEdit(sawBox);
-  edSawKerf->setObjectName(QStringLiteral("edSawKerf"));
-  edSawKerf->setAccessibleName(QStringLiteral("Blade kerf"));
-  edSawKerf->setToolTip(QStringLiteral("The width of the blade's cut, e.g. 1/8, where a material sets none"));
-  sawForm->addRow(QStringLiteral("&Blade kerf:"), edSawKerf);
-  top->addWidget(sawBox, 2);
+  top->addWidget(BuildShop(), 5);
   outer->addLayout(top);
-  connect(cbSawKind, &QComboBox::activated, this, &MaterialsWindow::SawKindChosen);
-  for (QLineEdit* field : {edLargestRip, edSawKerf})
-    connect(field, &QLineEdit::editingFinished, this, [this, field] { SawLengthLeft(field); });
 
   auto* middle = new QHBoxLayout;
   auto* listColumn = new QVBoxLayout;
@@ -272,7 +240,7 @@ void MaterialsWindow::BuildLayout() {
   connect(btnRemoveStock, &QPushButton::clicked, this, &MaterialsWindow::RemoveStock);
 
   edKerf = edit("edKerf", QStringLiteral("Saw &kerf:"),
-                QStringLiteral("The width of the saw cut for this material; empty: the saw's"));
+                QStringLiteral("The width of the table saw's cut in this material; empty: the shop's blade kerf"));
   edTrim = edit("edTrim", QStringLiteral("Edge t&rim:"),
                 QStringLiteral("Cut off every edge of a sheet first; empty for none"));
   chkGrain = new QCheckBox(QStringLiteral("&Grain matters (parts that show may not turn)"), this);
@@ -359,7 +327,7 @@ void MaterialsWindow::Load(Scope scope) {
   if (!notes.isEmpty()) ctx_.dialogs.Warning(this, QStringLiteral("Materials"), notes.join('\n'));
   edited_ = loaded.settings;
   saved_ = edited_;
-  ShowSaw();
+  ShowShop();
   FillList();
   FillTurnTable();
   UpdateTitle();
@@ -369,37 +337,6 @@ void MaterialsWindow::UpdateTitle() {
   const QString path = QDir::toNativeSeparators(Q(FilePath()));
   SetValue(lbFile, (fileExists_ ? QStringLiteral("File: ") : QStringLiteral("Not saved yet: ")) + path);
   setWindowTitle(QStringLiteral("Materials") + (Unsaved() ? QStringLiteral(" *") : QString()));
-}
-
-void MaterialsWindow::ShowSaw() {
-  showing_ = true;
-  cbSawKind->setCurrentIndex(SawIndex(edited_.saw.kind));
-  edLargestRip->setText(TapeField(edited_.saw.largestRip));
-  edSawKerf->setText(TapeField(edited_.saw.kerf));
-  showing_ = false;
-}
-
-void MaterialsWindow::SawKindChosen(int index) {
-  if (showing_) return;
-  edited_.saw.kind = SawOf(index);
-  UpdateTitle();
-}
-
-void MaterialsWindow::SawLengthLeft(QLineEdit* field) {
-  if (showing_) return;
-  Length64& stored = field == edLargestRip ? edited_.saw.largestRip : edited_.saw.kerf;
-  const QString typed = field->text();
-  const std::optional<Length64> value = typed.trimmed().isEmpty() ? Length64{0} : TypedLength(typed);
-  const Length64 limit = field == edSawKerf ? kMaxKerf : kMaxMaterialLength;
-  if (!value || *value > limit) {
-    Invalid(field, value ? QStringLiteral("%1 is more than a saw allows.").arg(typed.trimmed())
-                         : Q(InvalidMeasurementText(typed.toStdString())),
-            TapeField(stored));
-    return;
-  }
-  stored = *value;
-  field->setText(TapeField(stored));
-  UpdateTitle();
 }
 
 void MaterialsWindow::FillList() {
@@ -431,7 +368,7 @@ void MaterialsWindow::ShowMaterial(int index) {
     cbMatKind->setCurrentIndex(KindIndex(material->kind));
     edThicknesses->setText(ThicknessText(material->thicknesses));
     edKerf->setText(material->kerf ? Q(Tape(*material->kerf)) : QString());
-    edKerf->setPlaceholderText(QStringLiteral("the saw's (%1)").arg(Q(Tape(edited_.saw.kerf))));
+    edKerf->setPlaceholderText(QStringLiteral("the shop's (%1)").arg(Q(Tape(edited_.shop.kerf))));
     edTrim->setText(TapeField(material->trim));
     chkGrain->setChecked(material->grainMatters);
     edPrice->setText(PriceField(material->price));
