@@ -115,6 +115,18 @@ void LayOutCover(PrintFlow& flow, const ShopPacketContent& content) {
                                       "its label. A part too small for its id has it beside it on a line. The arrow "
                                       "shows the grain; a thick edge takes edge banding; the numbers in circles are "
                                       "the cuts in the order you make them, as in the list beside the drawing.")));
+  QString guided = Q(GuidedSawName(plan.guidedSaw));
+  guided[0] = guided[0].toUpper();
+  flow.Add(Block::Text(
+      Style::Text,
+      QStringLiteral("Each cut begins with the tool that makes it and its setting. \"Table saw, fence 23 1/4\": set the "
+                     "rip fence that far from the blade. \"Sled, stop at 16 1/2\": set the stop block of the crosscut "
+                     "sled or miter gauge that far from the blade; \"clamp\" means the piece is too small to hold by "
+                     "hand, so clamp it to the sled. \"%1, 34 1/2 from the end\": mark the cut line that far from the "
+                     "piece's end (or edge) and cut along a straight edge, the blade beyond the line. What lies "
+                     "between the fence, the stop or the mark and the blade is what the cut makes; the rest falls "
+                     "free on the other side.")
+          .arg(guided)));
 }
 
 bool AnyBanded(const SheetPlan& plan) {

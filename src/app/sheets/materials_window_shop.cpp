@@ -40,6 +40,7 @@ QGroupBox* MaterialsWindow::BuildShop() {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setToolTip(hint);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("24 15/16")) + 16);
     QString spoken = caption;
     edit->setAccessibleName(spoken.remove('&').remove(':'));
     form->addRow(caption, edit);
