@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -422,15 +423,28 @@ class Normalizer {
   // and the kerf of each cut between them, as the tools would cut the tightest piece.
   Coord SizeWithTools(int n, Coord across) {
     const bool alongY = N(n).rip;
-    std::vector<Piece> pieces;
-    Flatten(n, pieces);
+    std::vector<Piece> given;
+    Flatten(n, given);
     Sized& sized = sized_[static_cast<std::size_t>(n)];
+    // The order a sheet is laid out in (see PlanWithTools), its kerfs those it is sized with.
+    std::vector<Piece> pieces;
     std::vector<PlannedCut> cuts;
-    for (sized.order = 0; sized.order < kOrders; ++sized.order) {
-      Order(alongY, sized.order, pieces);
-      if (Plan(alongY, across, pieces, -1, cuts)) break;
+    std::optional<std::pair<int, int>> best;
+    sized.order = kOrders;
+    for (int order = 0; order < kOrders; ++order) {
+      pieces = given;
+      Order(alongY, order, pieces);
+      if (!Plan(alongY, across, pieces, -1, cuts)) continue;
+      if (!best || Score(cuts) < *best) best = Score(cuts), sized.order = order;
     }
-    if (sized.order == kOrders) ok_ = false;
+    if (sized.order == kOrders) {
+      ok_ = false;
+      cuts.clear();
+    } else {
+      pieces = given;
+      Order(alongY, sized.order, pieces);
+      Plan(alongY, across, pieces, -1, cuts);
+    }
     Coord along = 0;
     for (const Piece& p : pieces) along += p.along;
     for (const PlannedCut& cut : cuts) {
@@ -629,8 +643,10 @@ class Normalizer {
     return true;
   }
 
-  // The cuts of a split with tools, its pieces in the first order (see Order) whose every cut
-  // has a tool; where kerfs differ by tool, the order and kerfs it was sized with.
+  // The cuts of a split with tools, its pieces in an order (see Order) whose every cut has a
+  // tool: to lay a sheet out, the one with the fewest pieces clamped on the sled, then the fewest
+  // cuts left to the guided saw; to judge it, the first. Where kerfs differ by tool, the order
+  // and kerfs it was sized with.
   bool PlanWithTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, int owner,
                      std::vector<PlannedCut>& cuts) {
     const Coord extent = alongY ? region.h : region.w;
@@ -645,11 +661,30 @@ class Normalizer {
       }
       return true;
     }
+    const std::vector<Piece> given = pieces;
+    std::optional<std::pair<int, int>> best;  // (clamped, guided)
+    int bestOrder = -1;
     for (int order = 0; order < kOrders; ++order) {
+      pieces = given;
       Order(alongY, order, pieces);
-      if (Plan(alongY, across, pieces, extent, cuts)) return true;
+      if (!Plan(alongY, across, pieces, extent, cuts)) continue;
+      if (!out_) return true;
+      const std::pair<int, int> score = Score(cuts);
+      if (!best || score < *best) best = score, bestOrder = order;
     }
-    return false;
+    if (bestOrder < 0) return false;
+    pieces = given;
+    Order(alongY, bestOrder, pieces);
+    return Plan(alongY, across, pieces, extent, cuts);
+  }
+
+  static std::pair<int, int> Score(const std::vector<PlannedCut>& cuts) {
+    std::pair<int, int> score{0, 0};
+    for (const PlannedCut& cut : cuts) {
+      score.first += cut.choice.clamp;
+      score.second += cut.choice.tool == Tool::Guide;
+    }
+    return score;
   }
 
   int EmitSplit(bool alongY, const Rect& region, std::vector<Piece> pieces, int owner) {
