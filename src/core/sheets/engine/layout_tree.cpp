@@ -645,13 +645,15 @@ class Normalizer {
 
   // The cuts of a split with tools, its pieces in an order (see Order) whose every cut has a
   // tool: to lay a sheet out, the one with the fewest pieces clamped on the sled, then the fewest
-  // cuts left to the guided saw; to judge it, the first. Where kerfs differ by tool, the order
-  // and kerfs it was sized with.
+  // cuts left to the guided saw; to judge it, the first (the order moves no piece's region but
+  // along the split, so its pieces' own cuts stay as they are). Where kerfs differ by tool and
+  // the split's region is no larger than it was sized, the order and kerfs it was sized with, so
+  // that its parts fill it.
   bool PlanWithTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, int owner,
                      std::vector<PlannedCut>& cuts) {
     const Coord extent = alongY ? region.h : region.w;
     const Coord across = alongY ? region.w : region.h;
-    if (!uniform_ && owner >= 0 && pieces.size() > 1) {
+    if (!uniform_ && owner >= 0 && pieces.size() > 1 && extent <= TightAlong(owner, alongY)) {
       const Sized& sized = sized_[static_cast<std::size_t>(owner)];
       if (sized.order >= kOrders) return false;
       Order(alongY, sized.order, pieces);
