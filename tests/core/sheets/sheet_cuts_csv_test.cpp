@@ -96,5 +96,30 @@ TEST(SheetCutsCsvTest, EveryPartCopyIsMadeByOneRowInEveryShop) {
   }
 }
 
+TEST(SheetCutsCsvTest, APartThatIsTheWholeTrimmedSheetIsWhatTheLastTrimLeaves) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  settings.materials[0].trim = 16;  // 1/4 off every edge
+  SheetPart panel;
+  panel.id = 1;
+  panel.cabinetRecord = 1;
+  panel.cabinet = "Pantry";
+  panel.name = panel.ruleName = "C-Back";
+  panel.kind = StockKind::SheetGoods;
+  panel.width = 48 * 64 - 32;
+  panel.length = 96 * 64 - 32;
+  panel.thickness = 48;
+  std::vector<SheetPart> parts{panel};
+  NumberPartCopies(parts, {});
+  const SheetPlan plan = MakeSheetPlan(parts, settings);
+  const std::vector<std::string> rows = Rows(SheetCutsCsv(plan));
+  ASSERT_EQ(rows.size(), 5u);  // the header and the four edge trims
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::vector<std::string> f = Fields(rows[r]);
+    EXPECT_EQ(f[9], "waste");
+    EXPECT_EQ(f[10], "guide");  // the circular saw trims a whole sheet
+    EXPECT_EQ(f[12], r + 1 < rows.size() ? "rest" : "part " + PartCopyId(plan.parts[0], 0)) << rows[r];
+  }
+}
+
 }  // namespace
 }  // namespace bw::sheets

@@ -455,8 +455,15 @@ std::vector<SawStep> SawSteps(const PackJob& job, const SheetLayout& sheet) {
       step.rest = (k < 2 ? width : length) - sheet.trim;
       step.trim = true;
       step.makes = StepMakes::Waste;
-      step.restIs = StepRest::Rest;
-      step.restPiece = 0;
+      // The trimmed sheet is cut on, or is itself a part.
+      const CutNode& root = sheet.tree.front();
+      if (k == 3 && root.kind == CutNode::Kind::Part) {
+        step.restIs = StepRest::Part;
+        step.restPlacement = root.placement;
+      } else {
+        step.restIs = StepRest::Rest;
+        step.restPiece = 0;
+      }
       steps.push_back(step);
       (k < 2 ? width : length) -= sheet.trim;
     }
