@@ -90,7 +90,8 @@ TEST(SheetCutsCsvTest, EveryPartCopyIsMadeByOneRowInEveryShop) {
         for (const PlannedSheet& sheet : m.sheets)
           for (const PlacedPart& placed : sheet.parts)
             copies.insert(PartCopyId(plan.parts[static_cast<std::size_t>(placed.part)], placed.copy));
-      // A part that is its whole sheet needs no cut at all; no such part here.
+      EXPECT_EQ(plan.UnplacedCount(), 0) << "run " << run << ", shop " << shop;
+      ASSERT_FALSE(copies.empty());
       EXPECT_EQ(made, copies) << "run " << run << ", shop " << shop;
     }
   }
@@ -108,6 +109,7 @@ TEST(SheetCutsCsvTest, APartThatIsTheWholeTrimmedSheetIsWhatTheLastTrimLeaves) {
   panel.width = 48 * 64 - 32;
   panel.length = 96 * 64 - 32;
   panel.thickness = 48;
+  panel.quantity = 1;
   std::vector<SheetPart> parts{panel};
   NumberPartCopies(parts, {});
   const SheetPlan plan = MakeSheetPlan(parts, settings);

@@ -122,8 +122,8 @@ bool RipsFree(Coord h, Coord rest, const PackJob& job) {
 }
 
 // Whether a part can be cut from the stock alone, in some orientation its grain allows, under
-// the saw's rules. With tools: surely so where the guided saw takes the stock and the strip
-// its first cut leaves.
+// the saw's rules. With tools: surely so where the guided saw takes the stock and the strip its
+// first cut, the way the sheet is cut first, leaves.
 bool CuttableAlone(const PackJob& job, const PackItem& item, const StockSize& s) {
   const Coord l = s.length - 2 * job.trim, w = s.width - 2 * job.trim;
   if (item.length <= 0 || item.width <= 0) return false;
@@ -137,7 +137,7 @@ bool CuttableAlone(const PackJob& job, const PackItem& item, const StockSize& s)
     const ShopTools& tools = *job.saw.tools;
     const Coord least = std::max(tools.guideShortestPiece, tools.smallestHandHeld);
     const bool ripFirst = job.saw.firstCut != FirstCut::Crosscut && s.length >= least;
-    const bool crosscutFirst = job.saw.firstCut != FirstCut::Rip && s.width >= least;
+    const bool crosscutFirst = job.saw.firstCut == FirstCut::Crosscut && s.width >= least;
     if (tools.guide && (ripFirst || crosscutFirst)) return true;
   }
   return false;

@@ -308,7 +308,9 @@ void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
   sheet.trim = job.trim;
   const StockSize& stock = job.stocks.at(static_cast<std::size_t>(sheet.stock));
   const Rect usable{job.trim, job.trim, stock.length - 2 * job.trim, stock.width - 2 * job.trim};
-  const Coord kerf = WidestKerf(job);
+  // Parts as close as the narrowest kerf are cut apart; a cut whose tool takes more shows as a
+  // fault of the layout (the packer lays its own sheets out afresh, each cut its tool's kerf).
+  const Coord kerf = NarrowestKerf(job);
 
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);

@@ -351,7 +351,7 @@ class Packer {
         // A part that now crowds one kept before it stays out.
         bool clear = true;
         for (const Placement& q : layout.placements) {
-          const Coord kerf = prepared_.spacing;
+          const Coord kerf = NarrowestKerf(job_);
           const bool apartX = p.rect.Right() + kerf <= q.rect.x || q.rect.Right() + kerf <= p.rect.x;
           const bool apartY = p.rect.Top() + kerf <= q.rect.y || q.rect.Top() + kerf <= p.rect.y;
           clear = clear && (apartX || apartY);
