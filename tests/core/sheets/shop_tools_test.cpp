@@ -99,6 +99,46 @@ TEST(ShopToolsTest, RandomCabinetJobsPassTheCheckerInEveryShop) {
   }
 }
 
+// A plan kept as its placements alone (as a saved plan may keep it) is cut again as soundly; at
+// a table saw, which rips every sheet first, with the very same cuts, each with the same tool,
+// and so the same steps.
+TEST(ShopToolsTest, ASheetLaidOutAgainFromItsPlacementsIsSoundAndAtATableSawTheSame) {
+  std::mt19937_64 random(17);
+  const auto between = [&](Coord low, Coord high) {
+    return low + static_cast<Coord>(random() % static_cast<std::uint64_t>(high - low + 1));
+  };
+  const auto sameCut = [](const Cut& a, const Cut& b) {
+    return a.number == b.number && a.direction == b.direction && a.position == b.position && a.from == b.from &&
+           a.to == b.to && a.tool == b.tool && a.kerf == b.kerf && a.far == b.far;
+  };
+  for (int run = 0; run < 40; ++run) {
+    for (const Shop& shop : Shops()) {
+      PackJob job = JobFor(shop);
+      const int kinds = 1 + static_cast<int>(between(0, 7));
+      for (int i = 0; i < kinds; ++i)
+        job.items.push_back({i, between(2, 60) * kInch, between(2, 24) * kInch, 1 + static_cast<int>(between(0, 2)),
+                             between(0, 1) == 1});
+      PackOptions options;
+      options.effort = 20;
+      PackResult again;
+      const PackResult packed = Pack(job, options);
+      for (const SheetLayout& sheet : packed.sheets) {
+        SheetLayout laid;
+        laid.stock = sheet.stock;
+        laid.placements = sheet.placements;
+        BuildCutTree(job, laid);
+        again.sheets.push_back(laid);
+        if (shop.saw.firstCut != FirstCut::Rip) continue;
+        ASSERT_EQ(laid.cuts.size(), sheet.cuts.size()) << shop.name << ", run " << run;
+        for (std::size_t c = 0; c < sheet.cuts.size(); ++c)
+          EXPECT_TRUE(sameCut(laid.cuts[c], sheet.cuts[c])) << shop.name << ", run " << run << ", cut " << c + 1;
+      }
+      again.unplaced = packed.unplaced;
+      EXPECT_EQ(First(CheckLayout(job, again)), "") << shop.name << ", run " << run;
+    }
+  }
+}
+
 // A sheet laid out from its placements, with its steps, in the shop of a table saw, a sled and
 // a circular saw.
 struct Laid {

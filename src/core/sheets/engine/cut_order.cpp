@@ -1,5 +1,6 @@
 #include "sheets/engine/cut_order.h"
 
+#include "sheets/engine/checker.h"
 #include "sheets/engine/layout_tree.h"
 #include "sheets/engine/shop_tools.h"
 
@@ -44,9 +45,59 @@ std::vector<Interval> Groups(const std::vector<Rect>& rects, const std::vector<i
   return groups;
 }
 
+// Whether a node holds a part.
+bool HoldsPart(const SheetLayout& sheet, int n) {
+  const CutNode& node = sheet.tree[static_cast<std::size_t>(n)];
+  if (node.kind == CutNode::Kind::Part) return true;
+  return std::any_of(node.children.begin(), node.children.end(), [&](int c) { return HoldsPart(sheet, c); });
+}
+
+// The cuts of one split of a layout built from its placements, each with the tool that makes
+// it; false when one has none. The kerf stays the one the layout was built with, so a tool of
+// another kerf shows as a fault.
+bool AssignNodeTools(const PackJob& job, Coord kerf, SheetLayout& sheet, std::size_t n) {
+  const CutNode& node = sheet.tree[n];
+  if (node.kind != CutNode::Kind::Split || node.cuts.empty()) return true;
+  const bool rip = node.direction == CutDirection::Rip;
+  const auto start = [rip](const Rect& r) { return rip ? r.y : r.x; };
+  const auto end = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
+  std::vector<int> cuts = node.cuts;
+  std::stable_sort(cuts.begin(), cuts.end(), [&](int a, int b) {
+    return sheet.cuts[static_cast<std::size_t>(a)].position < sheet.cuts[static_cast<std::size_t>(b)].position;
+  });
+  Coord lo = start(node.region);
+  const Coord hi = end(node.region);
+  bool all = true;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    Cut& cut = sheet.cuts[static_cast<std::size_t>(cuts[i])];
+    SideIs near = SideIs::Waste, far = SideIs::Nothing;
+    for (const int c : node.children) {
+      const Rect& r = sheet.tree[static_cast<std::size_t>(c)].region;
+      const SideIs is = HoldsPart(sheet, c) ? SideIs::Parts : SideIs::Waste;
+      if (start(r) >= lo && end(r) <= cut.position && is == SideIs::Parts) near = SideIs::Parts;
+      if (start(r) > cut.position && (far == SideIs::Nothing || is == SideIs::Parts)) far = is;
+    }
+    const Coord remaining = hi - lo;
+    const std::optional<CutChoice> choice =
+        ChooseCut(job, rip ? node.region.w : remaining, rip ? remaining : node.region.h, node.direction,
+                  cut.position - lo, near, hi - cut.position - kerf, far, i + 1 == cuts.size());
+    all = all && choice.has_value();
+    cut.tool = choice ? choice->tool : Tool::None;
+    cut.far = choice && choice->far;
+    cut.kerf = kerf;
+    lo = cut.position + kerf;
+  }
+  return all;
+}
+
+void AssignTools(const PackJob& job, Coord kerf, SheetLayout& sheet) {
+  for (std::size_t n = 0; n < sheet.tree.size(); ++n) AssignNodeTools(job, kerf, sheet, n);
+}
+
 class TreeBuilder {
  public:
-  TreeBuilder(SheetLayout& sheet, Coord kerf, Coord maxRip) : sheet_(sheet), kerf_(kerf), maxRip_(maxRip) {
+  TreeBuilder(const PackJob& job, SheetLayout& sheet, Coord kerf)
+      : job_(job), sheet_(sheet), kerf_(kerf), maxRip_(job.saw.maxRip) {
     for (const Placement& p : sheet.placements) rects_.push_back(p.rect);
   }
 
@@ -164,6 +215,12 @@ class TreeBuilder {
         sheet_.tree[static_cast<std::size_t>(index)].children.push_back(static_cast<int>(sheet_.tree.size()) - 1);
       }
     }
+    // With the shop's tools, a way of cutting that some tool cannot make is no way.
+    if (job_.saw.tools && !AssignNodeTools(job_, kerf_, sheet_, static_cast<std::size_t>(index))) {
+      sheet_.tree.resize(treeAt);
+      sheet_.cuts.resize(cutsAt);
+      return -1;
+    }
     return index;
   }
 
@@ -244,6 +301,7 @@ class TreeBuilder {
     return d == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
   }
 
+  const PackJob& job_;
   SheetLayout& sheet_;
   Coord kerf_;
   Coord maxRip_;
@@ -252,56 +310,9 @@ class TreeBuilder {
   int tightBudget_ = 4096;  // pieces tried while looking for the packer's own layout
 };
 
-}  // namespace
-
-namespace {
-
-// Whether a node holds a part.
-bool HoldsPart(const SheetLayout& sheet, int n) {
-  const CutNode& node = sheet.tree[static_cast<std::size_t>(n)];
-  if (node.kind == CutNode::Kind::Part) return true;
-  return std::any_of(node.children.begin(), node.children.end(), [&](int c) { return HoldsPart(sheet, c); });
-}
-
-// Each cut of a layout built from its placements, with the tool that makes it: the kerf stays
-// the one the layout was built with, so a tool of another kerf shows as a fault.
-void AssignTools(const PackJob& job, Coord kerf, SheetLayout& sheet) {
-  for (std::size_t n = 0; n < sheet.tree.size(); ++n) {
-    const CutNode& node = sheet.tree[n];
-    if (node.kind != CutNode::Kind::Split || node.cuts.empty()) continue;
-    const bool rip = node.direction == CutDirection::Rip;
-    const auto start = [rip](const Rect& r) { return rip ? r.y : r.x; };
-    const auto end = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
-    std::vector<int> cuts = node.cuts;
-    std::stable_sort(cuts.begin(), cuts.end(), [&](int a, int b) {
-      return sheet.cuts[static_cast<std::size_t>(a)].position < sheet.cuts[static_cast<std::size_t>(b)].position;
-    });
-    Coord lo = start(node.region);
-    const Coord hi = end(node.region);
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-      Cut& cut = sheet.cuts[static_cast<std::size_t>(cuts[i])];
-      SideIs near = SideIs::Waste, far = SideIs::Nothing;
-      for (const int c : node.children) {
-        const Rect& r = sheet.tree[static_cast<std::size_t>(c)].region;
-        const SideIs is = HoldsPart(sheet, c) ? SideIs::Parts : SideIs::Waste;
-        if (start(r) >= lo && end(r) <= cut.position && is == SideIs::Parts) near = SideIs::Parts;
-        if (start(r) > cut.position && (far == SideIs::Nothing || is == SideIs::Parts)) far = is;
-      }
-      const Coord remaining = hi - lo;
-      const std::optional<CutChoice> choice =
-          ChooseCut(job, rip ? node.region.w : remaining, rip ? remaining : node.region.h, node.direction,
-                    cut.position - lo, near, hi - cut.position - kerf, far, i + 1 == cuts.size());
-      cut.tool = choice ? choice->tool : Tool::None;
-      cut.far = choice && choice->far;
-      cut.kerf = kerf;
-      lo = cut.position + kerf;
-    }
-  }
-}
-
-}  // namespace
-
-void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
+// The tree of a layout as the packer lays it out, first cut `first` way (else the best way the
+// placements allow), each cut with its tool.
+void BuildTree(const PackJob& job, SheetLayout& sheet, CutDirection first) {
   sheet.tree.clear();
   sheet.cuts.clear();
   sheet.offcuts.clear();
@@ -314,20 +325,33 @@ void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
 
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);
-  TreeBuilder builder(sheet, kerf, job.saw.maxRip);
-  // The packer's own layout comes back as it made it; any other the best way it can.
-  const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
-  const CutDirection other = preferred == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
-  if (members.empty() || (builder.Tight(usable, members, preferred) < 0 && builder.Tight(usable, members, other) < 0)) {
+  TreeBuilder builder(job, sheet, kerf);
+  const CutDirection other = first == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
+  if (members.empty() || (builder.Tight(usable, members, first) < 0 && builder.Tight(usable, members, other) < 0)) {
     sheet.tree.clear();
     sheet.cuts.clear();
     bool tight = false;
-    builder.Build(usable, members, preferred, tight);
+    builder.Build(usable, members, first, tight);
   }
   AssignTools(job, kerf, sheet);
 
   engine::NumberCuts(sheet, engine::TrimCuts(job, stock));
   engine::Summarize(sheet);
+}
+
+}  // namespace
+
+void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
+  // The packer's own layout comes back as it made it; any other the best way it can. Where the
+  // sheet may be cut either way first and the shop's tools cannot make the cuts ripping first,
+  // crosscutting first.
+  const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
+  BuildTree(job, sheet, preferred);
+  if (job.saw.firstCut != FirstCut::Any || !job.saw.tools || CheckSawSteps(job, sheet, SawSteps(job, sheet)).empty())
+    return;
+  SheetLayout crosscut = sheet;
+  BuildTree(job, crosscut, CutDirection::Crosscut);
+  if (CheckSawSteps(job, crosscut, SawSteps(job, crosscut)).empty()) sheet = std::move(crosscut);
 }
 
 namespace {
