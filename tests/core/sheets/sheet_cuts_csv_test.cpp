@@ -97,6 +97,34 @@ TEST(SheetCutsCsvTest, EveryPartCopyIsMadeByOneRowInEveryShop) {
   }
 }
 
+// Two full-length panels that fill the sheet's width: one rip makes both, the second as what is
+// left beyond the blade; a program reading the file finds it there.
+TEST(SheetCutsCsvTest, ARestThatIsAPartIsMadeByItsRow) {
+  std::vector<SheetPart> parts;
+  for (const Length64 width : {23 * 64 + 56, 24 * 64}) {
+    SheetPart panel;
+    panel.id = static_cast<int>(parts.size()) + 1;
+    panel.cabinetRecord = 4;
+    panel.cabinet = "Pantry";
+    panel.name = panel.ruleName = "C-Sides";
+    panel.kind = StockKind::SheetGoods;
+    panel.quantity = 1;
+    panel.width = width;
+    panel.length = 96 * 64;
+    panel.thickness = 48;
+    parts.push_back(panel);
+  }
+  NumberPartCopies(parts, {});
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings());
+  const std::vector<std::string> rows = Rows(SheetCutsCsv(plan));
+  ASSERT_EQ(rows.size(), 2u);
+  const std::vector<std::string> f = Fields(rows[1]);
+  EXPECT_EQ(f[10], "fence") << rows[1];
+  const std::set<std::string> made{f[9], f[12]};
+  EXPECT_EQ(made, (std::set<std::string>{"part " + PartCopyId(plan.parts[0], 0), "part " + PartCopyId(plan.parts[1], 0)}))
+      << rows[1];
+}
+
 TEST(SheetCutsCsvTest, APartThatIsTheWholeTrimmedSheetIsWhatTheLastTrimLeaves) {
   MaterialSettings settings = DefaultMaterialSettings();
   settings.materials[0].trim = 16;  // 1/4 off every edge
