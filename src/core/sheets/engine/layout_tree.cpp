@@ -311,12 +311,19 @@ struct PlannedCut {
   Coord kerf = 0;
 };
 
+// Whether the tools make any cut of any piece: the guided saw takes every piece large enough for
+// it, and the sled every smaller one (its cut line and stop are then shorter than its longest).
+bool EveryCutMade(const ShopTools& tools) {
+  return tools.guide && tools.sled && tools.sledLongestCut >= std::max(tools.guideShortestPiece, tools.smallestHandHeld);
+}
+
 class Normalizer {
  public:
   Normalizer(const Job& job, const Tree& tree, SheetLayout* out)
       : job_(job), source_(*job.source), tree_(tree), out_(out), tightW_(tree.nodes().size(), 0),
         tightH_(tree.nodes().size(), 0), tools_(source_.saw.tools.has_value()),
-        uniform_(WidestKerf(source_) == NarrowestKerf(source_)), kerf_(job.spacing) {
+        uniform_(WidestKerf(source_) == NarrowestKerf(source_)), kerf_(job.spacing),
+        everyCutMade_(tools_ && uniform_ && EveryCutMade(*source_.saw.tools)) {
     if (!uniform_) sized_.resize(tree.nodes().size());
     Tight(0);
   }
@@ -651,6 +658,11 @@ class Normalizer {
   // that its parts fill it.
   bool PlanWithTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, int owner,
                      std::vector<PlannedCut>& cuts) {
+    // Judging a sheet in a shop whose tools make any cut: nothing to choose.
+    if (!out_ && everyCutMade_) {
+      cuts.assign(pieces.size(), PlannedCut{CutChoice{}, kerf_});
+      return true;
+    }
     const Coord extent = alongY ? region.h : region.w;
     const Coord across = alongY ? region.w : region.h;
     if (!uniform_ && owner >= 0 && pieces.size() > 1 && extent <= TightAlong(owner, alongY)) {
@@ -768,6 +780,7 @@ class Normalizer {
   bool tools_ = false;
   bool uniform_ = true;  // every cut the same kerf
   Coord kerf_ = 0;       // the widest kerf: every cut's where they are all alike
+  bool everyCutMade_ = false;  // the tools make any cut (see EveryCutMade)
   std::vector<Sized> sized_;  // per node, where kerfs differ
   bool ok_ = true;
   int rips_ = 0, crosscuts_ = 0;
