@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "packet_flow.h"
-#include "project/record_file.h"
+#include "files/file_error.h"
 #include "files/safe_write.h"
 #include "sheet_drawing.h"
 #include "sheet_texts.h"
