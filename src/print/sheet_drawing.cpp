@@ -509,7 +509,7 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
   for (std::size_t i = 0; i < layout.offcuts.size() && static_cast<int>(i) < style.offcutsLabelled; ++i) {
     const Rect& offcut = layout.offcuts[i];
     const QRectF room = ToTarget(drawing.map, offcut).adjusted(2, 2, -2, -2);
-    const QString size = Q(Tape(std::min(offcut.w, offcut.h)) + " x " + Tape(std::max(offcut.w, offcut.h)));
+    const QString size = Q(FormatLength64(std::min(offcut.w, offcut.h)) + " x " + FormatLength64(std::max(offcut.w, offcut.h)));
     const std::optional<Block> block =
         FitInside(fonts, {{}}, {QStringLiteral("offcut"), size}, room.size(), largest, smallest);
     if (!block || block->lines.size() < 2) continue;

@@ -73,7 +73,7 @@ QString KindText(const SheetPart& part, const std::map<int, std::string>& materi
 }
 
 QString SizeCell(const SheetPart& part, Length64 value) {
-  return part.sized ? Q(Tape(value)) : QStringLiteral("N/A");
+  return part.sized ? Q(FormatLength64(value)) : QStringLiteral("N/A");
 }
 
 // "Sink Base (cabinet 3)": the number is the one the ids start with.
@@ -150,7 +150,7 @@ void LayOutCutList(PrintFlow& flow, const ShopPacketContent& content,
       rows.push_back(Block::Row(Style::Row,
                                 WithoutLastCell({Q(PartIds(part)), Q(part.name), QString::number(part.quantity),
                                                  SizeCell(part, part.width), SizeCell(part, part.length),
-                                                 part.thickness ? Q(Tape(*part.thickness)) : QStringLiteral("N/A"),
+                                                 part.thickness ? Q(FormatLength64(*part.thickness)) : QStringLiteral("N/A"),
                                                  KindText(part, materialOf, static_cast<int>(i)),
                                                  Q(BandedText(part.banded))},
                                                 banded),
@@ -387,7 +387,7 @@ void LayOutChecklist(PrintFlow& flow, const SheetPlan& plan) {
       const SheetPart& part = plan.parts[i];
       if (part.kind == StockKind::Banding) continue;  // a running length, bought by the foot
       const QString size = part.sized ? Q(SizeText(part.width, part.length)) +
-                                            (part.thickness ? " x " + Q(Tape(*part.thickness)) : QString())
+                                            (part.thickness ? " x " + Q(FormatLength64(*part.thickness)) : QString())
                                       : QStringLiteral("N/A");
       for (int copy = 0; copy < std::max(part.quantity, 0); ++copy) {
         const CopyPlace place = places[i].at(static_cast<std::size_t>(copy));

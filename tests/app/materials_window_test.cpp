@@ -128,7 +128,7 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   EXPECT_EQ(first.stocks, (std::vector<sheets::Stock>{{97 * 64 + 16, 48 * 64, 6250, -1},
                                                       {48 * 64, 48 * 64, 3800, -1},
                                                       {48 * 64, 24 * 64, 2200, 3}}));
-  EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
+  EXPECT_EQ(first.thicknesses, (std::vector<Length64>{48, 48, 44}));
   EXPECT_FALSE(first.grainMatters);
   EXPECT_EQ(loaded.settings.saw, (sheets::SawProfile{sheets::SawKind::TrackSaw, 0, 8}));
   EXPECT_EQ(loaded.settings.mayTurn.at("C-Side"), true);

@@ -387,9 +387,9 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
     return p.cabinet == "Sink Base" && p.ruleName == "C-Back";
   });
   ASSERT_NE(back, plan.parts.end());
-  const std::string width = sheets::DecimalInches(back->width);
-  const std::string length = sheets::DecimalInches(back->length);
-  const std::string thick = sheets::DecimalInches(*back->thickness);
+  const std::string width = DecimalInches(back->width);
+  const std::string length = DecimalInches(back->length);
+  const std::string thick = DecimalInches(*back->thickness);
   const std::string qty = std::to_string(back->quantity);
 
   struct Case {
@@ -427,11 +427,11 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
 
 TEST(DecimalInches, SixPlacesAreExactForEverySixtyFourth) {
   const struct {
-    sheets::Length64 length;
+    Length64 length;
     const char* text;
   } cases[] = {{0, "0.000000"}, {1, "0.015625"}, {48, "0.750000"}, {63, "0.984375"},
                {96 * 64 + 33, "96.515625"}};
-  for (const auto& c : cases) EXPECT_EQ(sheets::DecimalInches(c.length), c.text) << c.length;
+  for (const auto& c : cases) EXPECT_EQ(DecimalInches(c.length), c.text) << c.length;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "app_context.h"
 #include "dialogs.h"
 #include "project/record_file.h"
-#include "sheet_texts.h"
+#include "sheets/materials.h"
+#include "sheets/plan_texts.h"
+#include "units/length.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
 
@@ -63,11 +65,11 @@ SawKind SawOf(int index) {
 int SawIndex(SawKind kind) { return kind == SawKind::TrackSaw ? 1 : kind == SawKind::PanelSaw ? 2 : 0; }
 
 // A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
-QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
+QString TapeField(Length64 length) { return length == 0 ? QString() : Q(FormatLength64(length)); }
 
 QString ThicknessText(const std::vector<Length64>& thicknesses) {
   QStringList items;
-  for (Length64 thickness : thicknesses) items << Q(Tape(thickness));
+  for (Length64 thickness : thicknesses) items << Q(FormatLength64(thickness));
   return items.join(QStringLiteral(", "));
 }
 
@@ -430,8 +432,8 @@ void MaterialsWindow::ShowMaterial(int index) {
     edMatName->setText(Q(material->name));
     cbMatKind->setCurrentIndex(KindIndex(material->kind));
     edThicknesses->setText(ThicknessText(material->thicknesses));
-    edKerf->setText(material->kerf ? Q(Tape(*material->kerf)) : QString());
-    edKerf->setPlaceholderText(QStringLiteral("the saw's (%1)").arg(Q(Tape(edited_.saw.kerf))));
+    edKerf->setText(material->kerf ? Q(FormatLength64(*material->kerf)) : QString());
+    edKerf->setPlaceholderText(QStringLiteral("the saw's (%1)").arg(Q(FormatLength64(edited_.saw.kerf))));
     edTrim->setText(TapeField(material->trim));
     chkGrain->setChecked(material->grainMatters);
     edPrice->setText(PriceField(material->price));
@@ -480,7 +482,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
         if (size->turned)
           message = QStringLiteral("%1 is stored as %2: %3 long (along the grain) and %4 wide. "
                                    "A stock size's length is its longer side.")
-                        .arg(typed, StockSizeText(stock), Q(Tape(stock.length)), Q(Tape(stock.width)));
+                        .arg(typed, StockSizeText(stock), Q(FormatLength64(stock.length)), Q(FormatLength64(stock.width)));
       } else {
         message = QStringLiteral("Invalid stock size %1\nType the width and the length as on a "
                                  "tape, for example 48 x 96 or 49 x 97 1/2.")
@@ -522,7 +524,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
 void MaterialsWindow::AddStock() {
   Material* material = Current();
   if (material == nullptr || material->kind == StockKind::Banding) return;
-  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1} : material->stocks.back();
+  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1} : material->stocks.back();
   stock.onHand = -1;
   material->stocks.push_back(stock);
   FillStockTable();
@@ -598,7 +600,7 @@ void MaterialsWindow::KindChosen(int index) {
   material->kind = KindOf(index);
   if (material->kind != StockKind::Banding) {
     material->price.reset();
-    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch, std::nullopt, -1});
+    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1});
   }
   ShowMaterial(current_);
   UpdateTitle();
@@ -628,7 +630,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
   const QString typed = field->text();
-  const QString fallback = field == edKerf ? (material->kerf ? Q(Tape(*material->kerf)) : QString())
+  const QString fallback = field == edKerf ? (material->kerf ? Q(FormatLength64(*material->kerf)) : QString())
                                            : TapeField(material->trim);
   const bool empty = typed.trimmed().isEmpty();
   const std::optional<Length64> value = empty ? Length64{0} : TypedLength(typed);
@@ -643,7 +645,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
       return;
     }
     material->kerf = empty ? std::nullopt : std::optional<Length64>(*value);
-    field->setText(empty ? QString() : Q(Tape(*value)));
+    field->setText(empty ? QString() : Q(FormatLength64(*value)));
   } else {
     for (const Stock& stock : material->stocks) {
       if (2 * *value >= stock.width) {
@@ -693,7 +695,7 @@ void MaterialsWindow::AddMaterial() {
     material.name = "New material " + std::to_string(n);
   }
   material.thicknesses = {48};
-  material.stocks = {{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  material.stocks = {{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   edited_.materials.push_back(material);
   current_ = static_cast<int>(edited_.materials.size()) - 1;
   FillList();

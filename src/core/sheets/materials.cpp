@@ -32,7 +32,7 @@ Material SheetGoods(std::string name, Length64 thickness) {
   m.name = std::move(name);
   m.kind = StockKind::SheetGoods;
   m.thicknesses = {thickness};
-  m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   return m;
 }
 
@@ -160,12 +160,12 @@ class Reader {
       length = ParseLength64(value.get<std::string>());
     } else if (value.is_number_unsigned()) {
       const std::uint64_t inches = value.get<std::uint64_t>();
-      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch : kMaxMaterialLength + 1;
+      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch64 : kMaxMaterialLength + 1;
     } else if (value.is_number_integer()) {
       const std::int64_t inches = value.get<std::int64_t>();
-      length = inches > -9000 && inches < 9000 ? inches * kPerInch : -1;
+      length = inches > -9000 && inches < 9000 ? inches * kPerInch64 : -1;
     } else if (value.is_number()) {
-      const double count = value.get<double>() * kPerInch;
+      const double count = value.get<double>() * kPerInch64;
       // Only a number that is exactly a whole count of 1/64 is taken; nothing is rounded.
       if (std::isfinite(count) && std::fabs(count) < 1e9 && count == std::floor(count))
         length = static_cast<Length64>(count);
@@ -265,9 +265,9 @@ class Reader {
       for (std::size_t i = 0; i < list.size(); ++i)
         m.stocks.push_back(ReadStock(list[i], Indexed(Where(where, "stock"), i)));
     } else if (m.kind == StockKind::SheetGoods) {
-      m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
     } else if (m.kind == StockKind::Board) {
-      m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
     }
     if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(Where(where, "stock"), "needs a size");
     if (value.contains("kerf") && !value["kerf"].is_null())
@@ -505,7 +505,7 @@ MaterialSettings DefaultMaterialSettings() {
   boards.name = "Hardwood 3/4";
   boards.kind = StockKind::Board;
   boards.thicknesses = {48};
-  boards.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+  boards.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
   s.materials.push_back(boards);
   Material banding;
   banding.name = "Edge banding";

@@ -25,8 +25,8 @@ using Cents = std::int64_t;
 inline constexpr Cents kMaxPrice = 100'000'000;  // 1,000,000.00: no sheet or foot costs more
 
 // Lengths a material may hold: the limit of every measurement (below 9000 inches).
-inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch - 1;
-inline constexpr Length64 kMaxKerf = kPerInch;  // a blade cuts at most 1 inch wide
+inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch64 - 1;
+inline constexpr Length64 kMaxKerf = kPerInch64;  // a blade cuts at most 1 inch wide
 inline constexpr int kMaxOnHand = 100'000;
 // The largest materials file read: a file of hundreds of materials is a few hundred KB.
 inline constexpr std::uintmax_t kMaxMaterialsFileBytes = 4u * 1024u * 1024u;
@@ -57,7 +57,7 @@ struct Material {
 enum class SawKind { TableSaw, TrackSaw, PanelSaw };
 struct SawProfile {
   SawKind kind = SawKind::TableSaw;
-  Length64 largestRip = 24 * kPerInch;  // the widest fence setting for a rip; 0: no limit
+  Length64 largestRip = 24 * kPerInch64;  // the widest fence setting for a rip; 0: no limit
   Length64 kerf = 8;                    // where the material sets none
   bool operator==(const SawProfile&) const = default;
 };

@@ -18,10 +18,10 @@ Material AddedMaterial(StockKind kind, Length64 thickness) {
   m.thicknesses = {thickness};
   if (kind == StockKind::Board) {
     m.name = "Boards " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+    m.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
   } else {
     m.name = "Sheet goods " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+    m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   }
   return m;
 }
@@ -472,7 +472,7 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     for (const Material& m : settings.materials) {
       if (m.kind == StockKind::Banding && m.name == line.material && m.price) {
         const auto feet = static_cast<Cents>(
-            std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch) - 1e-9));
+            std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch64) - 1e-9));
         line.cost = feet * *m.price;
       }
     }
