@@ -41,8 +41,6 @@ class TopPanel : public QFrame {
   void sheetPlanClicked();
 
  private:
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint,
-                         void (TopPanel::*clicked)());
   void Arrange();
 
   ValueLabel* project_ = nullptr;  // lbProj
