@@ -40,27 +40,8 @@ QFont Bold(const QFont& font) {
 
 }  // namespace
 
-TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
-  setObjectName("pCabTop");
-  setAccessibleName("Project and cabinet");
-  Fill(this, kPanelColour);
-  project_ = new ValueLabel("lbProj", "Project", this);
-  project_->setFont(Bold(font()));
-  Fill(project_, QColor(Qt::yellow));
-  selector_ = new QComboBox(this);
-  selector_->setObjectName("ddCabinets");
-  selector_->setMinimumWidth(360);
-  selector_->setEditable(false);
-  selector_->setToolTip(
-      "Cabinet:\n  Choose the cabinet of this project you want to see or change.");
-
-  struct ButtonRow {
-    QPushButton* TopPanel::*member;
-    const char* name;
-    const char* caption;
-    const char* hint;
-    void (TopPanel::*clicked)();
-  };
+std::span<const TopPanel::ButtonRow> TopPanel::Buttons() {
+  // In the order they are made.
   static const ButtonRow kButtons[] = {
       {&TopPanel::new_, "btnCabNew", "&New Cabinet",
        "New Cabinet:\n  Click this button to add a new cabinet to this project.\n"
@@ -93,7 +74,24 @@ TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
        "  and how to cut each sheet, and to save or print the shop packet.",
        &TopPanel::sheetPlanClicked},
   };
-  for (const ButtonRow& row : kButtons) {
+  return kButtons;
+}
+
+TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
+  setObjectName("pCabTop");
+  setAccessibleName("Project and cabinet");
+  Fill(this, kPanelColour);
+  project_ = new ValueLabel("lbProj", "Project", this);
+  project_->setFont(Bold(font()));
+  Fill(project_, QColor(Qt::yellow));
+  selector_ = new QComboBox(this);
+  selector_->setObjectName("ddCabinets");
+  selector_->setMinimumWidth(360);
+  selector_->setEditable(false);
+  selector_->setToolTip(
+      "Cabinet:\n  Choose the cabinet of this project you want to see or change.");
+
+  for (const ButtonRow& row : Buttons()) {
     QPushButton* button = Button(this, row.name, row.caption);
     button->setToolTip(row.hint);
     connect(button, &QPushButton::clicked, this, row.clicked);
