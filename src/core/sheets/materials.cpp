@@ -498,7 +498,7 @@ std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, L
   Cents cost = 0;
   if (price.perSquareFoot && width > 0 && length > 0) {
     // A square foot is 144 x 64 x 64 square 64ths; split so no product overflows.
-    constexpr std::int64_t kSquareFoot = 144 * kPerInch * kPerInch;
+    constexpr std::int64_t kSquareFoot = 144 * kPerInch64 * kPerInch64;
     const std::int64_t area = width * length;
     const std::int64_t whole = area / kSquareFoot, part = area % kSquareFoot;
     cost = whole * *price.perSquareFoot + (part * *price.perSquareFoot + kSquareFoot - 1) / kSquareFoot;
