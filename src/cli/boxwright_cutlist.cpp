@@ -387,9 +387,12 @@ int PlanSheets(const Options& options, const LoadedRun& run, PlannedRun& planned
 
 // --- Step 5: the PDFs, from the plan handed to boxwright-packet --------------------------------
 
-// How long the packet program may take: a few seconds for a kitchen, more with every part copy
-// (a page per sheet, a label per copy).
+// How long the packet program may take: a minute for a kitchen, more with every part copy (a
+// page per sheet, a label per copy). BOXWRIGHT_PACKET_SECONDS sets it instead, for a slow machine.
 std::chrono::milliseconds PacketDeadline(const bw::sheets::SheetPlan& plan) {
+  if (const char* seconds = std::getenv("BOXWRIGHT_PACKET_SECONDS")) {
+    if (const auto value = ParseNumber<int>(seconds); value && *value > 0) return std::chrono::seconds(*value);
+  }
   std::int64_t copies = 0;
   for (const bw::sheets::SheetPart& part : plan.parts) copies += std::max(part.quantity, 0);
   return std::chrono::seconds(60) + std::chrono::milliseconds(10) * copies;
