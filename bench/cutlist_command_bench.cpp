@@ -3,6 +3,10 @@
 // of a synced copy of the same two files (staged, synced and renamed together), which is the
 // least any program writing them could take on this disk.
 //
+// Then the sheet plan with its PDFs, once each (they take seconds): `--sheets --pdf` and
+// `--sheets --pdf --labels` with no plan of record (planned, then printed by the packet program
+// from the plan handed over), and again from the plan of record (printed only).
+//
 // Usage: cutlist_command_bench [RUNS [COMMAND]]   (default 40 runs of this build's command; the
 // median of the runs is printed; COMMAND: another build's boxwright-cutlist, to compare)
 #include <fcntl.h>
@@ -100,6 +104,16 @@ int main(int argc, char* argv[]) {
   std::printf("reports of 200 cabinets         %8.2f ms\n", Median(command));
   std::printf("synced copy of the two reports  %8.2f ms\n", Median(synced));
   std::printf("reports / synced copy           %8.2f\n", Median(command) / Median(synced));
+  const std::string record = (data / "Bench.sheetplan.json").string();
+  for (const bool labels : {false, true}) {
+    std::vector<std::string> pdf = {data.string(), "Bench", "--pdf", "--out", out.string()};
+    if (labels) pdf.push_back("--labels");
+    fs::remove(record);
+    const double planned = Milliseconds([&] { RunCommand(pdf); });
+    const double printed = Milliseconds([&] { RunCommand(pdf); });
+    std::printf("--pdf%s, planned and printed %8.0f ms\n", labels ? " --labels" : "         ", planned);
+    std::printf("--pdf%s, from the record     %8.0f ms\n", labels ? " --labels" : "         ", printed);
+  }
   fs::remove_all(root);
   return 0;
 }

@@ -293,6 +293,50 @@ TEST_F(CutlistPdfTest, AFaultyPacketProgramIsStoppedAndSaidAndNothingIsWritten) 
   }
 }
 
+// Interrupted while a packet program that ignores SIGTERM runs: the command ends it (and what it
+// started) with itself.
+TEST_F(CutlistPdfTest, AnInterruptEndsAPacketProgramThatIgnoresSigterm) {
+  const fs::path fake = root_ / "fake";
+  fs::create_directories(fake);
+  fs::copy_file(BOXWRIGHT_CUTLIST_EXE, fake / "boxwright-cutlist");
+  const std::string pids = (root_ / "pids").string();
+  {
+    std::ofstream script(fake / "boxwright-packet");
+    script << "#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $$ $! >'" << pids << ".new'\nmv '" << pids << ".new' '"
+           << pids << "'\nwait\n";
+  }
+  fs::permissions(fake / "boxwright-packet", fs::perms::owner_all);
+  const pid_t command = fork();
+  ASSERT_GE(command, 0);
+  if (command == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    std::freopen("/dev/null", "w", stdout);
+    const std::string exe = (fake / "boxwright-cutlist").string();
+    const std::string data = (root_ / "data").string();
+    execl(exe.c_str(), exe.c_str(), data.c_str(), "Kitchen", "--pdf", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(pids) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(pids));
+  ::kill(command, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(command, &status, 0), command);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  std::ifstream started(pids);
+  pid_t shell = 0, sleeper = 0;
+  started >> shell >> sleeper;
+  for (const pid_t pid : {shell, sleeper}) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(::kill(pid, 0), 0) << pid << " outlived the command";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1);
+}
+
 // Without a runtime folder from the system, the packet program is given one of the run's own
 // inside the output folder, gone with the run: nothing is made outside --out.
 TEST_F(CutlistPdfTest, WithoutARuntimeFolderThePacketProgramGetsOneInsideTheRun) {
