@@ -70,10 +70,17 @@ int Run(const PacketRequest& request) {
   const std::unique_ptr<QGuiApplication> gui = bw::sheets::StartGuiWithoutDisplay();
   if (request.paper) {
     try {
-      if (request.progress) std::cerr << "boxwright-cutlist: making the shop packet...\n";
-      const bw::sheets::ShopPacketContent content{QString::fromStdString(request.project),
-                                                  QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                                  &plan, &settings};
+      bw::sheets::ShopPacketContent content{QString::fromStdString(request.project),
+                                            QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
+                                            &plan, &settings};
+      // On a terminal: the page it is at, on one line written over.
+      if (request.progress) {
+        content.progress = [](int done, int total) {
+          if (done % 25 != 0 && done != total) return;
+          std::cerr << "\rboxwright-cutlist: shop packet, page " << done << " of " << total
+                    << (done == total ? "\n" : "") << std::flush;
+        };
+      }
       const QByteArray pdf = bw::sheets::ShopPacketPdf(
           content, QPageSize(*request.paper == "letter" ? QPageSize::Letter : QPageSize::A4));
       if (pdf.isEmpty()) return Fail(kExitInternal, "the shop packet could not be made" + unchanged);

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,8 @@ struct ShopPacketContent {
   QString date;  // as printed on the cover
   const SheetPlan* plan = nullptr;
   const MaterialSettings* settings = nullptr;
+  // Called after each page is painted with (pages done, pages in all), from the painting thread.
+  std::function<void(int done, int total)> progress = {};
 };
 
 // Letter where the system's locale measures in US units, A4 elsewhere.
