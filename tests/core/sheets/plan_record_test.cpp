@@ -119,7 +119,7 @@ TEST(PlanRecordTest, DamagedRecordsAreRefusedWithWhere) {
       {"nested without end", std::string(100000, '['), "the plan: nested too deeply"},
       {"a part index out of range", replaced("\"placements\":[[", "\"placements\":[[99999,"), "materials[0].sheets[0].placements[0]"},
       {"a negative length", replaced("\"size\":[", "\"size\":[-"), "materials[0].sheets[0].size"},
-      {"a length past the limit", replaced("\"size\":[", "\"size\":[9"), "materials[0].sheets[0].size"},
+      {"a length past the limit", replaced("\"size\":[", "\"size\":[99999"), "materials[0].sheets[0].size"},
       {"a child before its parent", replaced("\"tree\":[[0,", "\"tree\":[[0,[0,0,1,1],-1,0,[0],[]],[0,"),
        "materials[0].sheets[0].tree[0]"},
       {"a text for a number", replaced("\"kerf\":", "\"kerf\":\"8\",\"x\":"), "materials[0].sheets[0].kerf"},
