@@ -731,10 +731,23 @@ void SheetPlanWindow::SaveShopPacket() {
   auto settings = std::make_shared<MaterialSettings>(materials_.settings);
   const QString project = Q(project_.project);
   const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  // The pages painted so far show in the progress bar, as the planning does.
+  const auto progress = [this, generation = generation_](int done, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, done, total] {
+          if (generation != generation_ || !SavingPacket()) return;
+          SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet... page %1 of %2").arg(done).arg(total));
+          pbPlanning->setVisible(true);
+          pbPlanning->setRange(0, total);
+          pbPlanning->setValue(done);
+        },
+        Qt::QueuedConnection);
+  };
   SavePdf({QStringLiteral("Save Shop Packet (PDF)"), QStringLiteral("the shop packet"),
            QStringLiteral("Shop packet saved: "), false},
-          path, [plan, settings, project, date, pageSize](const std::string& target) {
-            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+          path, [plan, settings, project, date, pageSize, progress](const std::string& target) {
+            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get(), progress}, pageSize);
           });
 }
 
@@ -804,6 +817,7 @@ void SheetPlanWindow::OnPdfSaved(const PdfJob& job, const QString& error, const 
     delete packetWorker_;
     packetWorker_ = nullptr;
   }
+  pbPlanning->setVisible(Planning());
   SetSaving(false);
   if (!error.isEmpty()) {
     SetValue(lbPlanStatus, QStringLiteral("%1 was not saved.").arg(job.what.left(1).toUpper() + job.what.mid(1)));
