@@ -440,13 +440,13 @@ FolderRunLock::FolderRunLock(const std::string& folder, std::chrono::millisecond
     : path_(LockPath(folder)) {
   const auto until = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    slot_ = RememberInProgress(path_);
     std::optional<FileLock> lock = FileLock::TryLock(path_, FileLock::Create::IfMissing);
     if (lock) {
       lock_ = std::move(*lock);
+      // Only now removed on an interrupt: while another run holds it, the file is that run's.
+      slot_ = RememberInProgress(path_);
       return;
     }
-    ForgetInProgress(std::exchange(slot_, -1));
     if (std::chrono::steady_clock::now() >= until)
       throw FileError(folder, "in use by another run of the command; waited " +
                                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
