@@ -1,6 +1,6 @@
-// The cabinets' settings file as anything may leave it: read; what reads must write and read
-// back the same, and every cabinet's settings must compute a cut list (drawer fronts, boxes,
-// tall units) without a fault, on a drawer base and a pantry.
+// The cabinets' settings file as anything may leave it: read; every warning names its place and
+// key; what reads must write and read back the same, and every cabinet's settings must compute
+// a cut list (drawer fronts, boxes, tall units) without a fault, on a drawer base and a pantry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,16 +12,19 @@
 #include "cabinet/cut_list.h"
 #include "cabinet/part_checks.h"
 #include "project/project_files.h"
+#include "settings_warnings_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   (void)bw::ReadHeightList(text);
   bw::ProjectExtras extras;
+  bw::SettingsWarnings warnings;
   try {
-    extras = bw::ExtrasFromJson(text);
-  } catch (const std::runtime_error&) {
+    extras = bw::ExtrasFromJson(text, &warnings);
+  } catch (const bw::SettingsDamaged&) {
     return 0;  // damaged: named and refused, as the program does
   }
+  CheckWarningsNameTheirPlace(text, warnings);
   const std::string written = bw::ExtrasToJson(extras);
   bw::ProjectExtras again = bw::ExtrasFromJson(written);
   // Empty entries are not written; all else comes back.

@@ -8,13 +8,14 @@
 
 #include "about_window.h"
 #include "app_context.h"
-#include "project/app_state.h"
 #include "application.h"
 #include "cabinet/cabinet_extras.h"
 #include "cabinet_input_window.h"
+#include "cabinet_name_dialog.h"
 #include "defaults_window.h"
 #include "disclaimer_window.h"
 #include "materials_window.h"
+#include "project/app_state.h"
 #include "project/project_loader.h"
 #include "sheet_plan_window.h"
 #include "support_window.h"
@@ -24,7 +25,7 @@
 namespace bw {
 
 QtWindowOpener::QtWindowOpener(AppState& state, Dialogs& dialogs, Shell& shell, ErrorLog* log,
-                     SettingsStore* settings)
+                               SettingsStore* settings)
     : ctx_{state, dialogs, shell, *this, log, settings} {}
 
 void QtWindowOpener::RunRemembered(QDialog& window, const QString& key) {
@@ -36,6 +37,11 @@ void QtWindowOpener::RunRemembered(QDialog& window, const QString& key) {
 void QtWindowOpener::OpenCabinetInput(QWidget* parent) {
   Tfm_Input window(ctx_, parent);
   RunRemembered(window, QStringLiteral("CabinetInput"));
+}
+
+bool QtWindowOpener::OpenCabinetName(QWidget* parent) {
+  Tfm_Cabinet dialog(ctx_, parent);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void QtWindowOpener::OpenDefaults(QWidget* parent) {

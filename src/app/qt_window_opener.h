@@ -21,6 +21,7 @@ class QtWindowOpener final : public WindowOpener {
   AppContext& Context() { return ctx_; }
 
   void OpenCabinetInput(QWidget* parent) override;
+  bool OpenCabinetName(QWidget* parent) override;
   void OpenDefaults(QWidget* parent) override;
   void OpenAbout(QWidget* parent) override;
   void OpenDisclaimer(QWidget* parent) override;

@@ -19,6 +19,9 @@ class WindowOpener {
 
   // The cabinet input window for COM_PRJNAME (the defaults file open, DEFDATA loaded).
   virtual void OpenCabinetInput(QWidget* parent) = 0;
+  // The cabinet name dialog, headed by COM_CABMAINT and offering COM_NEWCABNAME; true when it
+  // ended with OK (COM_NEWCABNAME then holds the name).
+  virtual bool OpenCabinetName(QWidget* parent) = 0;
   // The defaults window for COM_PRJNAME (its record exists already).
   virtual void OpenDefaults(QWidget* parent) = 0;
   // The about box with the product description and copyright line.

@@ -108,7 +108,6 @@ TEST_F(ApplyTest, Apply_ShowsThePageItStartedOn) {
     ClickTab(page);
     ClickButton(Find<QPushButton>("btnSaveChanges"));
     EXPECT_FALSE(window->ChangesPending());
-    EXPECT_EQ(window->CURTAB, page);
     EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), page);
     EXPECT_EQ(Find<QPlainTextEdit>("CabMemo")->isVisible(), page == 4);
     EXPECT_EQ(Find<QLabel>("MemoCt")->text(), "");
@@ -324,7 +323,7 @@ TEST_F(ApplyTest, Apply_RefusedWhileARangeCheckHasFailed) {
   Type(Find<QLineEdit>("edCpanSide"), "5/8");
   ClickButton(Find<QPushButton>("btnSaveChanges"));  // leaving the field fails first
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
-  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_TRUE(window->EditRefused());
   EXPECT_EQ(ProjectBytes(), before);
   EXPECT_TRUE(window->ChangesPending());
 

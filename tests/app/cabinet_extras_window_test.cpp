@@ -83,11 +83,11 @@ TEST_F(ExtrasWindowTest, DrawerFrontsAppliedToTheSettingsFileAndShownInTheGrids)
   Enter(Find<QLineEdit>("edFrontHeights"), "6, nine");
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_TRUE(dialogs.shown.back().text.startsWith("Invalid Measurement nine"));
-  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_TRUE(window->EditRefused());
   Type(Find<QLineEdit>("edFrontHeights"), "6, 9, 12");  // three for three drawers: said
   Leave();
   EXPECT_EQ(dialogs.warningTitles().last(), "Front Heights");
-  EXPECT_FALSE(window->EDITERROR);
+  EXPECT_FALSE(window->EditRefused());
 }
 
 TEST_F(ExtrasWindowTest, TallUnitTakesAFullTopWithoutTheCounterQuestion) {
@@ -145,6 +145,46 @@ TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {
   EXPECT_EQ(Settings().Find("Orphan"), nullptr);
   EXPECT_FALSE(Find<QCheckBox>("cbTall")->isChecked());
   EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+}
+
+// Another program changes the settings file while the window is open: a cabinet shows the file
+// as it is when it is shown, and Discard shows it again, so Apply is refused only until then.
+TEST_F(ExtrasWindowTest, AnotherProgramsChangeShownWhenTheCabinetIsShownAndAfterDiscard) {
+  const auto withBoxes = [](bool boxes) {
+    return QByteArray(R"({"version": 1, "cabinets": {"Three Drawers": {"drawers": {"boxes": )") +
+           (boxes ? "true" : "false") + R"(, "fronts": "equal"}}}})";
+  };
+  WriteProject({Cabinet("Base"), DrawerBase("Three Drawers")});
+  WriteSettings(withBoxes(true));
+  Open();
+  ASSERT_EQ(Find<QComboBox>("ddCabinets")->currentText(), "Base");
+
+  WriteSettings(withBoxes(false));
+  ChooseCabinet("Three Drawers");
+  EXPECT_TRUE(Find<QCheckBox>("cbDrawerFronts")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("cbDrawerBoxes")->isChecked());
+  Enter(Find<QLineEdit>("edOdWide"), "21");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_TRUE(dialogs.warningTitles().isEmpty());
+  EXPECT_FALSE(Settings().Find("Three Drawers")->drawers->boxes);
+
+  // Changed again behind the shown cabinet: Apply is refused, Discard shows the file as it is
+  // now and the retry is applied.
+  WriteSettings(withBoxes(true));
+  Tick("cbDrawerBoxes");  // ticked: a change from what the window shows
+  ASSERT_TRUE(window->ChangesPending());
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More"});
+  EXPECT_TRUE(window->ChangesPending());
+  ClickButton(Find<QPushButton>("btnIgnoreChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_TRUE(Find<QCheckBox>("cbDrawerBoxes")->isChecked());
+  Tick("cbDrawerBoxes");
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  EXPECT_FALSE(window->ChangesPending());
+  EXPECT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More"});  // no second refusal
+  EXPECT_FALSE(Settings().Find("Three Drawers")->drawers->boxes);
 }
 
 TEST_F(ExtrasWindowTest, DamagedFileIsSaidUnusedNeverOverwrittenAndCanBeSetAside) {

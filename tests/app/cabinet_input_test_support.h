@@ -51,6 +51,11 @@ class CabinetInputTest : public ::testing::Test {
     state.COM_PRJNAME = "Kitchen";
     FillDefault(state);
     SetHintsShown(true);
+    // The real name dialog, driven by WhenNameDialog.
+    windows.nameDialog = [this](QWidget* parent) {
+      Tfm_Cabinet dialog(ctx, parent);
+      return dialog.exec() == QDialog::Accepted;
+    };
   }
 
   void TearDown() override {

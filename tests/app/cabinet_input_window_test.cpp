@@ -591,11 +591,18 @@ TEST_F(CabinetInputTest, Tabs_FailedCheckKeepsThePage) {
   WriteProject({Cabinet("One")});
   Open();
   ClickTab(1);
-  window->EDITERROR = true;
+  // A side thinner than the door overlay is refused when the field is left.
+  QLineEdit* side = Find<QLineEdit>("edCpanSide");
+  side->setFocus(Qt::MouseFocusReason);
+  side->selectAll();
+  QTest::keyClicks(side, "1/64");
   ClickTab(3);
+  EXPECT_TRUE(window->EditRefused());
   EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 1);
-  window->EDITERROR = false;
+  side->selectAll();
+  QTest::keyClicks(side, "3/4");
   ClickTab(3);
+  EXPECT_FALSE(window->EditRefused());
   EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 3);
 }
 

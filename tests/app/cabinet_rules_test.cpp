@@ -68,7 +68,7 @@ TEST_F(RulesTest, RejectedMeasurement_ReportedAndReplacedByTheFieldsDefault) {
     EXPECT_EQ(field->text(), c.fallback);
     EXPECT_EQ(Focused(), field);
     EXPECT_TRUE(state.COM_TAPEERROR);
-    EXPECT_FALSE(window->EDITERROR);
+    EXPECT_FALSE(window->EditRefused());
     window.reset();
   }
 }
@@ -98,7 +98,7 @@ TEST_F(RulesTest, PanelThickness_BelowOverlay_9210KeepsThePageUntilCorrected) {
     Type(field, "5/8");
     ClickTab(0);
     EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9210"});
-    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_TRUE(window->EditRefused());
     EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 1);
     EXPECT_EQ(Focused(), field);
     EXPECT_EQ(field->text(), " 5/8");
@@ -111,7 +111,7 @@ TEST_F(RulesTest, PanelThickness_BelowOverlay_9210KeepsThePageUntilCorrected) {
     Type(field, "7/8");
     ClickTab(3);
     EXPECT_EQ(dialogs.warningTitles().size(), 2);
-    EXPECT_FALSE(window->EDITERROR);
+    EXPECT_FALSE(window->EditRefused());
     EXPECT_EQ(Find<QTabWidget>("CabDesign")->currentIndex(), 3);
     EXPECT_TRUE(window->ChangesPending());
     dialogs.shown.clear();
@@ -233,7 +233,7 @@ TEST_F(RulesTest, DoorOverlay_AboveAPanel_ReportsTheFirstPanelExceeded) {
     OpenWith(cabinet);
     Enter(Find<QLineEdit>("edDoorOverlay"), "7/8");
     EXPECT_EQ(dialogs.warningTitles(), QStringList{c.code});
-    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_TRUE(window->EditRefused());
     EXPECT_EQ(Focused(), Find<QLineEdit>("edDoorOverlay"));
     EXPECT_FALSE(window->ChangesPending());
     dialogs.shown.clear();
@@ -311,13 +311,13 @@ TEST_F(RulesTest, Counts_NotAWholeNumber_9106ResetsTheField) {
     Enter(field, c.typed);
     EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
     EXPECT_EQ(field->text(), c.reset);
-    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_TRUE(window->EditRefused());
     EXPECT_EQ(Focused(), field);
     EXPECT_FALSE(window->ChangesPending());
 
     // Leaving it with the value put back clears the error.
     Leave();
-    EXPECT_FALSE(window->EDITERROR);
+    EXPECT_FALSE(window->EditRefused());
     dialogs.shown.clear();
     window.reset();
   }
@@ -347,11 +347,11 @@ TEST_F(RulesTest, Counts_AboveTheirLimitAreRefusedUnlessStored) {
     OpenWith(cabinet);
     Enter(Find<QLineEdit>(c.field), c.tooMany);
     EXPECT_EQ(dialogs.warningTitles(), QStringList{c.title});
-    EXPECT_TRUE(window->EDITERROR);
+    EXPECT_TRUE(window->EditRefused());
     EXPECT_EQ(Focused(), Find<QLineEdit>(c.field));
     EXPECT_NE(Text(c.field), c.tooMany);  // the stored count is back
     Leave();
-    EXPECT_FALSE(window->EDITERROR);
+    EXPECT_FALSE(window->EditRefused());
     dialogs.shown.clear();
     Enter(Find<QLineEdit>(c.field), c.most);
     EXPECT_TRUE(dialogs.warningTitles().isEmpty());
@@ -432,7 +432,7 @@ TEST_F(RulesTest, DrawerDistance_Checks) {
     EXPECT_EQ(dialogs.messageTexts(), c.messages);
     EXPECT_EQ(Text("edDrawerH"), c.shown);
     EXPECT_EQ(Focused(), c.focus ? Find<QLineEdit>(c.focus) : Find<QLineEdit>("edToeHigh"));
-    EXPECT_EQ(window->EDITERROR, c.editError);
+    EXPECT_EQ(window->EditRefused(), c.editError);
     dialogs.shown.clear();
     window.reset();
   }
@@ -443,13 +443,13 @@ TEST_F(RulesTest, FrontStretcher_FramelessMustCoverTwiceTheOverhang) {
   ASSERT_TRUE(Find<QGroupBox>("gbStretch")->isEnabled());
   Enter(Find<QLineEdit>("edFSpacerH"), "1");
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
-  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_TRUE(window->EditRefused());
   EXPECT_EQ(Focused(), Find<QLineEdit>("edFSpacerH"));
   EXPECT_FALSE(window->ChangesPending());
 
   Enter(Find<QLineEdit>("edFSpacerH"), "1 1/4");
   EXPECT_EQ(dialogs.warningTitles().size(), 1);
-  EXPECT_FALSE(window->EDITERROR);
+  EXPECT_FALSE(window->EditRefused());
   EXPECT_TRUE(window->ChangesPending());
 }
 
@@ -462,10 +462,10 @@ TEST_F(RulesTest, TopRail_MayNotBeNarrowerThanTheStretcher) {
   ASSERT_EQ(Text("edFSpacerH"), "3");
   Enter(Find<QLineEdit>("edFtrail"), "2 1/2");
   EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9400"});
-  EXPECT_TRUE(window->EDITERROR);
+  EXPECT_TRUE(window->EditRefused());
   EXPECT_EQ(Focused(), Find<QLineEdit>("edFtrail"));
   Enter(Find<QLineEdit>("edFtrail"), "3");
-  EXPECT_FALSE(window->EDITERROR);
+  EXPECT_FALSE(window->EditRefused());
   EXPECT_TRUE(window->ChangesPending());
   Enter(Find<QLineEdit>("edFtrail"), "");  // an empty rail is 0 wide, below the stretcher
   EXPECT_EQ(dialogs.warningTitles(), (QStringList{"Error 9400", "Error 9400"}));

@@ -44,7 +44,7 @@ TEST_F(TypingTest, TypedCount_ReadOrRefusedWith9106) {
     if (c.accepted.isNull()) {
       EXPECT_EQ(dialogs.warningTitles(), QStringList{"Error 9106"});
       EXPECT_EQ(Text("edDrawers"), "0");
-      EXPECT_TRUE(window->EDITERROR);
+      EXPECT_TRUE(window->EditRefused());
     } else {
       EXPECT_EQ(dialogs.warningTitles(), QStringList{});
       EXPECT_EQ(Text("edDrawers"), c.accepted);
@@ -85,7 +85,7 @@ TEST_F(TypingTest, EveryField_RefusesASlipWithItsMessage) {
       EXPECT_EQ(dialogs.messageTexts().front(), InvalidMeasurement("2x4"));
     }
     // Either the field's fallback is in, or the slip stays and blocks Apply until corrected.
-    EXPECT_TRUE(field->text() != (count ? "3o" : "2x4") || window->EDITERROR);
+    EXPECT_TRUE(field->text() != (count ? "3o" : "2x4") || window->EditRefused());
     window.reset();
     dialogs.shown.clear();
   }

@@ -15,8 +15,8 @@ namespace bw::test {
 class ScriptedWindowOpener : public WindowOpener {
  public:
   struct Opening {
-    std::string window;  // "cabinet input", "defaults", "about", "disclaimer", "support", "update",
-                        // "sheet plan", "materials"
+    std::string window;  // "cabinet input", "cabinet name", "defaults", "about", "disclaimer",
+                         // "support", "update", "sheet plan", "materials"
     QWidget* parent;
   };
   std::vector<Opening> opened;
@@ -26,6 +26,8 @@ class ScriptedWindowOpener : public WindowOpener {
   bool updateStarts = false;
   bool materialsSaved = false;
   std::vector<std::string> materialPartNames;  // the part names the materials were opened with
+  // Shows the name dialog; without it the dialog is cancelled at once.
+  std::function<bool(QWidget* parent)> nameDialog;
 
   int count(const std::string& window) const {
     int n = 0;
@@ -34,6 +36,10 @@ class ScriptedWindowOpener : public WindowOpener {
   }
 
   void OpenCabinetInput(QWidget* parent) override { Open("cabinet input", parent); }
+  bool OpenCabinetName(QWidget* parent) override {
+    Open("cabinet name", parent);
+    return nameDialog ? nameDialog(parent) : false;
+  }
   void OpenDefaults(QWidget* parent) override { Open("defaults", parent); }
   void OpenAbout(QWidget* parent) override { Open("about", parent); }
   void OpenDisclaimer(QWidget* parent) override { Open("disclaimer", parent); }

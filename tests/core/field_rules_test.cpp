@@ -49,6 +49,52 @@ TEST(ParseCount, DigitsOnlyWithinSixteenBits) {
   for (const auto& c : cases) EXPECT_EQ(ParseCount(c.text), c.value) << '"' << c.text << '"';
 }
 
+// One rule for the three counts: the same texts meet each field's own limit, message and
+// usual count.
+TEST(CheckCount, OneRuleForShelvesDrawersAndDoors) {
+  struct Field {
+    CountField field;
+    int most;
+    int tooMany;
+    std::int16_t usual;
+  };
+  const Field fields[] = {{CountField::Shelves, kMostShelves, 9405, 1},
+                          {CountField::Drawers, kMostDrawers, 9406, 0},
+                          {CountField::Doors, kMostDoors, 9407, 2}};
+  for (const Field& f : fields) {
+    SCOPED_TRACE(f.tooMany);
+    const std::string most = std::to_string(f.most);
+    const std::string tooMany = std::to_string(f.most + 1);
+    struct Case {
+      std::string text;
+      std::int16_t stored;
+      std::optional<std::int16_t> count;
+      int refusal;
+      std::int16_t putBack;
+    };
+    const Case cases[] = {
+        {"", 3, 0, 0, 0},
+        {" 4 ", 3, 4, 0, 0},
+        {most, 3, static_cast<std::int16_t>(f.most), 0, 0},
+        {tooMany, 3, std::nullopt, f.tooMany, 3},
+        // A count stored above the limit by an older program stays.
+        {tooMany, static_cast<std::int16_t>(f.most + 1), static_cast<std::int16_t>(f.most + 1),
+         0, 0},
+        {"32767", 32767, 32767, 0, 0},
+        {"32768", 3, std::nullopt, 9106, f.usual},
+        {"2x", 3, std::nullopt, 9106, f.usual},
+        {"-1", 3, std::nullopt, 9106, f.usual},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE('"' + c.text + '"');
+      const CountCheck check = CheckCount(f.field, c.text, c.stored);
+      EXPECT_EQ(check.count, c.count);
+      EXPECT_EQ(check.refusal, c.refusal);
+      if (c.refusal != 0) EXPECT_EQ(check.putBack, c.putBack);
+    }
+  }
+}
+
 // Each case names the fields that take input; every other one is off.
 TEST(FieldStatesFor, EachFieldFollowsTheChoicesItDependsOn) {
   const std::map<std::string, bool FieldStates::*> names = {

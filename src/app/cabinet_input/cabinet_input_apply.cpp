@@ -18,25 +18,22 @@
 #include <string>
 
 #include "app_context.h"
-#include "project/app_state.h"
 #include "application.h"
-#include "widget_helpers.h"
-#include "cabinet_input_window.h"
 #include "cabinet/cabinet_extras.h"
-#include "dialogs.h"
 #include "cabinet/field_rules.h"
 #include "cabinet/part_checks.h"
+#include "cabinet_input_window.h"
+#include "dialogs.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 #include "shell.h"
 #include "units/tape.h"
+#include "widget_helpers.h"
 
 namespace bw {
 namespace {
 
 constexpr int kFlaggedRowsAsked = 10;  // a flag below these rows needs no note
-const QColor kPanelColour(0xD6, 0xEF, 0xE4);
-const QColor kFlashColour(0xFF, 0xD8, 0x4A);
-constexpr int kFlashMs = 350;
 
 // The notes as stored: every line of the memo followed by CR LF, in UTF-8, at most the field's
 // 512 bytes without splitting a character.
@@ -62,42 +59,36 @@ bool ToErrorTrap(const std::exception& error) {
 
 void Tfm_Input::btnSaveChangesClick() {
   // The failed field has said what is wrong when it was left.
-  if (EDITERROR) return;
+  if (editError_) return;
   // The questions and the refill move the focus; no field is being left by the user.
   const QScopedValueRollback running(rulesRunning_, rulesRunning_ + 1);
   if (!AskTopType()) return;
-  if (OverlayIsCalculated(frameGroup->checkedId()) && FieldCount(edDoors).value_or(0) > 0 && AskDoorOverlay()) ShowPage(kDoorsPage);
+  if (OverlayIsCalculated(frameGroup->checkedId()) && FieldCount(edDoors).value_or(0) > 0 &&
+      AskDoorOverlay())
+    ShowPage(kDoorsPage);
   if (FieldCount(edDrawers) == 0) edDrawerH->setText("0");
   if (!AskFlaggedNotes()) return;
   if (!AskShelfCount()) return;
   if (!FieldsReadable()) return;
   PRJ738 rebuilt = st_.PRJDATA;
   RebuildRecord(rebuilt);
-  const CabinetExtras rebuiltExtras = RebuildExtras();
+  const CabinetExtras rebuiltExtras = extrasPage_->Rebuild(grids_->ExtraFlags());
   if (!AskImpossibleParts(rebuilt, rebuiltExtras)) return;
-  CURTAB = static_cast<Page>(CabDesign->currentIndex());
+  // Applied, the cabinet is shown again from the files on the page Apply started on.
+  const auto page = static_cast<Page>(CabDesign->currentIndex());
   RecordStep("Changes to \"" + ddCabinets->currentText() + "\"",
-             [&] { ApplyRecord(rebuilt, rebuiltExtras); });
+             [&] { ApplyRecord(rebuilt, rebuiltExtras, page); });
 }
 
-void Tfm_Input::ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras) {
+void Tfm_Input::ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras, Page page) {
   // Another program's change of the project file refuses Apply before anything is written.
   if (!ChangeProjectFile([this] { st_.PRJFILE.CheckUnchanged(); })) return;
   // The settings first: when they cannot be written, nothing is.
-  const CabinetExtras shownExtras = shownExtras_;
-  if (!WriteExtras(rebuiltExtras)) return;
+  if (!extrasPage_->Write(st_.PRJDATA.CABINET, rebuiltExtras, stepLog_)) return;
   const PRJ738 shown = st_.PRJDATA;
   // When the record is not stored after all (another program's change slipped in meanwhile, or
   // the disk failed), the settings go back as they were.
-  const auto restoreExtras = [&] {
-    if (rebuiltExtras == shownExtras) return;
-    try {
-      extras_.extras = SetCabinetExtras(extras_.path, shown.CABINET, &rebuiltExtras, shownExtras,
-                                        stepLog_);
-    } catch (const std::exception&) {
-      // The record's failure is the one reported; the settings then hold the edits.
-    }
-  };
+  const auto restoreExtras = [&] { extrasPage_->PutBack(shown.CABINET, rebuiltExtras, stepLog_); };
   try {
     const bool written = ChangeProjectFile(
         [this, &rebuilt] {
@@ -124,8 +115,8 @@ void Tfm_Input::ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltE
     if (!ToErrorTrap(error)) throw;
     return;
   }
-  ShowPage(CURTAB);
-  if (CURTAB == kCutListPage)
+  ShowPage(page);
+  if (page == kCutListPage)
     NotesOn();
   else
     NotesOff();
@@ -144,7 +135,7 @@ bool Tfm_Input::AskTopType() {
   const int unit = unitTypeGroup->checkedId();
   const int top = cabTopGroup->checkedId();
   // A tall unit carries no counter; its full top is what it needs.
-  const bool tall = extras_.Usable() && cbTall->isChecked();
+  const bool tall = extrasPage_->TallUnit();
   if (unit == 1 && top == 0 && !tall) {
     const Answer answer = ctx_.dialogs.Question(
         this, "Cabinet Top is Full Sheet?",
@@ -185,10 +176,11 @@ bool Tfm_Input::AskShelfCount() {
   const int usual = st_.DEFDATA.SHELVES[unitTypeGroup->checkedId() == 1 ? 1 : 0];
   if (!shelves || *shelves <= usual) return true;
   const QString typed = edShelves->text();
-  const Answer answer = ctx_.dialogs.Question(
-      this, "Confirm Shelf Count", "Shelf Quantity (" + typed + ") greater than default",
-      {{"Reject and return to data input", Answer::No}, {"Accept " + typed + " shelves", Answer::Yes}},
-      Answer::No);
+  const Answer answer = ctx_.dialogs.Question(this, "Confirm Shelf Count",
+                                              "Shelf Quantity (" + typed + ") greater than default",
+                                              {{"Reject and return to data input", Answer::No},
+                                               {"Accept " + typed + " shelves", Answer::Yes}},
+                                              Answer::No);
   if (answer == Answer::No) {
     edShelves->setFocus(Qt::OtherFocusReason);
     return false;
@@ -214,15 +206,14 @@ bool Tfm_Input::FieldsReadable() {
     field->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  const PRJ738& c = st_.PRJDATA;
-  if (!CountWithinLimit(edShelves, c.SHQTY, true) || !CountWithinLimit(edDrawers, c.DWQTY, true) ||
-      !CountWithinLimit(edDoors, c.DOQTY, true))
-    return false;
-  const HeightList heights = ReadHeightList(edFrontHeights->text().toStdString());
+  for (const Field& row : Fields())
+    if (row.rule == kCountRule && CountRefused(EditOf(row), row)) return false;
+  QLineEdit* frontHeights = extrasPage_->FrontHeights();
+  const HeightList heights = ReadHeightList(frontHeights->text().toStdString());
   if (!heights.refused.empty()) {
     ctx_.dialogs.Message(this, QString::fromStdString(InvalidMeasurementText(heights.refused)));
     ShowPage(kExtrasPage);
-    edFrontHeights->setFocus(Qt::OtherFocusReason);
+    frontHeights->setFocus(Qt::OtherFocusReason);
     return false;
   }
   return true;
@@ -282,14 +273,7 @@ void Tfm_Input::RefuseClose() {
   // No box: the pending panel is the message. It flashes once and the system beeps, so the
   // refusal does not go unnoticed.
   ctx_.shell.Beep();
-  QPalette flash = pChanges->palette();
-  flash.setColor(QPalette::Window, kFlashColour);
-  pChanges->setPalette(flash);
-  QTimer::singleShot(kFlashMs, pChanges, [panel = pChanges] {
-    QPalette normal = panel->palette();
-    normal.setColor(QPalette::Window, kPanelColour);
-    panel->setPalette(normal);
-  });
+  pChanges->Flash();
 }
 
 }  // namespace bw

@@ -6,8 +6,9 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "project/app_state.h"
+#include "cabinet/field_rules.h"
 #include "cabinet_input_window.h"
+#include "project/app_state.h"
 #include "project/records.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
@@ -68,8 +69,8 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                     "  Enter a Quantity and I will calculate the dimensions for you."},
        .record = "SHQTY",
        .count = &PRJ738::SHQTY,
-       .rule = kOwnRule,
-       .exit = &Tfm_Input::edShelvesExit},
+       .countField = CountField::Shelves,
+       .rule = kCountRule},
       {.tape = {.name = "edDrawers",
                 .caption = "Drawers:",
                 .hint = "Drawers:\n"
@@ -77,7 +78,8 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  calculate the drawer faces for you."},
        .record = "DWQTY",
        .count = &PRJ738::DWQTY,
-       .rule = kOwnRule,
+       .countField = CountField::Drawers,
+       .rule = kCountRule,
        .exit = &Tfm_Input::edDrawersExit},
       {.tape = {.name = "edDrawerH",
                 .caption = "",
@@ -241,7 +243,8 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  Number of doors on this cabinet. Enter 0 for an open cabinet."},
        .record = "DOQTY",
        .count = &PRJ738::DOQTY,
-       .rule = kOwnRule,
+       .countField = CountField::Doors,
+       .rule = kCountRule,
        .exit = &Tfm_Input::edDoorsExit},
       {.tape = {.name = "edDoorOverlay",
                 .caption = "Overlay:",
@@ -342,7 +345,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                 .hint = "Front Thickness:\n"
                         "  Thickness of the drawer-front stock. Usually 3/4 inch."},
        .record = "drawers.frontThickness",
-       .drawerSize = &DrawerExtras::frontThickness,
        .rule = kSettingRule},
       {.tape = {.name = "edRailWidth",
                 .caption = "Mid Rail Width:",
@@ -360,7 +362,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  Room for a side-mounted slide on each side of a drawer box.\n"
                         "  Usually 1/2 inch; see the slides' instructions."},
        .record = "drawers.slideClearance",
-       .drawerSize = &DrawerExtras::slideClearance,
        .rule = kCommonRule},
       {.tape = {.name = "edBoxLess",
                 .caption = "Box Lower By:",
@@ -368,7 +369,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                 .hint = "Box Lower By:\n"
                         "  How much lower a drawer box is than its front. Usually 1 inch."},
        .record = "drawers.boxHeightLess",
-       .drawerSize = &DrawerExtras::boxHeightLess,
        .rule = kCommonRule},
       {.tape = {.name = "edBoxSide",
                 .caption = "Box Sides:",
@@ -376,7 +376,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                 .hint = "Box Sides:\n"
                         "  Thickness of the box sides, front and back. Usually 1/2 inch plywood."},
        .record = "drawers.boxSideThickness",
-       .drawerSize = &DrawerExtras::boxSideThickness,
        .rule = kSettingRule},
       {.tape = {.name = "edBoxBottom",
                 .caption = "Box Bottom:",
@@ -384,7 +383,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                 .hint = "Box Bottom:\n"
                         "  Thickness of the box bottom. Usually 1/4 inch."},
        .record = "drawers.bottomThickness",
-       .drawerSize = &DrawerExtras::bottomThickness,
        .rule = kSettingRule},
       {.tape = {.name = "edBoxGroove",
                 .caption = "Bottom Groove:",
@@ -393,7 +391,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  Depth of the groove in the box parts that holds the bottom.\n"
                         "  Usually 1/4 inch."},
        .record = "drawers.bottomGroove",
-       .drawerSize = &DrawerExtras::bottomGroove,
        .rule = kCommonRule},
       {.tape = {.name = "edTallSplit",
                 .caption = "Doors Split At:",
@@ -402,7 +399,6 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  Height from the floor where the lower and upper doors meet, with a\n"
                         "  fixed shelf behind the gap. Usually 36 inches, a counter's height."},
        .record = "tall.split",
-       .tallSize = &TallExtras::split,
        .rule = kSettingRule},
   };
   return kFields;
@@ -433,20 +429,14 @@ QLineEdit* Tfm_Input::EditOf(const Field& row) const {
 
 float Tfm_Input::StoredValue(const Field& row) const {
   if (row.length != nullptr) return st_.PRJDATA.*row.length;
-  // A setting the cabinet does not have yet stands at its default.
-  if (row.drawerSize != nullptr)
-    return static_cast<float>(shownExtras_.drawers.value_or(DrawerExtras{}).*row.drawerSize) /
-           kPerInch64;
-  if (row.tallSize != nullptr)
-    return static_cast<float>(shownExtras_.tall.value_or(TallExtras{}).*row.tallSize) /
-           kPerInch64;
-  return 0;
+  return extrasPage_->StoredLength(EditOf(row)).value_or(0);
 }
 
 QString Tfm_Input::FallbackText(const Field& row) const {
   // The outside sizes fall back to the wall or base defaults of the unit type selected now.
   const bool base = unitTypeGroup->checkedId() == 1;
-  float DEF738::*member = base && row.baseDefaults != nullptr ? row.baseDefaults : row.tape.defaults;
+  float DEF738::*member =
+      base && row.baseDefaults != nullptr ? row.baseDefaults : row.tape.defaults;
   if (member == nullptr) return QString::fromUtf8(row.tape.fallback);
   return TapeText(st_.DEFDATA.*member);
 }

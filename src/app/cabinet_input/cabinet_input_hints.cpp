@@ -1,7 +1,4 @@
 // The hints of the window's controls and the names they are announced by.
-#include "widget_helpers.h"
-#include "cabinet_input_window.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -37,15 +34,17 @@
 
 #include "about_window.h"
 #include "app_context.h"
-#include "project/app_state.h"
+#include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "files/paths.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 #include "project/reports.h"
 #include "shell.h"
-#include "units/tape.h"
-#include "trapped.h"
 #include "text/visible_text.h"
+#include "trapped.h"
+#include "units/tape.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 #include "window_opener.h"
 
@@ -58,26 +57,6 @@ void Tfm_Input::SetHintTexts() {
   auto tabHint = [this](QWidget* page, const QStringList& lines) {
     CabDesign->setTabToolTip(CabDesign->indexOf(page), lines.join('\n'));
   };
-  hint(btnCabNew, {"New Cabinet:", "  Click this button to add a new cabinet to this project.",
-                   "  I will ask you for its name and fill it from the project defaults."});
-  hint(btnCabDuplicate,
-       {"Duplicate Cabinet:", "  Click this button to add a copy of the selected cabinet,",
-        "  with all its measurements, settings and notes, under a new name."});
-  hint(btnCabDelete, {"Delete Cabinet:", "  Click this button to remove the selected cabinet",
-                      "  from this project. I will ask you to confirm first."});
-  hint(btnCutAll,
-       {"Print Project Cut List:", "  Click this button to create two (2) printable reports:",
-        "  - Cut List (sorted by Cabinet)", "  - Cut List (sorted by Part Width)",
-        "  Both reports will be displayed with the Windows App - NotePad",
-        "    and from there can be sent to your printer."});
-  hint(btnSheetPlan, {"Sheet Plan:", "  Click this button to see what to buy for the whole project",
-                      "  and how to cut each sheet, and to save or print the shop packet."});
-  hint(ddCabinets, {"Cabinet:", "  Choose the cabinet of this project you want to see or change."});
-  hint(btnCabRename, {"Rename Cabinet:", "  Click this button to give the selected cabinet",
-                      "  a new name. Its measurements remain unchanged."});
-  hint(btnCabDefaults,
-       {"Edit Defaults for New Cabinets", "  Change Cabinet Defaults",
-        "  This only applies to any New cabinets.", "  Existing Cabinets will remain unchanged."});
   hint(CabDesign,
        {"Cabinet Details:", "  Click a tab to see each group of details of this cabinet."});
   tabHint(tCabDesign,
@@ -127,30 +106,6 @@ void Tfm_Input::SetHintTexts() {
                      "  Click a row to flag it; flagged rows are yellow."});
   tabHint(tExtras, {"Drawers & More:", "  Separate drawer fronts, drawer boxes and tall units,",
                     "  and the hardware this cabinet needs."});
-  hint(gbDrawerParts, {"Drawer Fronts & Boxes:",
-                       "  One front for each drawer instead of one blank for all of them,",
-                       "  and a box for side-mounted slides behind each front."});
-  hint(cbDrawerFronts, {"Separate Drawer Fronts:",
-                        "  Tick to get one front per drawer, the fronts and the door gaps",
-                        "  between them filling the drawer distance of page 1."});
-  hint(cbDrawerBoxes, {"Drawer Boxes:", "  Tick to get the parts of a box for each drawer,",
-                       "  sized for a pair of side-mounted slides."});
-  hint(rgFrontSizes, {"Front Heights:", "  Equal: every front the same height (the bottom one",
-                      "    takes the 64ths left over).",
-                      "  Typed: the heights you type, from the top down."});
-  hint(gbTall, {"Tall Unit:", "  A base cabinet taller than a counter: a pantry, an oven or",
-                "  a broom cabinet."});
-  hint(cbTall, {"Tall Unit:", "  Tick to split the doors into a lower and an upper set with a",
-                "  fixed shelf behind the gap. The top is then a full sheet."});
-  hint(btnExtrasAside, {"Set the Damaged File Aside:",
-                        "  Keeps the damaged settings file under another name and starts",
-                        "  a new, empty one, so this page can be used again."});
-  const QStringList gridHint = {
-      "Cut List:", "  Click a row to flag it (yellow) or to clear its flag.",
-      "  Length is the direction of the wood grain."};
-  hint(sgCarcass, gridHint);
-  hint(sgFaceFrame, gridHint);
-  hint(sgDoors, gridHint);
 }
 
 void Tfm_Input::SetAccessibleNames() {
@@ -167,24 +122,15 @@ void Tfm_Input::SetAccessibleNames() {
     if (!name.isEmpty()) widget->setAccessibleName(SpokenCaption(name));
   }
   for (QLabel* label : findChildren<QLabel*>()) {
-    if (QWidget* buddy = label->buddy())
-      buddy->setAccessibleName(SpokenCaption(label->text()));
+    if (QWidget* buddy = label->buddy()) buddy->setAccessibleName(SpokenCaption(label->text()));
   }
   ddCabinets->setAccessibleName("Cabinet:");
-  lbPartsWarning->setAccessibleName("Cut list warning");
-  lbChgCab->setAccessibleName("Cabinet with pending changes");
-  lbSaveTrigger->setAccessibleName("Changes pending");
-  pCabTop->setAccessibleName("Project and cabinet");
-  pChanges->setAccessibleName("Pending changes");
-  pCutList->setAccessibleName("Cut List");
   for (QLabel* line : lbLines) line->setAccessibleName("Page marker");
   CabDesign->setAccessibleName("Cabinet details");
   for (int i = 0; i < CabDesign->count(); ++i)
     CabDesign->widget(i)->setAccessibleName(SpokenCaption(CabDesign->tabText(i)));
   client->setAccessibleName("Cabinet Input");
   pDIY->setAccessibleName("Construction Details (for DIY)");
-  edFrontHeights->setAccessibleName("Front heights, top to bottom");
-  lbExtrasNotes->setAccessibleName("Drawers and more notes");
 }
 
 void Tfm_Input::PlaceTabLines() {

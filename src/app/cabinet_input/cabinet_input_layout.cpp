@@ -1,7 +1,4 @@
 // Layout: the controls of the window, its menu, top panel, pages and notes.
-#include "widget_helpers.h"
-#include "cabinet_input_window.h"
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -37,15 +34,17 @@
 
 #include "about_window.h"
 #include "app_context.h"
-#include "project/app_state.h"
+#include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "files/paths.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 #include "project/reports.h"
 #include "shell.h"
-#include "units/tape.h"
-#include "trapped.h"
 #include "text/visible_text.h"
+#include "trapped.h"
+#include "units/tape.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 #include "window_opener.h"
 
@@ -53,7 +52,6 @@ namespace bw {
 namespace {
 
 constexpr const char* kAppTitle = "Boxwright";
-const QColor kTopColour(0xD6, 0xEF, 0xE4);
 const QColor kPageColour(0xDF, 0xE7, 0xEE);
 const QColor kMemoColour(0xFF, 0xFF, 0xE6);
 
@@ -81,23 +79,87 @@ void Tfm_Input::FormCreate() {
   layout->setSpacing(0);
   BuildMenu();
   layout->setMenuBar(MainMenu);
-
   client = new QWidget(this);
   client->setObjectName("client");
   layout->addWidget(client, 1);
-  auto* clientLayout = new QVBoxLayout(client);
-  clientLayout->setContentsMargins(8, 0, 8, 4);
-  clientLayout->setSpacing(6);
-
   Panel1 = new StatusBar("Panel1", QString::fromStdString(st_.COM_APPVERSION), this);
   layout->addWidget(Panel1);
   connect(Panel1, &StatusBar::licenceClicked, this, Trapped(this, &Tfm_Input::Status0Click));
   connect(Panel1, &StatusBar::copyrightClicked, this, Trapped(this, &Tfm_Input::Status1Click));
+  BuildClient();
 
-  BuildTopPanel();
+  SetHintTexts();
+  SetAccessibleNames();
+  SetTabOrder();
+  for (QLineEdit* field : measurementFields_) field->installEventFilter(this);
+  for (QLineEdit* field : countFields_) field->installEventFilter(this);
+  ddCabinets->installEventFilter(this);
+  CabMemo->installEventFilter(this);
+  ConnectFieldRules();
+
+  // The layout sets the least size, which keeps every text whole and grows with a longer
+  // value; the window opens at that size.
+  layout->addSpacerItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+  resize(minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
+}
+
+void Tfm_Input::BuildClient() {
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(8, 0, 8, 4);
+  clientLayout->setSpacing(6);
+  BuildPanels();
   clientLayout->addWidget(pCabTop);
   clientLayout->addWidget(pChanges);
+  BuildPages();
+  BuildNotes();
+  // The pages take the extra room; the notes column beside them keeps its width.
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(CabDesign, 1);
+  auto* notes = new QVBoxLayout;
+  notes->setSpacing(2);
+  notes->addWidget(stNotes);
+  notes->addWidget(CabMemo, 1);
+  notes->addWidget(MemoCt);
+  middle->addLayout(notes);
+  clientLayout->addLayout(middle, 1);
 
+  // Taking the focus away from the field being edited puts it on the window's client area,
+  // in the same way as the pages' resting places.
+  Focus1 = new QWidget(client);
+  Focus1->setObjectName("Focus1");
+  Focus1->setFocusPolicy(Qt::NoFocus);
+  Focus1->setFocusProxy(client);
+  Focus1->hide();
+  lsParts = new QListWidget(client);
+  lsParts->setObjectName("lsParts");
+  lsParts->setFocusPolicy(Qt::NoFocus);
+  lsParts->setAccessibleName("Report parts");
+  lsParts->hide();
+}
+
+QWidget* Tfm_Input::MakePage(const char* name, const QString& caption, Page index) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  Fill(page, kPageColour);
+  CabDesign->addTab(page, caption);
+  auto* line = new QLabel(page);
+  line->setObjectName(QString("lbLine%1").arg(index + 1));
+  Fill(line, QColor(Qt::darkGreen));
+  line->setGeometry(0, 0, 0, 2);
+  lbLines[index] = line;
+  // Where the focus rests while no field of the page is edited: on the page itself, which a
+  // screen reader reads out by the page's name. The named placeholder only hands the focus
+  // on; hidden, it is nothing a screen reader presents.
+  auto* park = new QWidget(page);
+  park->setObjectName(QString("T%1").arg(index + 1));
+  park->setFocusPolicy(Qt::NoFocus);
+  park->setFocusProxy(page);
+  park->hide();
+  parking[index] = park;
+  return page;
+}
+
+void Tfm_Input::BuildPages() {
   CabDesign = new QTabWidget(client);
   CabDesign->setObjectName("CabDesign");
   QFont bold = CabDesign->font();
@@ -108,36 +170,15 @@ void Tfm_Input::FormCreate() {
   CabDesign->tabBar()->setElideMode(Qt::ElideNone);
   CabDesign->tabBar()->setExpanding(false);
   CabDesign->setFocusPolicy(Qt::NoFocus);
-  auto makePage = [&](const char* name, const QString& caption, Page index) {
-    auto* page = new QWidget;
-    page->setObjectName(name);
-    Fill(page, kPageColour);
-    CabDesign->addTab(page, caption);
-    auto* line = new QLabel(page);
-    line->setObjectName(QString("lbLine%1").arg(index + 1));
-    Fill(line, QColor(Qt::darkGreen));
-    line->setGeometry(0, 0, 0, 2);
-    lbLines[index] = line;
-    // Where the focus rests while no field of the page is edited: on the page itself, which a
-    // screen reader reads out by the page's name. The named placeholder only hands the focus
-    // on; hidden, it is nothing a screen reader presents.
-    auto* park = new QWidget(page);
-    park->setObjectName(QString("T%1").arg(index + 1));
-    park->setFocusPolicy(Qt::NoFocus);
-    park->setFocusProxy(page);
-    park->hide();
-    parking[index] = park;
-    return page;
-  };
-  tCabDesign = makePage("tCabDesign", "1 Cabinet Design", kDesignPage);
-  tCabDims = makePage("tCabDims", "2 Cabinet Dimensions", kDimensionsPage);
-  tFaceFrame = makePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
-  tDoors = makePage("tDoors", "4 Doors", kDoorsPage);
-  tCutList = makePage("tCutList", "5 Cut List", kCutListPage);
-  tExtras = makePage("tExtras", "6 Drawers && More", kExtrasPage);
+  tCabDesign = MakePage("tCabDesign", "1 Cabinet Design", kDesignPage);
+  tCabDims = MakePage("tCabDims", "2 Cabinet Dimensions", kDimensionsPage);
+  tFaceFrame = MakePage("tFaceFrame", "3 Face Frame Details", kFaceFramePage);
+  tDoors = MakePage("tDoors", "4 Doors", kDoorsPage);
+  tCutList = MakePage("tCutList", "5 Cut List", kCutListPage);
+  tExtras = MakePage("tExtras", "6 Drawers && More", kExtrasPage);
   connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
             if (revertingPage_) return;
-            if (EDITERROR && index != shownPage_) {
+            if (editError_ && index != shownPage_) {
               // A failed range check keeps the user on its page.
               revertingPage_ = true;
               CabDesign->setCurrentIndex(shownPage_);
@@ -154,7 +195,6 @@ void Tfm_Input::FormCreate() {
   BuildPageDoors();
   BuildPageCutList();
   BuildPageExtras();
-  BuildNotes();
   // Every tab caption shows in full and every page fits without squeezing its groups.
   QSize pages = CabDesign->tabBar()->sizeHint();
   int pageHeight = 0;
@@ -164,50 +204,6 @@ void Tfm_Input::FormCreate() {
     pageHeight = std::max(pageHeight, least.height());
   }
   CabDesign->setMinimumSize(pages.width() + 8, pages.height() + pageHeight + 8);
-  // The pages take the extra room; the notes column beside them keeps its width.
-  auto* middle = new QHBoxLayout;
-  middle->addWidget(CabDesign, 1);
-  auto* notes = new QVBoxLayout;
-  notes->setSpacing(2);
-  notes->addWidget(stNotes);
-  notes->addWidget(CabMemo, 1);
-  notes->addWidget(MemoCt);
-  middle->addLayout(notes);
-  clientLayout->addLayout(middle, 1);
-
-  // Taking the focus away from the field being edited puts it on the window's client area,
-  // in the same way as the pages' resting places above.
-  Focus1 = new QWidget(client);
-  Focus1->setObjectName("Focus1");
-  Focus1->setFocusPolicy(Qt::NoFocus);
-  Focus1->setFocusProxy(client);
-  Focus1->hide();
-  lsParts = new QListWidget(client);
-  lsParts->setObjectName("lsParts");
-  lsParts->setFocusPolicy(Qt::NoFocus);
-  lsParts->setAccessibleName("Report parts");
-  lsParts->hide();
-
-  SetHintTexts();
-  SetAccessibleNames();
-  SetTabOrder();
-  BuildGrids();
-  for (auto& grid : flags_) grid.fill(false);
-
-  for (QLineEdit* field : measurementFields_) field->installEventFilter(this);
-  for (QLineEdit* field : countFields_) field->installEventFilter(this);
-  ddCabinets->installEventFilter(this);
-  CabMemo->installEventFilter(this);
-  ConnectFieldRules();
-  connect(btnSaveChanges, &QPushButton::clicked, this,
-          Trapped(this, &Tfm_Input::btnSaveChangesClick));
-  connect(btnIgnoreChanges, &QPushButton::clicked, this,
-          Trapped(this, &Tfm_Input::btnIgnoreChangesClick));
-
-  // The layout sets the least size, which keeps every text whole and grows with a longer
-  // value; the window opens at that size.
-  layout->addSpacerItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-  resize(minimumSizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
 }
 
 void Tfm_Input::BuildMenu() {
@@ -266,114 +262,24 @@ QPushButton* Tfm_Input::MakeButton(QWidget* parent, const char* name, const QStr
   return button;
 }
 
-void Tfm_Input::BuildTopPanel() {
-  // The pending panel has a row of its own under the top panel; it keeps its room while hidden
-  // so that nothing moves when an edit is made.
-  pChanges = new QFrame(client);
-  pChanges->setObjectName("pChanges");
-  pChanges->setFrameShape(QFrame::Panel);
-  Fill(pChanges, kTopColour);
-  auto* changes = new QHBoxLayout(pChanges);
-  changes->setContentsMargins(8, 2, 8, 2);
-  lbChgCab = new QLabel(pChanges);
-  lbChgCab->setObjectName("lbChgCab");
-  QFont bold = lbChgCab->font();
-  bold.setBold(true);
-  lbChgCab->setFont(bold);
-  changes->addWidget(lbChgCab, 1);
-  btnSaveChanges = MakeButton(pChanges, "btnSaveChanges", "Apply Changes");
-  changes->addWidget(btnSaveChanges);
-  btnIgnoreChanges = MakeButton(pChanges, "btnIgnoreChanges", "Discard Changes");
-  changes->addWidget(btnIgnoreChanges);
-  lbSaveTrigger = new QLabel(" ", pChanges);
-  lbSaveTrigger->setObjectName("lbSaveTrigger");
-  lbSaveTrigger->hide();
-  QSizePolicy keepRoom = pChanges->sizePolicy();
-  keepRoom.setRetainSizeWhenHidden(true);
-  pChanges->setSizePolicy(keepRoom);
-  pChanges->hide();
-  // The mouse reaching the panel leaves the field being edited, so its rule runs first.
-  pChanges->installEventFilter(this);
-
-  pCabTop = new QFrame(client);
-  pCabTop->setObjectName("pCabTop");
-  Fill(pCabTop, kTopColour);
-  auto* top = new QGridLayout(pCabTop);
-  top->setContentsMargins(8, 4, 8, 4);
-  top->setVerticalSpacing(4);
-  lbProject = new QLabel("Project:", pCabTop);
-  lbProject->setObjectName("lbProject");
-  lbProj = new ValueLabel("lbProj", "Project", pCabTop);
-  lbProj->setFont(bold);
-  Fill(lbProj, QColor(Qt::yellow));
-  lbCabinet = new QLabel("Cabinet:", pCabTop);
-  lbCabinet->setObjectName("lbCabinet");
-  ddCabinets = new QComboBox(pCabTop);
-  ddCabinets->setObjectName("ddCabinets");
-  ddCabinets->setMinimumWidth(360);
-  ddCabinets->setEditable(false);
-  lbCabinet->setBuddy(ddCabinets);
+void Tfm_Input::BuildPanels() {
+  pCabTop = new TopPanel(client);
+  ddCabinets = pCabTop->Selector();
+  pChanges = new PendingPanel(client);
   connect(ddCabinets, &QComboBox::activated, this, Trapped([this](int) { ddCabinetsSelect(); }));
-
-  btnCabNew = MakeButton(pCabTop, "btnCabNew", "&New Cabinet");
-  btnCabDuplicate = MakeButton(pCabTop, "btnCabDuplicate", "D&uplicate Cabinet");
-  btnCabRename = MakeButton(pCabTop, "btnCabRename", "&Rename Cabinet");
-  btnCabDefaults = MakeButton(pCabTop, "btnCabDefaults", "Edit Defaults for New Cabinets");
-  btnCabDelete = MakeButton(pCabTop, "btnCabDelete", "&Delete Cabinet");
-  btnCutAll = MakeButton(pCabTop, "btnCutAll", "Print Project Cut List");
-  btnSheetPlan = MakeButton(pCabTop, "btnSheetPlan", "Sheet Plan...");
-  connect(btnSheetPlan, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::SheetPlanClick));
-  connect(btnCabNew, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabNewClick));
-  connect(btnCabDuplicate, &QPushButton::clicked, this,
+  connect(pCabTop, &TopPanel::newClicked, this, Trapped(this, &Tfm_Input::btnCabNewClick));
+  connect(pCabTop, &TopPanel::duplicateClicked, this,
           Trapped(this, &Tfm_Input::btnCabDuplicateClick));
-  connect(btnCabRename, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabRenameClick));
-  connect(btnCabDelete, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCabDeleteClick));
-  connect(btnCabDefaults, &QPushButton::clicked, this,
+  connect(pCabTop, &TopPanel::renameClicked, this, Trapped(this, &Tfm_Input::btnCabRenameClick));
+  connect(pCabTop, &TopPanel::deleteClicked, this, Trapped(this, &Tfm_Input::btnCabDeleteClick));
+  connect(pCabTop, &TopPanel::defaultsClicked, this,
           Trapped(this, &Tfm_Input::btnCabDefaultsClick));
-  connect(btnCutAll, &QPushButton::clicked, this, Trapped(this, &Tfm_Input::btnCutAllClick));
-
-  lbCabDims = new QLabel("Outside Dimensions:", pCabTop);
-  lbCabDims->setObjectName("lbCabDims");
-  lbDims = new ValueLabel("lbDims", "Outside Dimensions", pCabTop);
-  QFont boldItalic = bold;
-  boldItalic.setItalic(true);
-  lbDims->setFont(boldItalic);
-
-  // Beside the defaults button.
-  lbPartsWarning = new QLabel(pCabTop);
-  lbPartsWarning->setObjectName("lbPartsWarning");
-  QFont warningFont = bold;
-  warningFont.setPointSizeF(warningFont.pointSizeF() * 0.85);
-  lbPartsWarning->setFont(warningFont);
-  lbPartsWarning->setWordWrap(true);
-  lbPartsWarning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QPalette warningColours = lbPartsWarning->palette();
-  warningColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
-  lbPartsWarning->setPalette(warningColours);
-
-  // Columns: captions, values, the cabinet list's buttons, the project's buttons.
-  top->addWidget(lbProject, 0, 0);
-  top->addWidget(lbProj, 0, 1);
-  auto* newButtons = new QHBoxLayout;
-  newButtons->addWidget(btnCabNew);
-  newButtons->addWidget(btnCabDuplicate);
-  top->addLayout(newButtons, 0, 2);
-  top->addWidget(btnCabDelete, 0, 3);
-  top->addWidget(lbCabinet, 1, 0);
-  top->addWidget(ddCabinets, 1, 1);
-  top->addWidget(btnCabRename, 1, 2);
-  // The project's own buttons share a row, so another can be put beside the print button.
-  auto* projectButtons = new QHBoxLayout;
-  projectButtons->addWidget(btnCutAll);
-  projectButtons->addWidget(btnSheetPlan);
-  top->addLayout(projectButtons, 1, 3);
-  top->addWidget(lbCabDims, 2, 0, 1, 1);
-  auto* dims = new QHBoxLayout;
-  dims->addWidget(lbDims, 1);
-  dims->addWidget(btnCabDefaults);
-  top->addLayout(dims, 2, 1, 1, 2);
-  top->addWidget(lbPartsWarning, 2, 3);
-  top->setColumnStretch(1, 1);
+  connect(pCabTop, &TopPanel::printClicked, this, Trapped(this, &Tfm_Input::btnCutAllClick));
+  connect(pCabTop, &TopPanel::sheetPlanClicked, this, Trapped(this, &Tfm_Input::SheetPlanClick));
+  connect(pChanges, &PendingPanel::applyClicked, this,
+          Trapped(this, &Tfm_Input::btnSaveChangesClick));
+  connect(pChanges, &PendingPanel::discardClicked, this,
+          Trapped(this, &Tfm_Input::btnIgnoreChangesClick));
 }
 
 QLineEdit* Tfm_Input::MakeEdit(QFormLayout* form, const char* name) {
@@ -578,52 +484,8 @@ void Tfm_Input::BuildPageDoors() {
 }
 
 void Tfm_Input::BuildPageCutList() {
-  auto* pageLayout = new QVBoxLayout(tCutList);
-  pageLayout->setContentsMargins(0, 2, 0, 0);
-  pCutList = new QFrame(tCutList);
-  pCutList->setObjectName("pCutList");
-  pageLayout->addWidget(pCutList);
-  auto* grids = new QGridLayout(pCutList);
-  grids->setContentsMargins(4, 0, 4, 2);
-  grids->setVerticalSpacing(2);
-  auto makeTitle = [&](const char* name, const QString& text) {
-    auto* title = new QLabel(text, pCutList);
-    title->setObjectName(name);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    return title;
-  };
-  stCarcass = makeTitle("stCarcass", "Carcass");
-  stFaceFrame = makeTitle("stFaceFrame", "FaceFrame");
-  stDoors = makeTitle("stDoors", "Doors");
-  sgCarcass = new QTableWidget(pCutList);
-  sgCarcass->setObjectName("sgCarcass");
-  SetUpGrid(sgCarcass, kCarcassRows, 105);
-  sgFaceFrame = new QTableWidget(pCutList);
-  sgFaceFrame->setObjectName("sgFaceFrame");
-  SetUpGrid(sgFaceFrame, kFaceFrameRows, 90);
-  sgDoors = new QTableWidget(pCutList);
-  sgDoors->setObjectName("sgDoors");
-  SetUpGrid(sgDoors, kDoorRows, 90);
-  stCarcass->setBuddy(sgCarcass);
-  stFaceFrame->setBuddy(sgFaceFrame);
-  stDoors->setBuddy(sgDoors);
-  lbGrain = new QLabel("* Length is direction of Wood Grain", pCutList);
-  lbGrain->setObjectName("lbGrain");
-  QFont bold = lbGrain->font();
-  bold.setBold(true);
-  lbGrain->setFont(bold);
-  grids->addWidget(stCarcass, 0, 0);
-  grids->addWidget(sgCarcass, 1, 0, 3, 1);
-  grids->addWidget(stFaceFrame, 0, 1);
-  grids->addWidget(sgFaceFrame, 1, 1);
-  grids->addWidget(stDoors, 2, 1);
-  grids->addWidget(sgDoors, 3, 1);
-  grids->addWidget(lbGrain, 4, 0, 1, 2, Qt::AlignCenter);
-  grids->setRowStretch(3, 1);
-  grids->setColumnStretch(0, 1);
-  grids->setColumnStretch(1, 1);
+  grids_ = new CutListGrids(tCutList);
+  connect(grids_, &CutListGrids::rowFlagToggled, this, [this] { ChangePending(); });
 }
 
 void Tfm_Input::BuildNotes() {

@@ -11,15 +11,14 @@
 #include <optional>
 
 #include "app_context.h"
-#include "project/app_state.h"
 #include "cabinet/cabinet_extras.h"
 #include "cabinet/cabinet_factory.h"
+#include "cabinet/part_checks.h"
 #include "cabinet_input_window.h"
-#include "cabinet_name_dialog.h"
 #include "dialogs.h"
 #include "file_changed_prompt.h"
 #include "files/file_error.h"
-#include "cabinet/part_checks.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 #include "project/record_checks.h"
 #include "project/record_file.h"
@@ -32,8 +31,7 @@
 namespace bw {
 
 bool Tfm_Input::RunNameDialog() {
-  Tfm_Cabinet dialog(ctx_, this);
-  return dialog.exec() == QDialog::Accepted;
+  return ctx_.windowOpener.OpenCabinetName(this);
 }
 
 bool Tfm_Input::NameInList(const std::string& name) const {
@@ -61,9 +59,11 @@ std::int32_t Tfm_Input::WriteNewCabinet() {
   // A new cabinet starts without drawer or tall-unit settings, whatever an old entry of its
   // name in the settings file holds.
   const std::string name = CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity);
-  DropExtras(name, "The old drawer and tall-unit settings named \"" +
-                       QString::fromStdString(name) +
-                       "\" could not be cleared; page 6 shows them for the new cabinet.");
+  extrasPage_->Drop(name,
+                    "The old drawer and tall-unit settings named \"" +
+                        QString::fromStdString(name) +
+                        "\" could not be cleared; page 6 shows them for the new cabinet.",
+                    stepLog_);
   // Written after the last record, so the new cabinet gets the next record number.
   std::int32_t record = 0;
   WriteProject([this, &record] {
@@ -161,8 +161,8 @@ void Tfm_Input::btnCabNewClick() {
     CusErr(ctx_.dialogs, this, 9203);
     return;
   }
-  const QString name = QString::fromStdString(
-      VisibleText(CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity)));
+  const QString name =
+      QString::fromStdString(VisibleText(CutToBytes(st_.COM_NEWCABNAME, kCabinetNameCapacity)));
   RecordStep("New Cabinet \"" + name + "\"", [this] {
     std::int32_t record = -1;
     if (!ChangeProjectFile([this, &record] { record = WriteNewCabinet(); })) return;
@@ -213,17 +213,22 @@ void Tfm_Input::btnCabDuplicateClick() {
   const std::optional<std::string> asked = AskFreeName(9209);
   if (!asked) return;
   const std::string& name = *asked;
-  if (!ExtrasUsableFor("duplicating a cabinet")) return;
+  if (!extrasPage_->UsableFor("duplicating a cabinet")) return;
   const QString copyShown = QString::fromStdString(VisibleText(name));
   RecordStep("Duplicate \"" + sourceShown + "\" as \"" + copyShown + "\"", [&] {
     // The settings first, so the copy never shows up without them.
-    if (!CopyExtras(source, name, "Duplicate Cabinet",
-                    "The cabinet was not duplicated: its drawer and tall-unit settings could "
-                    "not be copied."))
+    if (!extrasPage_->Copy(
+            source, name, "Duplicate Cabinet",
+            "The cabinet was not duplicated: its drawer and tall-unit settings could "
+            "not be copied.",
+            stepLog_))
       return;
     const auto dropCopy = [this, &name] {
-      DropExtras(name, "The cabinet was not duplicated, and the copy of its settings under the "
-                       "new name \"" + QString::fromStdString(name) + "\" could not be removed.");
+      extrasPage_->Drop(name,
+                        "The cabinet was not duplicated, and the copy of its settings under the "
+                        "new name \"" +
+                            QString::fromStdString(name) + "\" could not be removed.",
+                        stepLog_);
     };
     std::int32_t copy = -1;
     const bool written = ChangeProjectFile(
@@ -257,7 +262,7 @@ void Tfm_Input::btnCabRenameClick() {
   const std::optional<std::string> asked = AskFreeName(9208);
   if (!asked) return;
   const std::string& name = *asked;
-  if (!ExtrasUsableFor("renaming a cabinet")) return;
+  if (!extrasPage_->UsableFor("renaming a cabinet")) return;
   PrjSRS(st_, record);
   const std::string oldName = st_.PRJDATA.CABINET;
   // The settings go with the cabinet: copied to the new name before the record is renamed,
@@ -269,14 +274,19 @@ void Tfm_Input::btnCabRenameClick() {
 
 void Tfm_Input::RenameRecord(std::int32_t record, const std::string& oldName,
                              const std::string& name) {
-  if (!CopyExtras(oldName, name, "Rename Cabinet",
-                  "The cabinet was not renamed: its drawer and tall-unit settings could not be "
-                  "moved."))
+  if (!extrasPage_->Copy(
+          oldName, name, "Rename Cabinet",
+          "The cabinet was not renamed: its drawer and tall-unit settings could not be "
+          "moved.",
+          stepLog_))
     return;
   // Refused, the record keeps its old name, so the copy made for the new one goes again.
   const auto dropCopy = [this, &name] {
-    DropExtras(name, "The cabinet was not renamed, and a copy of its settings under the new name "
-                     "\"" + QString::fromStdString(name) + "\" could not be removed.");
+    extrasPage_->Drop(name,
+                      "The cabinet was not renamed, and a copy of its settings under the new name "
+                      "\"" +
+                          QString::fromStdString(name) + "\" could not be removed.",
+                      stepLog_);
   };
   const bool renamed = ChangeProjectFile(
       [this, record, &name] {
@@ -288,8 +298,10 @@ void Tfm_Input::RenameRecord(std::int32_t record, const std::string& oldName,
       },
       dropCopy);
   if (!renamed) return;
-  DropExtras(oldName, "The cabinet was renamed, but its settings under the old name \"" +
-                          QString::fromStdString(oldName) + "\" could not be removed.");
+  extrasPage_->Drop(oldName,
+                    "The cabinet was renamed, but its settings under the old name \"" +
+                        QString::fromStdString(oldName) + "\" could not be removed.",
+                    stepLog_);
   LoadCabinets();
   SelectRecord(record);
   st_.COM_NEWCABNAME.clear();
@@ -307,7 +319,7 @@ void Tfm_Input::btnCabDeleteClick() {
       this, "Confirm Delete Request", "Really delete Cabinet: " + ddCabinets->currentText(),
       {{"Yes, Delete it", Answer::Yes}, {"No, Get out of here!", Answer::No}}, Answer::No);
   if (answer != Answer::Yes) return;
-  if (!ExtrasUsableFor("deleting a cabinet")) return;
+  if (!extrasPage_->UsableFor("deleting a cabinet")) return;
   RecordStep("Delete \"" + ddCabinets->currentText() + "\"",
              [this, record] { DeleteRecord(record); });
 }
@@ -332,8 +344,10 @@ void Tfm_Input::DeleteRecord(std::int32_t record) {
   }
   PrjBof(st_);
   if (!nameStays) {
-    DropExtras(name, "The cabinet was deleted, but its drawer and tall-unit settings stay in the "
-                     "settings file.");
+    extrasPage_->Drop(name,
+                      "The cabinet was deleted, but its drawer and tall-unit settings stay in the "
+                      "settings file.",
+                      stepLog_);
   }
   const QString temporary = QString::fromStdString(st_.COM_TEMPLOCN);
   if (QFile::exists(temporary) && !QFile::remove(temporary)) {
@@ -350,6 +364,35 @@ void Tfm_Input::btnCabDefaultsClick() {
   AfterModalWindow();
 }
 
+std::vector<PRJ738> Tfm_Input::StoredRecords() {
+  std::vector<PRJ738> records;
+  PrjBof(st_);
+  for (std::int32_t record = 0; !PrjEof(st_); ++record) {
+    PrjSR(st_, record);
+    records.push_back(st_.PRJDATA);
+  }
+  return records;
+}
+
+void Tfm_Input::WarnImpossibleParts(const std::vector<std::string>& parts) {
+  if (parts.empty()) return;
+  QStringList lines;
+  for (const std::string& line : parts) lines << QString::fromStdString(line);
+  ctx_.dialogs.Warning(this, "Impossible Part Sizes",
+                       "These parts have impossible sizes. Do not cut them before their "
+                       "cabinets are corrected:\n" +
+                           lines.join('\n'));
+}
+
+void Tfm_Input::OpenReports(const QString& byCabinet, const QString& byPart) {
+  if (!ctx_.shell.OpenDocument(byCabinet))
+    ctx_.dialogs.Message(
+        this, "Cut List by Cabinet failed to open\n" + QDir::toNativeSeparators(byCabinet));
+  if (!ctx_.shell.OpenDocument(byPart))
+    ctx_.dialogs.Message(this,
+                         "Cut List by Part failed to open\n" + QDir::toNativeSeparators(byPart));
+}
+
 void Tfm_Input::btnCutAllClick() {
   // The reports are made from the stored records: edits not applied would be missing from them
   // and lost when the cabinet is shown again afterwards.
@@ -361,20 +404,15 @@ void Tfm_Input::btnCutAllClick() {
   const std::int32_t savedRecord = SelectedRecord();
 
   // The reports are made from the stored records, exactly as the command-line tool makes them.
-  std::vector<PRJ738> records;
-  PrjBof(st_);
-  for (std::int32_t record = 0; !PrjEof(st_); ++record) {
-    PrjSR(st_, record);
-    records.push_back(st_.PRJDATA);
-  }
+  const std::vector<PRJ738> records = StoredRecords();
   // The settings as the file holds them now, like the records.
   const LoadedExtras extras = LoadProjectExtras(st_.COM_DATAPATH, st_.COM_PRJNAME);
   if (RefuseDamagedProject(records) || !extras.Usable()) {
     if (!extras.Usable())
-      ctx_.dialogs.Warning(this, "Print Project Cut List",
-                           "The cut lists were not written: " +
-                               QString::fromStdString(extras.problem) +
-                               "\nRepair the file, or set it aside on page 6 Drawers & More.");
+      ctx_.dialogs.Warning(
+          this, "Print Project Cut List",
+          "The cut lists were not written: " + QString::fromStdString(extras.problem) +
+              "\nRepair the file, or set it aside on page 6 Drawers & More.");
     SelectRecord(savedRecord);
     ShowCabinet();
     return;
@@ -401,22 +439,8 @@ void Tfm_Input::btnCutAllClick() {
     return;
   }
   showSaved();
-  if (!impossible.empty()) {
-    QStringList lines;
-    for (const std::string& line : impossible) lines << QString::fromStdString(line);
-    ctx_.dialogs.Warning(this, "Impossible Part Sizes",
-                         "These parts have impossible sizes. Do not cut them before their "
-                         "cabinets are corrected:\n" +
-                             lines.join('\n'));
-  }
-  const QString byCabinet = QString::fromStdString(paths.first);
-  const QString byPart = QString::fromStdString(paths.second);
-  if (!ctx_.shell.OpenDocument(byCabinet))
-    ctx_.dialogs.Message(
-        this, "Cut List by Cabinet failed to open\n" + QDir::toNativeSeparators(byCabinet));
-  if (!ctx_.shell.OpenDocument(byPart))
-    ctx_.dialogs.Message(this,
-                         "Cut List by Part failed to open\n" + QDir::toNativeSeparators(byPart));
+  WarnImpossibleParts(impossible);
+  OpenReports(QString::fromStdString(paths.first), QString::fromStdString(paths.second));
 }
 
 }  // namespace bw

@@ -22,13 +22,13 @@
 #include <utility>
 
 #include "app_context.h"
-#include "project/app_state.h"
+#include "cabinet/field_rules.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
-#include "cabinet/field_rules.h"
+#include "project/app_state.h"
+#include "trapped.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
-#include "trapped.h"
 
 namespace bw {
 namespace {
@@ -81,8 +81,7 @@ bool ChangesPage(QObject* watched, QEvent* event, const QTabWidget* pages) {
 }  // namespace
 
 void Tfm_Input::ConnectFieldRules() {
-  for (QButtonGroup* group :
-       {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup, frontSizesGroup}) {
+  for (QButtonGroup* group : {unitTypeGroup, frameGroup, joineryGroup, cabTopGroup, doorSrcGroup}) {
     // A click on the option already selected changes nothing and runs no rule.
     connect(group, &QButtonGroup::idToggled, this, Trapped([this, group](int, bool checked) {
               if (checked && std::find(movedChoices_.begin(), movedChoices_.end(), group) ==
@@ -100,7 +99,7 @@ void Tfm_Input::ConnectFieldRules() {
     // The field being edited is left first, so its rule has run when the change is decided.
     if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr)
       CabDesign->tabBar()->setFocus(Qt::MouseFocusReason);
-    return EDITERROR;
+    return editError_;
   });
   CabDesign->tabBar()->installEventFilter(pageGuard);
   CabDesign->installEventFilter(pageGuard);
@@ -137,6 +136,9 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
       if (Blank(field)) field->setText(FallbackText(*row));
       MarkIfDiffers(field, StoredValue(*row));
       break;
+    case kCountRule:
+      if (CountRule(field, *row) && row->exit != nullptr) (this->*row->exit)();
+      break;
     case kOwnRule:
       (this->*row->exit)();
       break;
@@ -166,8 +168,6 @@ void Tfm_Input::ChoiceClick(QButtonGroup* group) {
     rgCabTopClick();
   else if (group == doorSrcGroup)
     rgDoorSrcClick();
-  else if (group == frontSizesGroup)
-    rgFrontSizesClick();
 }
 
 // --- Shared steps ---------------------------------------------------------------------------
@@ -198,12 +198,12 @@ void Tfm_Input::CommonTapeRule(QLineEdit* field, const QString& fallback, float 
 
 void Tfm_Input::RangeFailed(QLineEdit* field, int code) {
   CusErr(ctx_.dialogs, this, code);
-  EDITERROR = true;
+  editError_ = true;
   field->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfm_Input::PanelThicknessRule(QLineEdit* field, const QString& fallback, float stored) {
-  EDITERROR = false;
+  editError_ = false;
   NormaliseTape(field, fallback);
   if (Measure(field) < Measure(edDoorOverlay)) {
     RangeFailed(field, 9210);
@@ -225,16 +225,13 @@ bool Tfm_Input::AskDoorOverlay() {
 }
 
 FieldStates Tfm_Input::ShownFieldStates() const {
-  return FieldStatesFor({.unitType = unitTypeGroup->checkedId(),
-                         .frontStyle = frameGroup->checkedId(),
-                         .cabinetTop = cabTopGroup->checkedId(),
-                         .doorSource = doorSrcGroup->checkedId(),
-                         .doors = FieldCount(edDoors).value_or(0),
-                         .settingsUsable = extras_.Usable(),
-                         .drawerFronts = cbDrawerFronts->isChecked(),
-                         .drawerBoxes = cbDrawerBoxes->isChecked(),
-                         .frontSizes = frontSizesGroup->checkedId(),
-                         .tallUnit = cbTall->isChecked()});
+  FieldChoices choices{.unitType = unitTypeGroup->checkedId(),
+                       .frontStyle = frameGroup->checkedId(),
+                       .cabinetTop = cabTopGroup->checkedId(),
+                       .doorSource = doorSrcGroup->checkedId(),
+                       .doors = FieldCount(edDoors).value_or(0)};
+  extrasPage_->AddChoices(choices);
+  return FieldStatesFor(choices);
 }
 
 void Tfm_Input::FollowChoices() {
@@ -251,28 +248,33 @@ void Tfm_Input::FollowDoorSource() {
   pDIY->setVisible(ShownFieldStates().doorConstruction);
 }
 
-bool Tfm_Input::CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus) {
-  const std::optional<std::int16_t> count = FieldCount(field);
-  // A stored count above the limit stays as it is; only a new one is refused.
-  if (!count || *count == stored) return true;
-  const auto [limit, code] = field == edShelves  ? std::pair{kMostShelves, 9405}
-                             : field == edDrawers ? std::pair{kMostDrawers, 9406}
-                                                  : std::pair{kMostDoors, 9407};
-  if (*count <= limit) return true;
-  CusErr(ctx_.dialogs, this, code);
-  EDITERROR = true;
-  field->setText(QString::number(stored));
-  if (focus) field->setFocus(Qt::OtherFocusReason);
-  return false;
+bool Tfm_Input::CountRule(QLineEdit* field, const Field& row) {
+  editError_ = false;
+  if (Blank(field)) field->setText("0");
+  if (CountRefused(field, row)) return false;
+  // A shelf count above the project's is questioned when the changes are applied.
+  if (FieldCount(field) != st_.PRJDATA.*row.count) ChangePending();
+  return true;
+}
+
+bool Tfm_Input::CountRefused(QLineEdit* field, const Field& row) {
+  const CountCheck check =
+      CheckCount(row.countField, field->text().toStdString(), st_.PRJDATA.*row.count);
+  if (check.count) return false;
+  CusErr(ctx_.dialogs, this, check.refusal);
+  editError_ = true;
+  field->setText(QString::number(check.putBack));
+  field->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 // --- Doors ---------------------------------------------------------------------------------
 
 void Tfm_Input::edDoorOverlayExit() {
-  EDITERROR = false;
+  editError_ = false;
   NormaliseTape(edDoorOverlay, TapeText(st_.DEFDATA.OVERLAY));
   const std::optional<std::int16_t> doors = FieldCount(edDoors);
-  if (doors == 0 && !SeparateFronts()) {
+  if (doors == 0 && !extrasPage_->SeparateFronts()) {
     // A cabinet without doors or drawer fronts has no overlay.
     edDoorOverlay->setText("0");
   } else {
@@ -304,21 +306,11 @@ void Tfm_Input::edDoorGapExit() {
 }
 
 void Tfm_Input::edDoorsExit() {
-  EDITERROR = false;
-  if (Blank(edDoors)) edDoors->setText("0");
-  const std::optional<std::int16_t> doors = FieldCount(edDoors);
-  if (!doors) {
-    CusErr(ctx_.dialogs, this, 9106);
-    EDITERROR = true;
-    edDoors->setText("2");
-    edDoors->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (!CountWithinLimit(edDoors, st_.PRJDATA.DOQTY, true)) return;
-  if (*doors != st_.PRJDATA.DOQTY) ChangePending();
-  if (*doors > 0 && edDoorOverlay->text().trimmed() == "0")
+  const int doors = FieldCount(edDoors).value_or(0);
+  if (doors > 0 && edDoorOverlay->text().trimmed() == "0")
     edDoorOverlay->setText(TapeText(st_.DEFDATA.OVERLAY));
-  if (*doors > 1 && edDoorGap->text().trimmed() == "0") edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
+  if (doors > 1 && edDoorGap->text().trimmed() == "0")
+    edDoorGap->setText(TapeText(st_.DEFDATA.GAP));
   FollowDoorSource();
 }
 
@@ -337,38 +329,10 @@ void Tfm_Input::btnDIYbeginClick() {
   ChangePending();
 }
 
-// --- Shelves and drawers --------------------------------------------------------------------
-
-void Tfm_Input::edShelvesExit() {
-  EDITERROR = false;
-  if (Blank(edShelves)) edShelves->setText("0");
-  const std::optional<std::int16_t> shelves = FieldCount(edShelves);
-  if (!shelves) {
-    CusErr(ctx_.dialogs, this, 9106);
-    EDITERROR = true;
-    edShelves->setText("1");
-    edShelves->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (!CountWithinLimit(edShelves, st_.PRJDATA.SHQTY, true)) return;
-  // A count above the project's is questioned when the changes are applied.
-  if (*shelves != st_.PRJDATA.SHQTY) ChangePending();
-}
+// --- Drawers --------------------------------------------------------------------
 
 void Tfm_Input::edDrawersExit() {
-  EDITERROR = false;
-  if (Blank(edDrawers)) edDrawers->setText("0");
-  const std::optional<std::int16_t> drawers = FieldCount(edDrawers);
-  if (!drawers) {
-    CusErr(ctx_.dialogs, this, 9106);
-    EDITERROR = true;
-    edDrawers->setText("0");
-    edDrawers->setFocus(Qt::OtherFocusReason);
-    return;
-  }
-  if (!CountWithinLimit(edDrawers, st_.PRJDATA.DWQTY, true)) return;
-  if (*drawers != st_.PRJDATA.DWQTY) ChangePending();
-  if (*drawers == 0) {
+  if (FieldCount(edDrawers).value_or(0) == 0) {
     edDrawerH->setText("0");
     return;
   }
@@ -378,7 +342,7 @@ void Tfm_Input::edDrawersExit() {
 }
 
 void Tfm_Input::edDrawerHExit() {
-  EDITERROR = false;
+  editError_ = false;
   if (Blank(edDrawers)) edDrawers->setText("0");
   if (FieldCount(edDrawers).value_or(0) == 0) {
     // Passing through the field (Tab goes from the drawer count to here) is not entering a
@@ -394,7 +358,7 @@ void Tfm_Input::edDrawerHExit() {
   // One box for one fault: the refusal of an unreadable text says all (it names the text and
   // the forms a measurement takes).
   if (!NormaliseTape(edDrawerH, edDrawerH->text())) {
-    EDITERROR = true;
+    editError_ = true;
     return;
   }
   const float distance = Measure(edDrawerH);
@@ -411,7 +375,7 @@ void Tfm_Input::edDrawerHExit() {
 // --- Front stretcher, face frame and top ----------------------------------------------------
 
 void Tfm_Input::edFSpacerHExit() {
-  EDITERROR = false;
+  editError_ = false;
   NormaliseTape(edFSpacerH, TapeText(st_.DEFDATA.STRETCHH));
   const float height = Measure(edFSpacerH);
   if (height == st_.PRJDATA.FSPACERH) return;
@@ -427,7 +391,7 @@ void Tfm_Input::edFSpacerHExit() {
 }
 
 void Tfm_Input::edFtrailExit() {
-  EDITERROR = false;
+  editError_ = false;
   NormaliseTape(edFtrail, "2");
   const float rail = Measure(edFtrail);
   if (rail == st_.PRJDATA.FFTRAIL) return;

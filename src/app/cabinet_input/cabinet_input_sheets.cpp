@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app_context.h"
-#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
+#include "project/app_state.h"
 #include "project/project_loader.h"
 #include "sheets/parts.h"
 #include "window_opener.h"
@@ -18,7 +18,7 @@ namespace bw {
 
 void Tfm_Input::SheetPlanClick() {
   // From the menu, the field being edited is left first, so its rule runs.
-  LeaveField(btnSheetPlan);
+  LeaveField(pCabTop->SheetPlanButton());
   if (!SettlePendingEdits("planning the sheets")) return;
   // The plan is made from the files as they are now.
   const LoadedExtras extras = LoadProjectExtras(st_.COM_DATAPATH, st_.COM_PRJNAME);

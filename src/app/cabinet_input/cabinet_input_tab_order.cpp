@@ -55,10 +55,9 @@ void Tfm_Input::SetTabOrder() {
   // The pages' fields are in the order they were created, the notes after them; what follows
   // the notes is put behind them one by one.
   QWidget* previous = CabMemo;
-  for (QWidget* next : std::initializer_list<QWidget*>{
-           CabDesign->tabBar(), btnCabNew, btnCabDuplicate, btnCabDelete, ddCabinets,
-           btnCabRename, btnCutAll, btnSheetPlan, btnCabDefaults, btnSaveChanges,
-           btnIgnoreChanges}) {
+  const QList<QWidget*> following =
+      QList<QWidget*>{CabDesign->tabBar()} + pCabTop->TabStops() + pChanges->TabStops();
+  for (QWidget* next : following) {
     setTabOrder(previous, next);
     previous = next;
   }

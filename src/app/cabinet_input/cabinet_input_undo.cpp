@@ -14,11 +14,11 @@
 #include <algorithm>
 
 #include "app_context.h"
-#include "project/app_state.h"
 #include "cabinet_input_window.h"
 #include "dialogs.h"
 #include "file_changed_prompt.h"
 #include "files/file_error.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 
 namespace bw {
@@ -91,8 +91,8 @@ void Tfm_Input::PutBackFailedStep(const QString& name, const FileChangeLog& log,
 void Tfm_Input::Undo1Click() {
   // The field being edited is left first: its edit becomes the step to take back.
   LeaveField(Focus1);
-  if (EDITERROR) return;  // a refused text is put right first
-  if (!fieldUndo_.empty())
+  if (editError_) return;  // a refused text is put right first
+  if (fieldUndo_.Has(StepDirection::Undo))
     TakeFieldStep(StepDirection::Undo);
   else
     TakeHistoryStep(StepDirection::Undo);
@@ -100,8 +100,8 @@ void Tfm_Input::Undo1Click() {
 
 void Tfm_Input::Redo1Click() {
   LeaveField(Focus1);
-  if (EDITERROR) return;
-  if (!fieldRedo_.empty())
+  if (editError_) return;
+  if (fieldUndo_.Has(StepDirection::Redo))
     TakeFieldStep(StepDirection::Redo);
   else
     TakeHistoryStep(StepDirection::Redo);
@@ -110,48 +110,27 @@ void Tfm_Input::Redo1Click() {
 void Tfm_Input::FieldEntered(QLineEdit* field) {
   // A rule sending the focus back into a field it refused: the same edit goes on.
   if (rulesRunning_ > 0) return;
-  enteredField_ = field;
-  enteredText_ = field->text();
-  pendingWhenEntered_ = pending_;
+  fieldUndo_.Entered(field, pending_);
 }
 
 void Tfm_Input::NoteFieldEdit(QLineEdit* field) {
-  if (field != enteredField_) return;
   // A refused text keeps the user in the field: the edit is not finished.
-  if (EDITERROR || QApplication::focusWidget() == field) return;
-  enteredField_ = nullptr;
-  if (field->text() == enteredText_) return;
-  fieldUndo_.push_back({field, enteredText_, field->text(), pendingWhenEntered_});
-  if (fieldUndo_.size() > kUndoSteps) fieldUndo_.erase(fieldUndo_.begin());
-  fieldRedo_.clear();
-  UpdateUndoActions();
-}
-
-void Tfm_Input::ForgetFieldSteps() {
-  if (keepFieldSteps_) return;
-  fieldUndo_.clear();
-  fieldRedo_.clear();
-  enteredField_ = nullptr;
-  if (Undo1 != nullptr) UpdateUndoActions();
+  if (editError_ || QApplication::focusWidget() == field) return;
+  if (fieldUndo_.Left(field)) UpdateUndoActions();
 }
 
 void Tfm_Input::TakeFieldStep(StepDirection direction) {
   const bool undo = direction == StepDirection::Undo;
-  std::vector<FieldEdit>& from = undo ? fieldUndo_ : fieldRedo_;
-  std::vector<FieldEdit>& to = undo ? fieldRedo_ : fieldUndo_;
-  const FieldEdit edit = from.back();
-  from.pop_back();
-  to.push_back(edit);
+  const FieldUndo::Edit edit = fieldUndo_.Take(direction);
   int page = -1;
   for (int i = 0; i < CabDesign->count() && page < 0; ++i)
     if (CabDesign->widget(i)->isAncestorOf(edit.field)) page = i;
   if (undo && !edit.pendingBefore) {
     // The first edit taken back: the cabinet is as stored again, every rule's work with it.
-    const QScopedValueRollback keep(keepFieldSteps_, true);
-    ShowCabinet();
+    fieldUndo_.KeepWhile([this] { ShowCabinet(); });
   } else {
     edit.field->setText(undo ? edit.before : edit.after);
-    enteredField_ = nullptr;  // the rule below runs on the step's text, not on an edit
+    fieldUndo_.ForgetEntered();  // the rule below runs on the step's text, not on an edit
     FieldExit(edit.field);
   }
   if (page >= 0) ShowPage(static_cast<Page>(page));
@@ -181,8 +160,8 @@ void Tfm_Input::TakeHistoryStep(StepDirection direction) {
   } catch (const FileError& error) {
     ctx_.dialogs.Warning(this, doing,
                          "Nothing was changed: a file could not be written.\n" +
-                             QDir::toNativeSeparators(QString::fromStdString(error.path())) +
-                             "\n" + QString::fromStdString(error.reason()));
+                             QDir::toNativeSeparators(QString::fromStdString(error.path())) + "\n" +
+                             QString::fromStdString(error.reason()));
     ReloadKeepingCabinet();
     return;
   }
@@ -206,16 +185,16 @@ void Tfm_Input::TakeHistoryStep(StepDirection direction) {
 void Tfm_Input::UpdateUndoActions() {
   const EditHistory& history = History();
   // A name's own ampersand is shown, not taken as the menu's access key.
-  const auto caption = [](const QString& verb, const std::vector<FieldEdit>& fields,
-                          const EditStep* step) {
-    if (!fields.empty()) return verb + " Edit of " + fields.back().field->accessibleName();
+  const auto caption = [this](const QString& verb, StepDirection direction, const EditStep* step) {
+    if (const QLineEdit* field = fieldUndo_.NextField(direction))
+      return verb + " Edit of " + field->accessibleName();
     if (step == nullptr) return verb;
     return verb + " " + QString::fromStdString(step->name).replace("&", "&&");
   };
-  Undo1->setEnabled(!fieldUndo_.empty() || history.Undoable() != nullptr);
-  Undo1->setText(caption("&Undo", fieldUndo_, history.Undoable()));
-  Redo1->setEnabled(!fieldRedo_.empty() || history.Redoable() != nullptr);
-  Redo1->setText(caption("&Redo", fieldRedo_, history.Redoable()));
+  Undo1->setEnabled(fieldUndo_.Has(StepDirection::Undo) || history.Undoable() != nullptr);
+  Undo1->setText(caption("&Undo", StepDirection::Undo, history.Undoable()));
+  Redo1->setEnabled(fieldUndo_.Has(StepDirection::Redo) || history.Redoable() != nullptr);
+  Redo1->setText(caption("&Redo", StepDirection::Redo, history.Redoable()));
 }
 
 }  // namespace bw

@@ -1,6 +1,5 @@
 // Activation, loading the cabinet list and showing one cabinet; tabs and notes; keys and
 // focus; closing; the menus and status cells.
-#include "widget_helpers.h"
 #include "cabinet_input_window.h"
 
 #include <QAbstractButton>
@@ -38,15 +37,16 @@
 
 #include "about_window.h"
 #include "app_context.h"
-#include "project/app_state.h"
 #include "dialogs.h"
 #include "files/paths.h"
+#include "project/app_state.h"
 #include "project/project_files.h"
 #include "project/reports.h"
 #include "shell.h"
-#include "units/tape.h"
-#include "trapped.h"
 #include "text/visible_text.h"
+#include "trapped.h"
+#include "units/tape.h"
+#include "widget_helpers.h"
 #include "window_common.h"
 #include "window_opener.h"
 
@@ -88,10 +88,10 @@ void Tfm_Input::showEvent(QShowEvent* event) {
 void Tfm_Input::FormActivate() {
   SetHints(Show1, Hide1, HintsShown());
   FitForm(this);
-  lbProj->SetValue(QString::fromStdString(VisibleText(st_.COM_PRJNAME)));
+  pCabTop->ShowProject(QString::fromStdString(VisibleText(st_.COM_PRJNAME)));
   st_.COM_PRJLOCN = ProjectFilePath(st_.COM_DATAPATH, st_.COM_PRJNAME);
   PrjOpen(st_);
-  lbDims->SetValue(QString());
+  pCabTop->ShowDimensions(QString());
   LoadCabinets();
   if (!cabinets_.empty()) ShowPage(kDesignPage);
   UpdateUndoActions();
@@ -133,7 +133,8 @@ void Tfm_Input::ReloadShowing(const QString& name, std::int32_t record, int page
 void Tfm_Input::LoadCabinets() {
   LoadExtras();
   PrjBof(st_);
-  ClearGrids();
+  grids_->ShowEmpty();
+  SetNotesText({});
   std::vector<PRJ738> records;
   st_.COM_CABPTR = 0;
   while (!PrjEof(st_)) {
@@ -198,16 +199,17 @@ void Tfm_Input::ShowPage(Page page) {
 }
 
 void Tfm_Input::ShowCabinet() {
-  ForgetFieldSteps();
+  fieldUndo_.Forget();
+  if (Undo1 != nullptr) UpdateUndoActions();
   pending_ = false;
-  lbSaveTrigger->hide();
+  pChanges->MarkPending(false);
   const std::int32_t record = SelectedRecord();
   if (record < 0) {
     CusErr(ctx_.dialogs, this, 9204);
     return;
   }
   // The fields are about to hold the stored values again: no failed check is outstanding.
-  EDITERROR = false;
+  editError_ = false;
   st_.COM_CABPTR = static_cast<std::int16_t>(record);
   PrjSRS(st_, record);
   PRJ738& c = st_.PRJDATA;
@@ -227,7 +229,9 @@ void Tfm_Input::ShowCabinet() {
       continue;  // a setting of page 6: ShowExtras
     EditOf(row)->setText(text);
   }
-  ShowExtras();
+  // The settings as the file holds them now, whatever another program changed since.
+  LoadExtras();
+  extrasPage_->Show(c);
   const bool base = c.UNITTYPE == 1;
   const bool framed = c.FACEFRAME == 1;
   // A top frame's width shows only for a frame-only top; a framed base unit has no stretcher.
@@ -242,7 +246,7 @@ void Tfm_Input::ShowCabinet() {
   FollowDoorSource();
 
   ShowDamage();
-  RestoreRowFlags();
+  grids_->ShowFlags(c.NOTEFLAGS, extrasPage_->Stored().rowFlags);
   FollowExtras();
   SetNotesText(QString::fromStdString(TrimBlanksAndControls(c.NOTES)));
   NotesOff();
@@ -253,6 +257,28 @@ void Tfm_Input::ShowCabinet() {
   DoCutList();
   ShowPage(kDesignPage);
   parking[kDesignPage]->setFocus();
+}
+
+void Tfm_Input::DoCutList() {
+  if (!damage_.empty()) {
+    // A damaged value would show as a believable size: the grids keep their part names only.
+    grids_->Show(BuildGrids(), {});
+    pCabTop->ShowDimensions(QString());
+    extrasPage_->ShowHardware(QString());
+    pCabTop->ShowWarning("No cut list: the stored record is damaged");
+    return;
+  }
+  const CabinetCut cut = ComputeCut(st_.PRJDATA, st_.DEFDATA, &extrasPage_->Stored());
+  const CutList list = FormatCutList(cut);
+  std::vector<ImpossibleCell> impossible = FindImpossibleCells(cut);
+  const int impossibleParts = CountImpossibleParts(impossible);
+  grids_->Show(list, std::move(impossible));
+  pCabTop->ShowDimensions(QString::fromStdString(list.dims));
+  extrasPage_->ShowHardware(QString::fromStdString(HardwareSummary(cut.hardware)));
+  QString warning = QString::fromStdString(ImpossiblePartsLine(impossibleParts));
+  if (warning.isEmpty() && !extrasPage_->Usable())
+    warning = "Drawer and tall-unit settings unavailable: see page 6";
+  pCabTop->ShowWarning(warning);
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
@@ -284,20 +310,14 @@ void Tfm_Input::ShowDamage() {
 }
 
 void Tfm_Input::ChangePending() {
-  lbChgCab->setText("Cabinet: " + ddCabinets->currentText());
-  {
-    // Appearing under a resting mouse is not the mouse reaching the panel.
-    const QScopedValueRollback showing(showingPanel_, true);
-    pChanges->show();
-  }
+  pChanges->ShowFor(ddCabinets->currentText());
   // The user decides on the edits before moving to another cabinet.
   ddCabinets->setEnabled(false);
   // An edit other than of the field being left (a choice, a box, a row's flag): taking the
   // fields' edits back no longer brings back the cabinet as stored.
-  if (exitingField_ == nullptr)
-    for (FieldEdit& edit : fieldUndo_) edit.pendingBefore = true;
+  if (exitingField_ == nullptr) fieldUndo_.OtherEditMade();
   pending_ = true;
-  lbSaveTrigger->show();
+  pChanges->MarkPending(true);
 }
 
 // --- Tabs and notes -------------------------------------------------------------------------
@@ -395,41 +415,10 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == ddCabinets && event->type() == QEvent::KeyPress) {
-    // The selector's text is never typed into: any key opens its list. A modifier alone is the
-    // start of a shortcut (Ctrl+Z), which must find the window, not the list, active.
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Control:
-      case Qt::Key_Shift:
-      case Qt::Key_Alt:
-      case Qt::Key_Meta:
-      case Qt::Key_AltGr:
-        break;
-      case Qt::Key_Tab:
-      case Qt::Key_Backtab:
-        return false;  // moves on as from any control
-      default:
-        ddCabinets->showPopup();
-    }
-    return true;
-  }
-  if (watched == CabMemo && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (CabMemoKeyDown(key->key(), key->modifiers())) {
-      const bool inserts =
-          !key->text().isEmpty() && (key->text().at(0).isPrint() || key->key() == Qt::Key_Return ||
-                                     key->key() == Qt::Key_Enter);
-      if (inserts) {
-        ctx_.shell.Beep();
-        return true;
-      }
-    }
-    return false;
-  }
-  if (watched == pChanges && event->type() == QEvent::Enter && !showingPanel_) {
-    btnSaveChanges->setFocus();
-    return false;
-  }
+  if (watched == ddCabinets && event->type() == QEvent::KeyPress)
+    return SelectorKey(static_cast<QKeyEvent*>(event)->key());
+  if (watched == CabMemo && event->type() == QEvent::KeyPress)
+    return NotesKeyRefused(static_cast<QKeyEvent*>(event));
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
     // Every key stays as typed: the check on leaving refuses a text as a whole, so a refused
     // key never joins the numbers around it.
@@ -445,6 +434,35 @@ bool Tfm_Input::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool Tfm_Input::SelectorKey(int key) {
+  // The selector's text is never typed into: any key opens its list. A modifier alone is the
+  // start of a shortcut (Ctrl+Z), which must find the window, not the list, active.
+  switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+      break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;  // moves on as from any control
+    default:
+      ddCabinets->showPopup();
+  }
+  return true;
+}
+
+bool Tfm_Input::NotesKeyRefused(const QKeyEvent* key) {
+  if (!CabMemoKeyDown(key->key(), key->modifiers())) return false;
+  const bool inserts =
+      !key->text().isEmpty() &&
+      (key->text().at(0).isPrint() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+  if (!inserts) return false;
+  ctx_.shell.Beep();
+  return true;
 }
 
 QAction* Tfm_Input::UndoKeyAction(QObject* watched, const QKeyEvent* key) const {

@@ -3,19 +3,22 @@
 //
 // The class is spread over files by concern:
 //   cabinet_input_fields.cpp  the field table: one row per measurement or count field
-//   cabinet_input_layout.cpp  the controls: menu, top panel, pages, notes
+//   cabinet_input_layout.cpp  the controls: menu, pages, notes
+//   top_panel.*               the top panel and the pending panel above the pages
 //   cabinet_input_hints.cpp   the controls' hints and accessible names
 //   cabinet_input_window.cpp  activation, loading the list and showing a cabinet, notes, tabs,
 //                             selector, keys, closing, menu actions, pending panel
-//   cabinet_input_grids.cpp   the three cut-list grids and their row flags
+//   cut_list_grids.*          page 5: the three cut-list grids and their row flags
+//   field_undo.*              the edits not applied yet, as steps of undo and redo
 //   cabinet_input_list.cpp    new, duplicate, rename, delete, defaults and the project report
 //   cabinet_input_undo.cpp    undo and redo: each change of the files kept as a step
 //   cabinet_input_rules.cpp   the rule of each field, run when it is left or clicked
 //   cabinet_input_apply.cpp   applying and discarding the pending edits
 //   cabinet_input_sheets.cpp  opening the sheet plan and the materials
 //   cabinet_input_tab_order.cpp  where the Tab key goes
-//   cabinet_input_extras.cpp  page 6: drawer fronts and boxes, tall units, and the cabinets'
+//   extras_page.*             page 6: drawer fronts and boxes, tall units, and the cabinets'
 //                             settings file that holds them
+//   cabinet_input_extras.cpp  the window's side of page 6
 #pragma once
 
 #include <QDialog>
@@ -29,12 +32,17 @@
 
 #include "cabinet/cabinet_extras.h"
 #include "cabinet/cut_list.h"
-#include "project/edit_history.h"
+#include "cabinet/field_rules.h"
 #include "cabinet/part_checks.h"
+#include "cut_list_grids.h"
+#include "extras_page.h"
+#include "field_undo.h"
+#include "project/edit_history.h"
 #include "project/record_checks.h"
 #include "project/records.h"
 #include "project/step_files.h"
 #include "tape_field_row.h"
+#include "top_panel.h"
 
 class QAction;
 class QButtonGroup;
@@ -57,12 +65,9 @@ class QWidget;
 
 namespace bw {
 
-struct FieldStates;
-
 // Object name of the event hooks the field rules install; the window removes them before its
 // members go.
 inline constexpr const char* kFieldRuleHookName = "fieldRuleHook";
-
 
 struct AppContext;
 struct AppState;
@@ -106,9 +111,12 @@ class Tfm_Input : public QDialog {
   // The record number of the selected selector entry, or -1 when none is selected.
   std::int32_t SelectedRecord() const;
   // Row flags of grid CAR, DOR or FFR, row 1..rows-1.
-  bool RowFlagged(int grid, int row) const;
+  bool RowFlagged(int grid, int row) const { return grids_->RowFlagged(grid, row); }
   // NOTEFLAGS value of a grid from its row flags.
-  std::int16_t GridFlagBits(int grid) const;
+  std::int16_t GridFlagBits(int grid) const { return grids_->FlagBits(grid); }
+  // A field's check refused what it holds: the page stays and Apply waits until it is put
+  // right.
+  bool EditRefused() const { return editError_; }
 
   // --- Activation, list and showing (cabinet_input_window.cpp) ------------------------------
   // Reopens the project file and shows its first cabinet, as when the window is shown.
@@ -122,9 +130,8 @@ class Tfm_Input : public QDialog {
   // Marks the shown cabinet as changed: the pending panel covers the selector.
   void ChangePending();
 
-  // --- Cut-list grids (cabinet_input_grids.cpp) ---------------------------------------------
-  void BuildGrids();
-  void ClearGrids();
+  // The shown cabinet's cut list in the grids, its sizes above the pages, its hardware on page
+  // 6 and its warning.
   void DoCutList();
 
   // --- Named controls: objectName = member name (tests find them by it) --------------------
@@ -146,29 +153,9 @@ class Tfm_Input : public QDialog {
   QAction* About1 = nullptr;
 
   QWidget* client = nullptr;  // the client area under the menu
-  QFrame* pCabTop = nullptr;
-  QLabel* lbProject = nullptr;
-  ValueLabel* lbProj = nullptr;
-  QLabel* lbCabinet = nullptr;
-  QComboBox* ddCabinets = nullptr;
-  QPushButton* btnCabNew = nullptr;
-  QPushButton* btnCabDuplicate = nullptr;
-  QPushButton* btnCabRename = nullptr;
-  QPushButton* btnCabDelete = nullptr;
-  QPushButton* btnCabDefaults = nullptr;
-  QPushButton* btnCutAll = nullptr;
-  QPushButton* btnSheetPlan = nullptr;
-  QLabel* lbCabDims = nullptr;
-  ValueLabel* lbDims = nullptr;
-  // Above the pages: how many parts of the shown cut list have impossible sizes, or that the
-  // cut list is not computed from a damaged record. Empty when all is well.
-  QLabel* lbPartsWarning = nullptr;
-
-  QFrame* pChanges = nullptr;
-  QLabel* lbChgCab = nullptr;
-  QPushButton* btnSaveChanges = nullptr;
-  QPushButton* btnIgnoreChanges = nullptr;
-  QLabel* lbSaveTrigger = nullptr;
+  TopPanel* pCabTop = nullptr;
+  QComboBox* ddCabinets = nullptr;  // the top panel's cabinet selector
+  PendingPanel* pChanges = nullptr;
 
   QTabWidget* CabDesign = nullptr;
   QWidget* tCabDesign = nullptr;
@@ -177,9 +164,9 @@ class Tfm_Input : public QDialog {
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
   QWidget* tExtras = nullptr;
-  std::array<QLabel*, kPageCount> lbLines{};  // lbLine1..lbLine6
+  std::array<QLabel*, kPageCount> lbLines{};   // lbLine1..lbLine6
   std::array<QWidget*, kPageCount> parking{};  // T1..T6: hand the focus to their page
-  QWidget* Focus1 = nullptr;                    // hands the focus to the client area
+  QWidget* Focus1 = nullptr;                   // hands the focus to the client area
   QListWidget* lsParts = nullptr;
 
   // Page 1
@@ -239,34 +226,9 @@ class Tfm_Input : public QDialog {
   QLineEdit* edDIYleft = nullptr;
   QLineEdit* edDIYright = nullptr;
   // Page 5
-  QFrame* pCutList = nullptr;
-  QLabel* stCarcass = nullptr;
-  QLabel* stFaceFrame = nullptr;
-  QLabel* stDoors = nullptr;
-  QTableWidget* sgCarcass = nullptr;
-  QTableWidget* sgFaceFrame = nullptr;
-  QTableWidget* sgDoors = nullptr;
-  QLabel* lbGrain = nullptr;
+  CutListGrids* grids_ = nullptr;
   // Page 6
-  QGroupBox* gbDrawerParts = nullptr;
-  QCheckBox* cbDrawerFronts = nullptr;
-  QCheckBox* cbDrawerBoxes = nullptr;
-  QGroupBox* rgFrontSizes = nullptr;
-  QLineEdit* edFrontHeights = nullptr;
-  QLineEdit* edFrontThick = nullptr;
-  QLineEdit* edRailWidth = nullptr;
-  QLineEdit* edSlideClear = nullptr;
-  QLineEdit* edBoxLess = nullptr;
-  QLineEdit* edBoxSide = nullptr;
-  QLineEdit* edBoxBottom = nullptr;
-  QLineEdit* edBoxGroove = nullptr;
-  QGroupBox* gbTall = nullptr;
-  QCheckBox* cbTall = nullptr;
-  QLineEdit* edTallSplit = nullptr;
-  ValueLabel* lbHardware = nullptr;
-  // What of the settings does not apply, or why they are unavailable.
-  QLabel* lbExtrasNotes = nullptr;
-  QPushButton* btnExtrasAside = nullptr;
+  ExtrasPage* extrasPage_ = nullptr;
   // Notes
   QLabel* stNotes = nullptr;
   QPlainTextEdit* CabMemo = nullptr;
@@ -280,7 +242,6 @@ class Tfm_Input : public QDialog {
   QButtonGroup* joineryGroup = nullptr;
   QButtonGroup* cabTopGroup = nullptr;
   QButtonGroup* doorSrcGroup = nullptr;
-  QButtonGroup* frontSizesGroup = nullptr;  // 0 equal, 1 typed heights
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -291,6 +252,11 @@ class Tfm_Input : public QDialog {
   // The Edit menu's undo or redo when `key` is its shortcut, pressed in a field that has
   // nothing of its own to undo or redo (a field takes the keys before the menu sees them).
   QAction* UndoKeyAction(QObject* watched, const QKeyEvent* key) const;
+  // A key pressed on the selector: it opens the list. True when the key is taken.
+  bool SelectorKey(int key);
+  // A key pressed in the notes that would put a character past their limit: refused with a
+  // beep. True when refused.
+  bool NotesKeyRefused(const QKeyEvent* key);
   void reject() override;  // Escape closes through the close query like the close box
 
   // Shows the name dialog; true when it ended with OK (COM_NEWCABNAME then holds the name).
@@ -300,22 +266,22 @@ class Tfm_Input : public QDialog {
   // --- The field table (cabinet_input_fields.cpp) -------------------------------------------
   // What happens when a field is left.
   enum Rule {
-    kCommonRule,  // normalised; a rejected entry falls back; changed when it differs
-    kPanelRule,   // the common rule, and never thinner than the door overlay
-    kSettingRule, // the common rule; an empty field takes the fallback (a setting of page 6)
-    kOwnRule,     // the row's own handler
+    kCommonRule,   // normalised; a rejected entry falls back; changed when it differs
+    kPanelRule,    // the common rule, and never thinner than the door overlay
+    kSettingRule,  // the common rule; an empty field takes the fallback (a setting of page 6)
+    kCountRule,    // the rule of the three counts (CheckCount), then the row's handler, if any
+    kOwnRule,      // the row's own handler
   };
   // A row of the measurement fields both windows share, with what only this window needs.
   struct Field {
     // Name, label, hint and the project default a rejected entry falls back to (or, without
     // one, the fallback text).
     TapeFieldRow tape;
-    const char* record = nullptr;           // the cabinet-record field (or setting), by name
-    float PRJ738::*length = nullptr;        // a measurement field,
-    std::int16_t PRJ738::*count = nullptr;  // or a whole-number field,
-    // or a length setting of the cabinets' settings file
-    Length64 DrawerExtras::*drawerSize = nullptr;
-    Length64 TallExtras::*tallSize = nullptr;
+    const char* record = nullptr;                 // the cabinet-record field (or setting), by name
+    float PRJ738::*length = nullptr;              // a measurement field,
+    std::int16_t PRJ738::*count = nullptr;        // or a whole-number field,
+    CountField countField = CountField::Shelves;  // (which count it is)
+    // or else a setting of page 6 (ExtrasPage knows which): a length,
     bool list = false;                      // or a list of measurements (the front heights)
     float DEF738::*baseDefaults = nullptr;  // tape.defaults for a base unit, where that differs
     Rule rule = kCommonRule;
@@ -341,7 +307,12 @@ class Tfm_Input : public QDialog {
   // Layout (cabinet_input_layout.cpp; hints and names in cabinet_input_hints.cpp)
   void FormCreate();
   void BuildMenu();
-  void BuildTopPanel();
+  // Under the menu: the panels, the pages beside the notes.
+  void BuildClient();
+  void BuildPanels();
+  // The tabs and their pages.
+  void BuildPages();
+  QWidget* MakePage(const char* name, const QString& caption, Page index);
   void BuildPageDesign();
   void BuildPageDims();
   void BuildPageFaceFrame();
@@ -393,19 +364,6 @@ class Tfm_Input : public QDialog {
   void Status0Click();
   void Status1Click();
 
-  // Grids (cabinet_input_grids.cpp)
-  void SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth);
-  // Makes the grid hold `rows` rows (header included), each with its items.
-  void SetGridRows(QTableWidget* grid, int rows);
-  void FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells);
-  void FitGrid(QTableWidget* grid);
-  void PaintRow(QTableWidget* grid, int gridNumber, int row);
-  void GridClick(QTableWidget* grid, int gridNumber, int row);
-  void RestoreRowFlags();
-  QTableWidget* GridOf(int gridNumber) const;
-  // The impossible cells of the cut list shown, red with the reason as their tooltip.
-  std::vector<ImpossibleCell> impossible_;
-
   // List maintenance and report (cabinet_input_list.cpp)
   void btnCabNewClick();
   void btnCabDuplicateClick();
@@ -443,6 +401,12 @@ class Tfm_Input : public QDialog {
   // sizes in one message. False (nothing written) when a stored record is damaged; the
   // warning names it.
   bool RefuseDamagedProject(const std::vector<PRJ738>& records);
+  // The project file's records, in their order.
+  std::vector<PRJ738> StoredRecords();
+  // The report's parts nobody can cut, in one message.
+  void WarnImpossibleParts(const std::vector<std::string>& parts);
+  // Opens the two report files, saying which failed to open.
+  void OpenReports(const QString& byCabinet, const QString& byPart);
 
   // Field rules (cabinet_input_rules.cpp)
   void ConnectFieldRules();
@@ -452,7 +416,7 @@ class Tfm_Input : public QDialog {
   void ChoiceClick(QButtonGroup* group);
   // Fields whose rule does more than the common steps of their kind.
   void edFSpacerHExit();
-  void edShelvesExit();
+  // What follows an accepted count of drawers or doors.
   void edDrawersExit();
   void edDrawerHExit();
   void edTframeWExit();
@@ -488,39 +452,14 @@ class Tfm_Input : public QDialog {
   int exitsSeen_ = 0;                        // field exits reported, run or not
   std::vector<QButtonGroup*> movedChoices_;  // groups whose selection moved since their rule
 
-  // Page 6 and the cabinets' settings file (cabinet_input_extras.cpp)
+  // Page 6 (cabinet_input_extras.cpp, extras_page.*)
   // Reads the project's settings file; a damaged one is said once and then left unused.
   void LoadExtras();
-  // Page 6 from the shown cabinet's settings as stored.
-  void ShowExtras();
   // Enabled states of page 6 that follow its boxes and the cabinet's choices.
   void FollowExtras();
-  // The settings as page 6 and the flags of rows beyond 16 hold them now.
-  CabinetExtras RebuildExtras() const;
-  // Writes the shown cabinet's settings when they changed; false (message shown) when the file
-  // refused or failed.
-  bool WriteExtras(const CabinetExtras& rebuilt);
-  // Before Rename or Delete changes the file: a damaged file refuses (message shown).
-  bool ExtrasUsableFor(const QString& doing);
-  // Gives `to` a copy of the settings of `from`, before a record takes the name `to`. False,
-  // with `refusal` and the reason shown in a box titled `title`, when they could not be.
-  bool CopyExtras(const std::string& from, const std::string& to, const QString& title,
-                  const QString& refusal);
-  // After the record file changed, the settings file follows: removes the settings of `name`;
-  // a failure is shown after `what`.
-  void DropExtras(const std::string& name, const QString& what);
-  bool SeparateFronts() const;
-  void cbDrawerFrontsClick();
-  void cbDrawerBoxesClick();
-  void rgFrontSizesClick();
-  void cbTallClick();
   void edFrontHeightsExit();
   void edRailWidthExit();
   void btnExtrasAsideClick();
-  LoadedExtras extras_;            // the project's settings file as read
-  CabinetExtras shownExtras_;      // the shown cabinet's settings as stored
-  std::string extrasWarned_;       // the problem last shown, so it is said once
-  ExtraRowFlags extraFlags_;       // flags of the rows above 16, by grid
 
   // Undo and redo (cabinet_input_undo.cpp)
   // This project's history of changes.
@@ -540,27 +479,13 @@ class Tfm_Input : public QDialog {
   void UpdateUndoActions();
   FileChangeLog* stepLog_ = nullptr;  // the step being recorded
 
-  // A field's edit not applied yet: the text it held when entered and when left.
-  struct FieldEdit {
-    QLineEdit* field = nullptr;
-    QString before;
-    QString after;
-    bool pendingBefore = false;  // other edits were pending when it was made
-  };
   // A field the user entered: its text then, to find out on leaving whether it was edited.
   void FieldEntered(QLineEdit* field);
   // After the field's rule accepted what the user left in it: an edit becomes an undo step.
   void NoteFieldEdit(QLineEdit* field);
   // Takes back (or makes again) the last edit of a field; the field is shown and focused.
   void TakeFieldStep(StepDirection direction);
-  // Showing a cabinet again drops its edits, and with them their steps.
-  void ForgetFieldSteps();
-  std::vector<FieldEdit> fieldUndo_;
-  std::vector<FieldEdit> fieldRedo_;
-  QLineEdit* enteredField_ = nullptr;
-  QString enteredText_;
-  bool pendingWhenEntered_ = false;
-  bool keepFieldSteps_ = false;  // while a field step shows the stored cabinet again
+  FieldUndo fieldUndo_;
   QLineEdit* exitingField_ = nullptr;  // whose rule is running as the user leaves it
 
   // Sheet plan and materials (cabinet_input_sheets.cpp)
@@ -570,7 +495,7 @@ class Tfm_Input : public QDialog {
   // Apply and discard (cabinet_input_apply.cpp)
   void btnSaveChangesClick();
   // Apply's writes: the settings, then the record; the cabinet shown again from the files.
-  void ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras);
+  void ApplyRecord(const PRJ738& rebuilt, const CabinetExtras& rebuiltExtras, Page page);
   void btnIgnoreChangesClick();
   // Apply's questions; false when the user chose to go back to the fields.
   bool AskTopType();
@@ -583,29 +508,26 @@ class Tfm_Input : public QDialog {
   bool FieldsReadable();
   // With impossible parts in the cut list of `record`: "Apply anyway?"; false for No.
   bool AskImpossibleParts(const PRJ738& record, const CabinetExtras& extras);
-  // A count above its limit that differs from the stored one: refused with its message.
-  bool CountWithinLimit(QLineEdit* field, std::int16_t stored, bool focus);
+  // The rule of the three counts: an empty field is 0; a count CheckCount refuses is said, put
+  // back and focused. True when the count is accepted.
+  bool CountRule(QLineEdit* field, const Field& row);
+  // A count CheckCount refuses: said, put back and focused.
+  bool CountRefused(QLineEdit* field, const Field& row);
   // The close refusal while edits are pending: a beep and a flash of the pending panel.
   void RefuseClose();
-
- public:
-  // Shared flags of the editor; EDITERROR blocks tab changes and Apply.
-  bool EDITERROR = false;
-  Page CURTAB = kDesignPage;
 
  private:
   AppContext& ctx_;
   AppState& st_;
+  bool editError_ = false;  // a field's check refused its text; see EditRefused
   bool pending_ = false;
   bool activated_ = false;     // the first show has run FormActivate
   bool loadingNotes_ = false;  // notes text being set by code, not typed
   bool overLimitWarned_ = false;
   bool revertingPage_ = false;
-  bool closing_ = false;       // inside an accepted close
-  bool showingPanel_ = false;  // the pending panel is being shown
+  bool closing_ = false;  // inside an accepted close
   int shownPage_ = kDesignPage;
   std::vector<SelectorEntry> cabinets_;  // selector position -> name and record number
-  std::array<RowFlags, 3> flags_{};      // [grid number - 1][row]
   std::vector<QLineEdit*> measurementFields_;
   std::vector<QLineEdit*> countFields_;
   // Damage found in the shown cabinet's record or the project's defaults; no cut list is

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "files/bounded_read.h"
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "files/safe_write.h"
+#include "files/settings_reader.h"
 #include "units/tape.h"
 
 namespace bw {
@@ -21,46 +21,14 @@ constexpr int kVersion = 1;
 // Bounds no real cabinet comes near; they keep a hostile file from costing time or memory.
 constexpr std::size_t kMostFrontHeights = 100;
 constexpr int kMostFlaggedRow = 4096;
-constexpr int kDeepestNesting = 64;  // the file's own objects are three deep
-
-// Deeper than any settings file: refused before parsing, so that no nesting, however deep,
-// can exhaust the stack when a kept value is written back.
-bool NestedTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kDeepestNesting) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 constexpr std::array<const char*, 3> kFlagGridKeys{"carcass", "doors", "faceFrame"};
-
-[[noreturn]] void Damaged(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-std::string At(const std::string& parent, const std::string& key) {
-  return parent + "." + key;
-}
 
 std::string Dump(const json& value) {
   return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-Length64 ReadLength(const json& value, const std::string& where, bool zeroAllowed) {
+Length64 ReadLength(const json& value, const SettingsPath& at, bool zeroAllowed) {
   std::optional<Length64> length;
   if (value.is_string()) {
     length = ReadExtrasLength(value.get<std::string>());
@@ -70,114 +38,141 @@ Length64 ReadLength(const json& value, const std::string& where, bool zeroAllowe
         count < kTapeLimit * kPerInch64)
       length = static_cast<Length64>(count);
   }
-  if (!length) Damaged(where, "not a length in whole 1/64 inch below 9000 inches");
-  if (*length == 0 && !zeroAllowed) Damaged(where, "must be more than 0");
+  if (!length) Damaged(at, "not a length in whole 1/64 inch below 9000 inches");
+  if (*length == 0 && !zeroAllowed) Damaged(at, "must be more than 0");
   return *length;
 }
 
-bool ReadBool(const json& value, const std::string& where) {
-  if (!value.is_boolean()) Damaged(where, "must be true or false");
+bool ReadBool(const json& value, const SettingsPath& at) {
+  if (!value.is_boolean()) Damaged(at, "must be true or false");
   return value.get<bool>();
 }
 
-const json& ObjectAt(const json& value, const std::string& where) {
-  if (!value.is_object()) Damaged(where, "not an object");
-  return value;
-}
+// Reads the file's objects; keys it does not know are kept (and warned), to be written back.
+class ExtrasReader {
+ public:
+  explicit ExtrasReader(SettingsWarnings* warnings) : reader_(warnings) {}
 
-DrawerExtras ReadDrawers(const json& value, const std::string& where) {
-  ObjectAt(value, where);
-  DrawerExtras d;
-  for (const auto& [key, item] : value.items()) {
-    const std::string at = At(where, key);
-    if (key == "boxes") {
-      d.boxes = ReadBool(item, at);
-    } else if (key == "fronts") {
-      if (item.is_string() && item.get<std::string>() == "equal") {
-        d.equalFronts = true;
-      } else if (item.is_array()) {
-        if (item.size() > kMostFrontHeights)
-          Damaged(at, "more than " + std::to_string(kMostFrontHeights) + " heights");
-        d.equalFronts = false;
-        for (std::size_t i = 0; i < item.size(); ++i)
-          d.frontHeights.push_back(ReadLength(item[i], at + "[" + std::to_string(i) + "]", false));
-      } else {
-        Damaged(at, "must be \"equal\" or a list of heights");
+  ProjectExtras Read(std::string_view text) {
+    return reader_.Read(text, [&](const json& value) {
+      const SettingsPath top;
+      ProjectExtras extras;
+      for (const auto& [key, item] : reader_.Object(value, top).items()) {
+        if (key == "version") {
+          if (!item.is_number_integer() || item.get<std::int64_t>() < 1)
+            Damaged(top.Key(key), "must be a whole number");
+          if (item.get<std::int64_t>() > kVersion)
+            Damaged(top.Key(key), "is a newer format than this program reads");
+        } else if (key == "cabinets") {
+          const SettingsPath at = top.Key(key);
+          for (const auto& [name, cabinet] : reader_.Object(item, at).items())
+            extras.cabinets[name] = ReadCabinet(cabinet, at.Name(name));
+        } else {
+          Keep(extras.otherKeys, top, key, item);
+        }
       }
-    } else if (key == "frontThickness") {
-      d.frontThickness = ReadLength(item, at, false);
-    } else if (key == "railWidth") {
-      if (!item.is_null()) d.railWidth = ReadLength(item, at, false);
-    } else if (key == "slideClearance") {
-      d.slideClearance = ReadLength(item, at, true);
-    } else if (key == "boxHeightLess") {
-      d.boxHeightLess = ReadLength(item, at, true);
-    } else if (key == "boxSideThickness") {
-      d.boxSideThickness = ReadLength(item, at, false);
-    } else if (key == "bottomThickness") {
-      d.bottomThickness = ReadLength(item, at, false);
-    } else if (key == "bottomGroove") {
-      d.bottomGroove = ReadLength(item, at, true);
-    } else {
-      d.otherKeys[key] = Dump(item);
-    }
+      return extras;
+    });
   }
-  return d;
-}
 
-TallExtras ReadTall(const json& value, const std::string& where) {
-  ObjectAt(value, where);
-  TallExtras t;
-  for (const auto& [key, item] : value.items()) {
-    if (key == "split")
-      t.split = ReadLength(item, At(where, key), false);
-    else
-      t.otherKeys[key] = Dump(item);
+ private:
+  void Keep(OtherKeys& others, const SettingsPath& at, const std::string& key, const json& item) {
+    reader_.KeepUnknown(at, key);
+    others[key] = Dump(item);
   }
-  return t;
-}
 
-ExtraRowFlags ReadFlags(const json& value, const std::string& where, OtherKeys& unknown) {
-  ObjectAt(value, where);
-  ExtraRowFlags flags;
-  for (const auto& [key, item] : value.items()) {
-    const auto grid = std::find(kFlagGridKeys.begin(), kFlagGridKeys.end(), key);
-    if (grid == kFlagGridKeys.end()) {
-      unknown[key] = Dump(item);
-      continue;
+  DrawerExtras ReadDrawers(const json& value, const SettingsPath& where) {
+    DrawerExtras d;
+    for (const auto& [key, item] : reader_.Object(value, where).items()) {
+      const SettingsPath at = where.Key(key);
+      if (key == "boxes") {
+        d.boxes = ReadBool(item, at);
+      } else if (key == "fronts") {
+        if (item.is_string() && item.get<std::string>() == "equal") {
+          d.equalFronts = true;
+        } else if (item.is_array()) {
+          if (item.size() > kMostFrontHeights)
+            Damaged(at, "more than " + std::to_string(kMostFrontHeights) + " heights");
+          d.equalFronts = false;
+          for (std::size_t i = 0; i < item.size(); ++i)
+            d.frontHeights.push_back(ReadLength(item[i], at.Index(i), false));
+        } else {
+          Damaged(at, "must be \"equal\" or a list of heights");
+        }
+      } else if (key == "frontThickness") {
+        d.frontThickness = ReadLength(item, at, false);
+      } else if (key == "railWidth") {
+        if (!item.is_null()) d.railWidth = ReadLength(item, at, false);
+      } else if (key == "slideClearance") {
+        d.slideClearance = ReadLength(item, at, true);
+      } else if (key == "boxHeightLess") {
+        d.boxHeightLess = ReadLength(item, at, true);
+      } else if (key == "boxSideThickness") {
+        d.boxSideThickness = ReadLength(item, at, false);
+      } else if (key == "bottomThickness") {
+        d.bottomThickness = ReadLength(item, at, false);
+      } else if (key == "bottomGroove") {
+        d.bottomGroove = ReadLength(item, at, true);
+      } else {
+        Keep(d.otherKeys, where, key, item);
+      }
     }
-    const std::string at = At(where, key);
-    if (!item.is_array()) Damaged(at, "not a list of row numbers");
-    std::vector<int>& rows = flags[static_cast<std::size_t>(grid - kFlagGridKeys.begin())];
-    for (const json& row : item) {
-      if (!row.is_number_integer() || row.get<std::int64_t>() <= kRecordFlagRows ||
-          row.get<std::int64_t>() > kMostFlaggedRow)
-        Damaged(at, "row numbers from 17 to " + std::to_string(kMostFlaggedRow) + " only");
-      rows.push_back(static_cast<int>(row.get<std::int64_t>()));
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return d;
   }
-  return flags;
-}
 
-CabinetExtras ReadCabinet(const json& value, const std::string& where) {
-  ObjectAt(value, where);
-  CabinetExtras c;
-  for (const auto& [key, item] : value.items()) {
-    const std::string at = At(where, key);
-    if (key == "drawers") {
-      if (!item.is_null()) c.drawers = ReadDrawers(item, at);
-    } else if (key == "tall") {
-      if (!item.is_null()) c.tall = ReadTall(item, at);
-    } else if (key == "flags") {
-      c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
-    } else {
-      c.otherKeys[key] = Dump(item);
+  TallExtras ReadTall(const json& value, const SettingsPath& where) {
+    TallExtras t;
+    for (const auto& [key, item] : reader_.Object(value, where).items()) {
+      if (key == "split")
+        t.split = ReadLength(item, where.Key(key), false);
+      else
+        Keep(t.otherKeys, where, key, item);
     }
+    return t;
   }
-  return c;
-}
+
+  ExtraRowFlags ReadFlags(const json& value, const SettingsPath& where, OtherKeys& unknown) {
+    ExtraRowFlags flags;
+    for (const auto& [key, item] : reader_.Object(value, where).items()) {
+      const auto grid = std::find(kFlagGridKeys.begin(), kFlagGridKeys.end(), key);
+      if (grid == kFlagGridKeys.end()) {
+        Keep(unknown, where, key, item);
+        continue;
+      }
+      const SettingsPath at = where.Key(key);
+      if (!item.is_array()) Damaged(at, "not a list of row numbers");
+      std::vector<int>& rows = flags[static_cast<std::size_t>(grid - kFlagGridKeys.begin())];
+      for (const json& row : item) {
+        if (!row.is_number_integer() || row.get<std::int64_t>() <= kRecordFlagRows ||
+            row.get<std::int64_t>() > kMostFlaggedRow)
+          Damaged(at, "row numbers from 17 to " + std::to_string(kMostFlaggedRow) + " only");
+        rows.push_back(static_cast<int>(row.get<std::int64_t>()));
+      }
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    return flags;
+  }
+
+  CabinetExtras ReadCabinet(const json& value, const SettingsPath& where) {
+    CabinetExtras c;
+    for (const auto& [key, item] : reader_.Object(value, where).items()) {
+      const SettingsPath at = where.Key(key);
+      if (key == "drawers") {
+        if (!item.is_null()) c.drawers = ReadDrawers(item, at);
+      } else if (key == "tall") {
+        if (!item.is_null()) c.tall = ReadTall(item, at);
+      } else if (key == "flags") {
+        c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
+      } else {
+        Keep(c.otherKeys, where, key, item);
+      }
+    }
+    return c;
+  }
+
+  SettingsReader reader_;
+};
 
 void PutOthers(json& object, const OtherKeys& others) {
   for (const auto& [key, text] : others) {
@@ -225,16 +220,10 @@ json WriteCabinet(const CabinetExtras& c) {
 }
 
 // The file's text; nothing when there is no file.
-FileContent ReadText(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(FsPath(path), ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw FileError(path, ec.message());
-  if (!std::filesystem::exists(status)) return std::nullopt;
-  return ReadWholeFile(path, kMaxExtrasFileBytes);
-}
+FileContent ReadText(const std::string& path) { return ReadSettingsFile(path, kMaxExtrasFileBytes); }
 
-ProjectExtras Parse(const FileContent& text) {
-  return text ? ExtrasFromJson(*text) : ProjectExtras{};
+ProjectExtras Parse(const FileContent& text, SettingsWarnings* warnings = nullptr) {
+  return text ? ExtrasFromJson(*text, warnings) : ProjectExtras{};
 }
 
 }  // namespace
@@ -305,44 +294,21 @@ std::string ExtrasToJson(const ProjectExtras& extras) {
   return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-ProjectExtras ExtrasFromJson(std::string_view text) {
-  if (NestedTooDeep(text))
-    Damaged("the file", "nests more than " + std::to_string(kDeepestNesting) + " levels deep");
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    // Not only the syntax: a number too large for any value is refused here too.
-    throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
-  }
-  if (!root.is_object()) Damaged("the file", "is not a JSON object");
-  ProjectExtras extras;
-  for (const auto& [key, item] : root.items()) {
-    if (key == "version") {
-      if (!item.is_number_integer() || item.get<std::int64_t>() < 1)
-        Damaged("version", "must be a whole number");
-      if (item.get<std::int64_t>() > kVersion)
-        Damaged("version", "is a newer format than this program reads");
-    } else if (key == "cabinets") {
-      ObjectAt(item, "cabinets");
-      for (const auto& [name, cabinet] : item.items())
-        extras.cabinets[name] = ReadCabinet(cabinet, "cabinets.\"" + name + "\"");
-    } else {
-      extras.otherKeys[key] = Dump(item);
-    }
-  }
-  return extras;
+ProjectExtras ExtrasFromJson(std::string_view text, SettingsWarnings* warnings) {
+  return ExtrasReader(warnings).Read(text);
 }
 
 LoadedExtras LoadExtrasFile(const std::string& path) {
   LoadedExtras loaded;
   loaded.path = path;
+  SettingsWarnings warnings;
   try {
-    loaded.extras = Parse(ReadText(path));
+    loaded.extras = Parse(ReadText(path), &warnings);
+    loaded.warnings = warnings.Texts(path);
   } catch (const FileError& e) {
-    loaded.problem = "Cannot read " + path + ": " + e.reason();
-  } catch (const std::exception& e) {
-    loaded.problem = "The file " + path + " is damaged: " + e.what();
+    loaded.problem = UnreadableSettingsMessage("", path, e.reason());
+  } catch (const SettingsDamaged& e) {
+    loaded.problem = DamagedSettingsMessage("", path, e.what());
   }
   return loaded;
 }

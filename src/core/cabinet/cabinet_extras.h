@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cabinet/cut_rows.h"
+#include "files/settings_file.h"
 #include "project/edit_history.h"
 
 namespace bw {
@@ -24,7 +25,7 @@ namespace bw {
 std::string ExtrasFileName(std::string_view project);
 
 // The largest extras file read: far above any project's (a few KB for 200 cabinets).
-inline constexpr std::uintmax_t kMaxExtrasFileBytes = 4u * 1024u * 1024u;
+inline constexpr std::uintmax_t kMaxExtrasFileBytes = kMaxSettingsFileBytes;
 
 // Unknown keys of an object, each with its value as JSON text.
 using OtherKeys = std::map<std::string, std::string>;
@@ -79,8 +80,9 @@ struct ProjectExtras {
 
 // The file's text, keys in a fixed order, every known setting written out.
 std::string ExtrasToJson(const ProjectExtras& extras);
-// Throws std::runtime_error naming where in the file and what is wrong.
-ProjectExtras ExtrasFromJson(std::string_view text);
+// Throws SettingsDamaged naming where in the file and what is wrong. Keys it does not know are
+// kept, and each of them (and each repeated key) is added to `warnings`.
+ProjectExtras ExtrasFromJson(std::string_view text, SettingsWarnings* warnings = nullptr);
 
 // A length setting as typed or stored: a tape text of whole 1/64 inch below 9000 inches.
 std::optional<Length64> ReadExtrasLength(std::string_view text);
@@ -99,6 +101,7 @@ struct LoadedExtras {
   // Empty, or why the file cannot be used, with its path. The extras are then unavailable:
   // nothing is computed from the file and it is never rewritten.
   std::string problem;
+  std::vector<std::string> warnings;  // unknown or repeated keys, each with the file's path
   bool Usable() const { return problem.empty(); }
 };
 // The project's extras file in dataFolder; no file is the same as an empty one.

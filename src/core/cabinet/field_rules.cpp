@@ -24,6 +24,21 @@ std::optional<std::int16_t> ParseCount(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
+CountCheck CheckCount(CountField field, std::string_view text, std::int16_t stored) {
+  struct Rule {
+    int most;
+    int tooMany;
+    std::int16_t usual;
+  };
+  const Rule rule = field == CountField::Shelves   ? Rule{kMostShelves, 9405, 1}
+                    : field == CountField::Drawers ? Rule{kMostDrawers, 9406, 0}
+                                                   : Rule{kMostDoors, 9407, 2};
+  const std::optional<std::int16_t> count = ParseCount(text);
+  if (!count) return {.refusal = 9106, .putBack = rule.usual};
+  if (*count != stored && *count > rule.most) return {.refusal = rule.tooMany, .putBack = stored};
+  return {.count = count};
+}
+
 FieldStates FieldStatesFor(const FieldChoices& choices) {
   FieldStates states;
   const bool base = choices.unitType == 1;

@@ -22,6 +22,22 @@ inline constexpr int kMostDoors = 10;
 // 16-bit count holds. An empty text is 0. Anything else has no value.
 std::optional<std::int16_t> ParseCount(std::string_view text);
 
+// The three counts of a cabinet, each with one rule when its field is left or applied.
+enum class CountField { Shelves, Drawers, Doors };
+
+// What a count field's text comes to, against the count the cabinet has stored.
+struct CountCheck {
+  std::optional<std::int16_t> count;  // accepted (an empty text is 0)
+  int refusal = 0;                    // otherwise the message number: 9106 not a whole number,
+                                      // 9405/9406/9407 more than the field takes
+  std::int16_t putBack = 0;           // and the count the field shows again
+};
+
+// Not a whole number: refused with 9106, the field showing the usual count (a shelf, no
+// drawer, two doors). More than kMost...: refused with its own message, the field showing the
+// stored count; a stored count above the limit stays as it is.
+CountCheck CheckCount(CountField field, std::string_view text, std::int16_t stored);
+
 // What decides which of a cabinet's fields apply: the index of each selected option (-1 where
 // none is), the door count and the drawer and tall-unit settings.
 struct FieldChoices {

@@ -15,6 +15,7 @@
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "files/safe_write.h"
+#include "files/settings_reader.h"
 
 namespace bw::sheets {
 namespace {
@@ -25,7 +26,6 @@ constexpr int kFormat = 1;
 constexpr std::size_t kMaxMaterials = 500;
 constexpr std::size_t kMaxStocks = 50;
 constexpr std::size_t kMaxPartSettings = 20'000;
-constexpr int kMaxNesting = 32;
 
 Material SheetGoods(std::string name, Length64 thickness) {
   Material m;
@@ -42,18 +42,6 @@ std::string KindName(StockKind kind) {
     case StockKind::Banding: return "banding";
     default: return "sheet";
   }
-}
-
-[[noreturn]] void Damaged(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-std::string Where(const std::string& parent, const std::string& key) {
-  return parent.empty() ? key : parent + "." + key;
-}
-
-std::string Indexed(const std::string& parent, std::size_t index) {
-  return parent + "[" + std::to_string(index) + "]";
 }
 
 // The "hardware" object: a price per piece for each kind, or null for none.
@@ -75,85 +63,13 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Watches a parse for keys an object repeats, with where they are, and for nesting deeper
-// than any materials file needs.
-class KeyWatcher : public nlohmann::json_sax<json> {
- public:
-  std::vector<std::pair<std::string, std::string>> repeated;  // (where, key)
-  bool tooDeep = false;
-
-  bool null() override { return Value(); }
-  bool boolean(bool) override { return Value(); }
-  bool number_integer(number_integer_t) override { return Value(); }
-  bool number_unsigned(number_unsigned_t) override { return Value(); }
-  bool number_float(number_float_t, const string_t&) override { return Value(); }
-  bool string(string_t&) override { return Value(); }
-  bool binary(binary_t&) override { return Value(); }
-  bool start_object(std::size_t) override { return Open(false); }
-  bool start_array(std::size_t) override { return Open(true); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-  bool key(string_t& name) override {
-    lastKey_ = name;
-    if (!stack_.empty() && !stack_.back().keys.insert(name).second) repeated.emplace_back(stack_.back().path, name);
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return false;
-  }
-
- private:
-  struct Level {
-    bool array = false;
-    std::size_t index = 0;
-    std::string path;
-    std::set<std::string> keys;
-  };
-  bool Value() {
-    if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
-    return true;
-  }
-  bool Open(bool array) {
-    if (stack_.size() >= static_cast<std::size_t>(kMaxNesting)) {
-      tooDeep = true;
-      return false;
-    }
-    std::string path;
-    if (!stack_.empty()) {
-      Level& parent = stack_.back();
-      path = parent.array ? Indexed(parent.path, parent.index++) : Where(parent.path, lastKey_);
-    }
-    stack_.push_back({array, 0, std::move(path), {}});
-    return true;
-  }
-  bool Close() {
-    if (!stack_.empty()) stack_.pop_back();
-    return true;
-  }
-
-  std::vector<Level> stack_;
-  std::string lastKey_;
-};
-
 // Reads one file: every value checked against its limits, unknown keys noted.
 class Reader {
  public:
-  explicit Reader(std::vector<std::string>* warnings) : warnings_(warnings) {}
-
-  void Warn(const std::string& where, const std::string& what) {
-    if (warnings_ != nullptr) warnings_->push_back(where.empty() ? what : where + ": " + what);
-  }
-
-  void CheckKeys(const json& object, const std::string& where,
-                 std::initializer_list<std::string_view> known) {
-    for (const auto& [key, value] : object.items()) {
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        Warn(where, "unknown key \"" + key + "\" is ignored");
-    }
-  }
+  explicit Reader(SettingsWarnings* warnings) : reader_(warnings) {}
 
   // A length in whole 1/64 inch below 9000 inches: tape text ("5 1/2") or a number of inches.
-  static Length64 ReadLength(const json& value, const std::string& where, bool allowZero = false,
+  static Length64 ReadLength(const json& value, const SettingsPath& at, bool allowZero = false,
                              Length64 limit = kMaxMaterialLength) {
     std::optional<Length64> length;
     if (value.is_string()) {
@@ -172,72 +88,72 @@ class Reader {
       else if (std::isfinite(count) && std::fabs(count) >= 1e9)
         length = kMaxMaterialLength + 1;
     }
-    if (!length) Damaged(where, "not a length in whole 1/64 inch");
-    if (*length < 0 || (*length == 0 && !allowZero)) Damaged(where, "must be more than 0");
+    if (!length) Damaged(at, "not a length in whole 1/64 inch");
+    if (*length < 0 || (*length == 0 && !allowZero)) Damaged(at, "must be more than 0");
     if (*length > limit) {
-      Damaged(where, limit == kMaxKerf ? "must be at most 1 inch"
-                                       : "must be below 9000 inches");
+      Damaged(at, limit == kMaxKerf ? "must be at most 1 inch" : "must be below 9000 inches");
     }
     return *length;
   }
 
-  HardwarePrices ReadHardwarePrices(const json& value) {
-    if (!value.is_object()) Damaged("hardware", "not an object");
-    CheckKeys(value, "hardware", {"hinge", "drawer_slide_pair", "shelf_pin", "pull"});
+  HardwarePrices ReadHardwarePrices(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"hinge", "drawer_slide_pair", "shelf_pin", "pull"});
     HardwarePrices prices;
     for (const auto& [key, member] : kHardwarePriceKeys) {
       if (value.contains(key) && !value[key].is_null())
-        prices.*member = ReadPrice(value[key], Where("hardware", key));
+        prices.*member = ReadPrice(value[key], at.Key(key));
     }
     return prices;
   }
 
-  static Cents ReadPrice(const json& value, const std::string& where) {
-    if (!value.is_number()) Damaged(where, "must be a number of dollars and cents, e.g. 62.50");
+  static Cents ReadPrice(const json& value, const SettingsPath& at) {
+    if (!value.is_number()) Damaged(at, "must be a number of dollars and cents, e.g. 62.50");
     const double dollars = value.get<double>();
     const double cents = dollars * 100;
     if (!std::isfinite(cents) || cents < 0 || cents > static_cast<double>(kMaxPrice))
-      Damaged(where, "must be from 0 to " + PriceText(kMaxPrice));
+      Damaged(at, "must be from 0 to " + PriceText(kMaxPrice));
     const double whole = std::round(cents);
-    if (std::fabs(cents - whole) > 1e-6) Damaged(where, "must be in whole cents, e.g. 62.50");
+    if (std::fabs(cents - whole) > 1e-6) Damaged(at, "must be in whole cents, e.g. 62.50");
     return static_cast<Cents>(whole);
   }
 
-  Stock ReadStock(const json& value, const std::string& where) {
+  Stock ReadStock(const json& value, const SettingsPath& at) {
     if (!value.is_object() || !value.contains("length") || !value.contains("width"))
-      Damaged(where, "needs a length and a width");
-    CheckKeys(value, where, {"length", "width", "price", "on_hand"});
+      Damaged(at, "needs a length and a width");
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"length", "width", "price", "on_hand"});
     Stock stock;
-    stock.length = ReadLength(value["length"], Where(where, "length"));
-    stock.width = ReadLength(value["width"], Where(where, "width"));
+    stock.length = ReadLength(value["length"], at.Key("length"));
+    stock.width = ReadLength(value["width"], at.Key("width"));
     if (stock.width > stock.length) {
-      Warn(where, FormatLength64(stock.length) + " x " + FormatLength64(stock.width) +
-                      " is read as " + FormatLength64(stock.width) + " long and " +
-                      FormatLength64(stock.length) + " wide (the length is the longer side)");
+      reader_.Warn(at, "length",
+                   FormatLength64(stock.length) + " x " + FormatLength64(stock.width) +
+                       " is read as " + FormatLength64(stock.width) + " long and " +
+                       FormatLength64(stock.length) + " wide (the length is the longer side)");
       std::swap(stock.length, stock.width);
     }
     if (value.contains("price") && !value["price"].is_null())
-      stock.price = ReadPrice(value["price"], Where(where, "price"));
+      stock.price = ReadPrice(value["price"], at.Key("price"));
     if (value.contains("on_hand") && !value["on_hand"].is_null()) {
       const json& count = value["on_hand"];
       if (!count.is_number_integer() || count.get<std::int64_t>() < 0 ||
           count.get<std::int64_t>() > kMaxOnHand) {
-        Damaged(Where(where, "on_hand"),
-                "must be a whole number from 0 to " + std::to_string(kMaxOnHand));
+        Damaged(at.Key("on_hand"), "must be a whole number from 0 to " + std::to_string(kMaxOnHand));
       }
       stock.onHand = static_cast<int>(count.get<std::int64_t>());
     }
     return stock;
   }
 
-  Material ReadMaterial(const json& value, const std::string& where) {
-    if (!value.is_object()) Damaged(where, "not an object");
-    CheckKeys(value, where,
-              {"name", "kind", "thicknesses", "stock", "kerf", "trim", "grain", "price"});
+  Material ReadMaterial(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at,
+                              {"name", "kind", "thicknesses", "stock", "kerf", "trim", "grain", "price"});
     Material m;
     if (!value.contains("name") || !value["name"].is_string() ||
         value["name"].get<std::string>().empty()) {
-      Damaged(Where(where, "name"), "missing or not a text");
+      Damaged(at.Key("name"), "missing or not a text");
     }
     m.name = value["name"].get<std::string>();
     const json kind = value.value("kind", json("sheet"));
@@ -248,40 +164,39 @@ class Reader {
     } else if (kind == "banding") {
       m.kind = StockKind::Banding;
     } else {
-      Damaged(Where(where, "kind"), "must be sheet, board or banding, not " + kind.dump());
+      Damaged(at.Key("kind"), "must be sheet, board or banding, not " + kind.dump());
     }
     if (value.contains("thicknesses")) {
-      const json& list = value["thicknesses"];
-      if (!list.is_array()) Damaged(Where(where, "thicknesses"), "not a list");
-      if (list.size() > kMaxStocks) Damaged(Where(where, "thicknesses"), "too many thicknesses");
+      const SettingsPath where = at.Key("thicknesses");
+      const json& list = SettingsReader::List(value["thicknesses"], where);
+      if (list.size() > kMaxStocks) Damaged(where, "too many thicknesses");
       for (std::size_t i = 0; i < list.size(); ++i)
-        m.thicknesses.push_back(ReadLength(list[i], Indexed(Where(where, "thicknesses"), i)));
+        m.thicknesses.push_back(ReadLength(list[i], where.Index(i)));
     }
     if (value.contains("stock")) {
-      const json& list = value["stock"];
-      if (!list.is_array()) Damaged(Where(where, "stock"), "not a list");
+      const SettingsPath where = at.Key("stock");
+      const json& list = SettingsReader::List(value["stock"], where);
       if (list.size() > kMaxStocks)
-        Damaged(Where(where, "stock"), "more than " + std::to_string(kMaxStocks) + " sizes");
-      for (std::size_t i = 0; i < list.size(); ++i)
-        m.stocks.push_back(ReadStock(list[i], Indexed(Where(where, "stock"), i)));
+        Damaged(where, "more than " + std::to_string(kMaxStocks) + " sizes");
+      for (std::size_t i = 0; i < list.size(); ++i) m.stocks.push_back(ReadStock(list[i], where.Index(i)));
     } else if (m.kind == StockKind::SheetGoods) {
       m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
     } else if (m.kind == StockKind::Board) {
       m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
     }
-    if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(Where(where, "stock"), "needs a size");
+    if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(at.Key("stock"), "needs a size");
     if (value.contains("kerf") && !value["kerf"].is_null())
-      m.kerf = ReadLength(value["kerf"], Where(where, "kerf"), true, kMaxKerf);
-    if (value.contains("trim")) m.trim = ReadLength(value["trim"], Where(where, "trim"), true);
+      m.kerf = ReadLength(value["kerf"], at.Key("kerf"), true, kMaxKerf);
+    if (value.contains("trim")) m.trim = ReadLength(value["trim"], at.Key("trim"), true);
     for (const Stock& s : m.stocks) {
-      if (2 * m.trim >= s.length || 2 * m.trim >= s.width) Damaged(Where(where, "trim"), "leaves nothing of the stock");
+      if (2 * m.trim >= s.length || 2 * m.trim >= s.width) Damaged(at.Key("trim"), "leaves nothing of the stock");
     }
     if (value.contains("grain")) {
-      if (!value["grain"].is_boolean()) Damaged(Where(where, "grain"), "must be true or false");
+      if (!value["grain"].is_boolean()) Damaged(at.Key("grain"), "must be true or false");
       m.grainMatters = value["grain"].get<bool>();
     }
     if (value.contains("price") && !value["price"].is_null()) {
-      const Cents price = ReadPrice(value["price"], Where(where, "price"));
+      const Cents price = ReadPrice(value["price"], at.Key("price"));
       if (m.kind == StockKind::Banding) {
         m.price = price;
       } else {
@@ -293,9 +208,9 @@ class Reader {
     return m;
   }
 
-  SawProfile ReadSaw(const json& value) {
-    if (!value.is_object()) Damaged("saw", "not an object");
-    CheckKeys(value, "saw", {"kind", "largest_rip", "kerf"});
+  SawProfile ReadSaw(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"kind", "largest_rip", "kerf"});
     SawProfile saw;
     if (value.contains("kind")) {
       const json& kind = value["kind"];
@@ -306,119 +221,110 @@ class Reader {
       } else if (kind == "panel saw") {
         saw.kind = SawKind::PanelSaw;
       } else {
-        Damaged("saw.kind", "must be table saw, track saw or panel saw, not " + kind.dump());
+        Damaged(at.Key("kind"), "must be table saw, track saw or panel saw, not " + kind.dump());
       }
     }
     if (value.contains("largest_rip"))
       saw.largestRip = value["largest_rip"].is_null()
                            ? 0
-                           : ReadLength(value["largest_rip"], "saw.largest_rip", true);
-    if (value.contains("kerf")) saw.kerf = ReadLength(value["kerf"], "saw.kerf", true, kMaxKerf);
+                           : ReadLength(value["largest_rip"], at.Key("largest_rip"), true);
+    if (value.contains("kerf")) saw.kerf = ReadLength(value["kerf"], at.Key("kerf"), true, kMaxKerf);
     return saw;
   }
 
-  std::map<PartKey, bool> ReadPartGrain(const json& list) {
-    if (!list.is_array()) Damaged("part_grain", "not a list");
-    if (list.size() > kMaxPartSettings) Damaged("part_grain", "too many parts");
+  std::map<PartKey, bool> ReadPartGrain(const json& value, const SettingsPath& at) {
+    const json& list = SettingsReader::List(value, at);
+    if (list.size() > kMaxPartSettings) Damaged(at, "too many parts");
     std::map<PartKey, bool> parts;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string where = Indexed("part_grain", i);
+      const SettingsPath where = at.Index(i);
       const json& item = list[i];
       if (!item.is_object() || !item.contains("cabinet") || !item["cabinet"].is_string() ||
           !item.contains("part") || !item["part"].is_string() || !item.contains("may_turn") ||
           !item["may_turn"].is_boolean()) {
         Damaged(where, "needs a cabinet, a part and may_turn (true or false)");
       }
-      CheckKeys(item, where, {"cabinet", "part", "may_turn"});
+      reader_.Object(item, where);
+      reader_.IgnoreUnknownKeys(item, where, {"cabinet", "part", "may_turn"});
       const PartKey key{item["cabinet"].get<std::string>(), item["part"].get<std::string>()};
       if (!parts.emplace(key, item["may_turn"].get<bool>()).second)
-        Warn(where, "the part is set twice; the first setting is used");
+        reader_.Warn(where, "part", "the part is set twice; the first setting is used");
     }
     return parts;
   }
 
   // The settings and the top-level keys the text sets.
   MaterialSettings Read(std::string_view text, std::set<std::string>* keys) {
-    const json root = Parse(text);
-    if (!root.is_object()) Damaged("the file", "is not a JSON object");
-    CheckKeys(root, "",
-              {"format", "fronts_thickness", "banding_allowance_percent", "usable_offcut",
-               "materials", "saw", "may_turn", "part_grain", "hardware"});
-    if (keys != nullptr)
-      for (const auto& [key, value] : root.items()) keys->insert(key);
+    return reader_.Read(text, [&](const json& value) {
+      const SettingsPath top;
+      const json& root = reader_.Object(value, top);
+      reader_.IgnoreUnknownKeys(root, top,
+                                {"format", "fronts_thickness", "banding_allowance_percent",
+                                 "usable_offcut", "materials", "saw", "may_turn", "part_grain",
+                                 "hardware"});
+      if (keys != nullptr)
+        for (const auto& [key, item] : root.items()) keys->insert(key);
+      return ReadSettings(root, top);
+    });
+  }
+
+ private:
+  MaterialSettings ReadSettings(const json& root, const SettingsPath& top) {
     MaterialSettings s = DefaultMaterialSettings();
     if (root.contains("format") &&
         (!root["format"].is_number_integer() || root["format"].get<std::int64_t>() > kFormat ||
          root["format"].get<std::int64_t>() < 1)) {
-      Damaged("format", "is a newer format than this program reads");
+      Damaged(top.Key("format"), "is a newer format than this program reads");
     }
     if (root.contains("fronts_thickness"))
-      s.frontsThickness = ReadLength(root["fronts_thickness"], "fronts_thickness");
+      s.frontsThickness = ReadLength(root["fronts_thickness"], top.Key("fronts_thickness"));
     if (root.contains("banding_allowance_percent")) {
       const json& v = root["banding_allowance_percent"];
       if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1000)
-        Damaged("banding_allowance_percent", "must be a number from 0 to 1000");
+        Damaged(top.Key("banding_allowance_percent"), "must be a number from 0 to 1000");
       s.bandingAllowancePercent = v.get<double>();
     }
     if (root.contains("usable_offcut")) {
-      const json& v = root["usable_offcut"];
-      if (!v.is_object()) Damaged("usable_offcut", "not an object");
-      CheckKeys(v, "usable_offcut", {"width", "length"});
-      if (v.contains("width")) s.usableOffcutWidth = ReadLength(v["width"], "usable_offcut.width");
-      if (v.contains("length")) s.usableOffcutLength = ReadLength(v["length"], "usable_offcut.length");
+      const SettingsPath at = top.Key("usable_offcut");
+      const json& v = reader_.Object(root["usable_offcut"], at);
+      reader_.IgnoreUnknownKeys(v, at, {"width", "length"});
+      if (v.contains("width")) s.usableOffcutWidth = ReadLength(v["width"], at.Key("width"));
+      if (v.contains("length")) s.usableOffcutLength = ReadLength(v["length"], at.Key("length"));
     }
     if (root.contains("materials")) {
-      const json& list = root["materials"];
-      if (!list.is_array()) Damaged("materials", "not a list");
+      const SettingsPath at = top.Key("materials");
+      const json& list = SettingsReader::List(root["materials"], at);
       if (list.size() > kMaxMaterials)
-        Damaged("materials", "more than " + std::to_string(kMaxMaterials) + " materials");
+        Damaged(at, "more than " + std::to_string(kMaxMaterials) + " materials");
       s.materials.clear();
       for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string where = Indexed("materials", i);
-        Material m = ReadMaterial(list[i], where);
+        Material m = ReadMaterial(list[i], at.Index(i));
         for (std::size_t j = 0; j < s.materials.size(); ++j) {
           if (Lower(s.materials[j].name) == Lower(m.name)) {
-            Damaged(Where(where, "name"), "\"" + m.name + "\" is also the name of " +
-                                              Indexed("materials", j) +
-                                              "; each material needs a name of its own");
+            Damaged(at.Index(i).Key("name"), "\"" + m.name + "\" is also the name of " +
+                                                 at.Index(j).Text() +
+                                                 "; each material needs a name of its own");
           }
         }
         s.materials.push_back(std::move(m));
       }
     }
-    if (root.contains("saw")) s.saw = ReadSaw(root["saw"]);
+    if (root.contains("saw")) s.saw = ReadSaw(root["saw"], top.Key("saw"));
     if (root.contains("may_turn")) {
-      const json& turns = root["may_turn"];
-      if (!turns.is_object()) Damaged("may_turn", "not an object");
-      if (turns.size() > kMaxPartSettings) Damaged("may_turn", "too many parts");
+      const SettingsPath at = top.Key("may_turn");
+      const json& turns = reader_.Object(root["may_turn"], at);
+      if (turns.size() > kMaxPartSettings) Damaged(at, "too many parts");
       for (const auto& [name, value] : turns.items()) {
-        if (!value.is_boolean()) Damaged("may_turn." + name, "must be true or false");
+        if (!value.is_boolean()) Damaged(at.Key(name), "must be true or false");
         s.mayTurn[name] = value.get<bool>();
       }
     }
-    if (root.contains("part_grain")) s.partMayTurn = ReadPartGrain(root["part_grain"]);
-    if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"]);
+    if (root.contains("part_grain")) s.partMayTurn = ReadPartGrain(root["part_grain"], top.Key("part_grain"));
+    if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"], top.Key("hardware"));
     return s;
   }
 
- private:
-  // Parses the text, noting each key an object repeats (the last value is the one kept).
-  json Parse(std::string_view text) {
-    // First a pass that only watches the keys and the depth (cheap on objects of any size),
-    // then the parse that builds the values.
-    KeyWatcher watcher;
-    const bool whole = json::sax_parse(text.begin(), text.end(), &watcher);
-    if (watcher.tooDeep) throw std::runtime_error("the file is nested too deeply");
-    if (whole)
-      for (const auto& [where, key] : watcher.repeated) Warn(where, "key \"" + key + "\" is repeated; the last one is used");
-    try {
-      return json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-      throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
-    }
-  }
-
-  std::vector<std::string>* warnings_;
+  SettingsReader reader_;
 };
 
 json StockJson(const Stock& s) {
@@ -438,6 +344,8 @@ std::string ReadMaterialsText(const std::string& path) {
   return ReadWholeFile(path, kMaxMaterialsFileBytes);
 }
 
+constexpr const char* kFileNoun = "materials file";
+
 struct ReadFile {
   MaterialSettings settings;
   std::set<std::string> keys;
@@ -445,19 +353,17 @@ struct ReadFile {
 
 // One file: read and checked, or a message naming it and the reason.
 std::optional<ReadFile> TryRead(const std::string& path, LoadedMaterials& loaded) {
-  std::vector<std::string> warnings;
+  SettingsWarnings warnings;
   try {
     ReadFile file;
     file.settings = Reader(&warnings).Read(ReadMaterialsText(path), &file.keys);
-    for (const std::string& warning : warnings) loaded.warnings.push_back(path + ": " + warning);
+    for (std::string& warning : warnings.Texts(path)) loaded.warnings.push_back(std::move(warning));
     loaded.paths.push_back(path);
     return file;
   } catch (const FileError& e) {
-    loaded.message += (loaded.message.empty() ? "" : "\n") +
-                      ("Cannot read the materials file " + path + ": " + e.reason() + ".");
-  } catch (const std::exception& e) {
-    loaded.message += (loaded.message.empty() ? "" : "\n") +
-                      ("The materials file " + path + " is damaged: " + e.what() + ".");
+    loaded.message += (loaded.message.empty() ? "" : "\n") + UnreadableSettingsMessage(kFileNoun, path, e.reason());
+  } catch (const SettingsDamaged& e) {
+    loaded.message += (loaded.message.empty() ? "" : "\n") + DamagedSettingsMessage(kFileNoun, path, e.what());
   }
   return std::nullopt;
 }
@@ -614,7 +520,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   return root.dump(2) + "\n";
 }
 
-MaterialSettings MaterialsFromJson(std::string_view text, std::vector<std::string>* warnings) {
+MaterialSettings MaterialsFromJson(std::string_view text, SettingsWarnings* warnings) {
   return Reader(warnings).Read(text, nullptr);
 }
 
@@ -649,8 +555,8 @@ void SavePartGrain(const std::string& path, const PartKey& part, std::optional<b
     const std::string text = ReadMaterialsText(path);
     try {
       Reader(nullptr).Read(text, nullptr);  // a damaged file is left for the user to mend
-    } catch (const std::exception& e) {
-      throw std::runtime_error("The materials file " + path + " is damaged: " + e.what() + ".");
+    } catch (const SettingsDamaged& e) {
+      throw std::runtime_error(DamagedSettingsMessage(kFileNoun, path, e.what()));
     }
     root = json::parse(text);
   } else {

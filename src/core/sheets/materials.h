@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cabinet/hardware.h"
+#include "files/settings_file.h"
 #include "sheets/parts.h"
 
 namespace bw::sheets {
@@ -29,7 +30,7 @@ inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch - 1;
 inline constexpr Length64 kMaxKerf = kPerInch;  // a blade cuts at most 1 inch wide
 inline constexpr int kMaxOnHand = 100'000;
 // The largest materials file read: a file of hundreds of materials is a few hundred KB.
-inline constexpr std::uintmax_t kMaxMaterialsFileBytes = 4u * 1024u * 1024u;
+inline constexpr std::uintmax_t kMaxMaterialsFileBytes = kMaxSettingsFileBytes;
 
 // One stock size of a material. Stored with the length as the longer side.
 struct Stock {
@@ -104,10 +105,10 @@ std::string PriceText(Cents cents);
 std::optional<Cents> ParsePrice(std::string_view typed);
 
 std::string MaterialsToJson(const MaterialSettings& settings);
-// Throws std::runtime_error with a reason (and where in the file) when the text is damaged or
-// breaks a limit. Unknown and repeated keys are not faults: each adds a line to `warnings`
+// Throws SettingsDamaged with a reason (and where in the file) when the text is damaged or
+// breaks a limit. Unknown and repeated keys are not faults: each is added to `warnings`
 // ("materials[0]: unknown key \"stok\" is ignored") and the rest is read.
-MaterialSettings MaterialsFromJson(std::string_view text, std::vector<std::string>* warnings = nullptr);
+MaterialSettings MaterialsFromJson(std::string_view text, SettingsWarnings* warnings = nullptr);
 
 struct LoadedMaterials {
   MaterialSettings settings;

@@ -1,15 +1,13 @@
 #include "sheets/offcuts.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <system_error>
 
-#include "files/bounded_read.h"
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "files/safe_write.h"
+#include "files/settings_reader.h"
 #include "sheets/materials.h"
 
 namespace bw::sheets {
@@ -18,14 +16,9 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFormat = 1;
-constexpr std::uintmax_t kMaxOffcutsFileBytes = 4u * 1024u * 1024u;
 
-[[noreturn]] void Damaged(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-Length64 ReadSide(const json& item, const char* key, const std::string& where) {
-  const std::string at = where + "." + key;
+Length64 ReadSide(const json& item, const char* key, const SettingsPath& where) {
+  const SettingsPath at = where.Key(key);
   if (!item.contains(key) || !item[key].is_string()) Damaged(at, "missing or not a length");
   const std::optional<Length64> length = ParseLength64(item[key].get<std::string>());
   if (!length) Damaged(at, "not a length in whole 1/64 inch");
@@ -36,11 +29,9 @@ Length64 ReadSide(const json& item, const char* key, const std::string& where) {
 
 std::string FilePath(const std::string& dataFolder) { return JoinPath(dataFolder, kOffcutsFileName); }
 
-std::vector<Offcut> ReadFile(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(FsPath(path), ec) && !std::filesystem::is_symlink(FsPath(path), ec))
-    return {};
-  return OffcutsFromJson(ReadWholeFile(path, kMaxOffcutsFileBytes));
+std::vector<Offcut> ReadFile(const std::string& path, SettingsWarnings* warnings = nullptr) {
+  const std::optional<std::string> text = ReadSettingsFile(path);
+  return text ? OffcutsFromJson(*text, warnings) : std::vector<Offcut>{};
 }
 
 bool SamePiece(const Offcut& a, const Offcut& b) {
@@ -75,58 +66,61 @@ std::string OffcutsToJson(const std::vector<Offcut>& offcuts) {
   return json{{"format", kFormat}, {"offcuts", list}}.dump(2) + "\n";
 }
 
-std::vector<Offcut> OffcutsFromJson(std::string_view text) {
-  json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    throw std::runtime_error(std::string("not valid JSON (") + e.what() + ")");
-  }
-  if (!root.is_object()) Damaged("the file", "is not a JSON object");
-  if (root.contains("format") &&
-      (!root["format"].is_number_integer() || root["format"].get<std::int64_t>() != kFormat))
-    Damaged("format", "is a newer format than this program reads");
-  if (!root.contains("offcuts")) return {};
-  const json& list = root["offcuts"];
-  if (!list.is_array()) Damaged("offcuts", "not a list");
-  if (list.size() > kMaxOffcutSizes)
-    Damaged("offcuts", "more than " + std::to_string(kMaxOffcutSizes) + " sizes");
-  std::vector<Offcut> offcuts;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::string where = "offcuts[" + std::to_string(i) + "]";
-    const json& item = list[i];
-    if (!item.is_object()) Damaged(where, "not an object");
-    Offcut piece;
-    if (!item.contains("material") || !item["material"].is_string() ||
-        item["material"].get<std::string>().empty())
-      Damaged(where + ".material", "missing or not a text");
-    piece.material = item["material"].get<std::string>();
-    piece.length = ReadSide(item, "length", where);
-    piece.width = ReadSide(item, "width", where);
-    if (item.contains("count")) {
-      const json& count = item["count"];
-      if (!count.is_number_integer() || count.get<std::int64_t>() < 1 ||
-          count.get<std::int64_t>() > kMaxOffcutCount)
-        Damaged(where + ".count", "must be a whole number from 1 to " + std::to_string(kMaxOffcutCount));
-      piece.count = static_cast<int>(count.get<std::int64_t>());
+std::vector<Offcut> OffcutsFromJson(std::string_view text, SettingsWarnings* warnings) {
+  SettingsReader reader(warnings);
+  return reader.Read(text, [&](const json& value) {
+    const SettingsPath top;
+    const json& root = reader.Object(value, top);
+    reader.IgnoreUnknownKeys(root, top, {"format", "offcuts"});
+    if (root.contains("format") &&
+        (!root["format"].is_number_integer() || root["format"].get<std::int64_t>() != kFormat))
+      Damaged(top.Key("format"), "is a newer format than this program reads");
+    if (!root.contains("offcuts")) return std::vector<Offcut>{};
+    const json& list = SettingsReader::List(root["offcuts"], top.Key("offcuts"));
+    if (list.size() > kMaxOffcutSizes)
+      Damaged(top.Key("offcuts"), "more than " + std::to_string(kMaxOffcutSizes) + " sizes");
+    std::vector<Offcut> offcuts;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const SettingsPath where = top.Key("offcuts").Index(i);
+      const json& item = reader.Object(list[i], where);
+      reader.IgnoreUnknownKeys(item, where, {"material", "length", "width", "count"});
+      Offcut piece;
+      if (!item.contains("material") || !item["material"].is_string() ||
+          item["material"].get<std::string>().empty())
+        Damaged(where.Key("material"), "missing or not a text");
+      piece.material = item["material"].get<std::string>();
+      piece.length = ReadSide(item, "length", where);
+      piece.width = ReadSide(item, "width", where);
+      if (item.contains("count")) {
+        const json& count = item["count"];
+        if (!count.is_number_integer() || count.get<std::int64_t>() < 1 ||
+            count.get<std::int64_t>() > kMaxOffcutCount)
+          Damaged(where.Key("count"),
+                  "must be a whole number from 1 to " + std::to_string(kMaxOffcutCount));
+        piece.count = static_cast<int>(count.get<std::int64_t>());
+      }
+      offcuts.push_back(piece);
     }
-    offcuts.push_back(piece);
-  }
-  offcuts = Normalised(offcuts);
-  for (const Offcut& piece : offcuts)
-    if (piece.count > kMaxOffcutCount) Damaged("offcuts", "more than " + std::to_string(kMaxOffcutCount) + " of one size");
-  return offcuts;
+    offcuts = Normalised(offcuts);
+    for (const Offcut& piece : offcuts) {
+      if (piece.count > kMaxOffcutCount)
+        Damaged(top.Key("offcuts"), "more than " + std::to_string(kMaxOffcutCount) + " of one size");
+    }
+    return offcuts;
+  });
 }
 
 LoadedOffcuts LoadOffcuts(const std::string& dataFolder) {
   LoadedOffcuts loaded;
   loaded.path = FilePath(dataFolder);
+  SettingsWarnings warnings;
   try {
-    loaded.offcuts = ReadFile(loaded.path);
+    loaded.offcuts = ReadFile(loaded.path, &warnings);
+    loaded.warnings = warnings.Texts(loaded.path);
   } catch (const FileError& e) {
-    loaded.message = "Cannot read the offcuts file " + loaded.path + ": " + e.reason() + ".";
-  } catch (const std::exception& e) {
-    loaded.message = "The offcuts file " + loaded.path + " is damaged: " + e.what() + ".";
+    loaded.message = UnreadableSettingsMessage("offcuts file", loaded.path, e.reason());
+  } catch (const SettingsDamaged& e) {
+    loaded.message = DamagedSettingsMessage("offcuts file", loaded.path, e.what());
   }
   return loaded;
 }
@@ -137,10 +131,8 @@ std::vector<Offcut> ChangeOffcuts(const std::string& dataFolder, const std::vect
   std::vector<Offcut> stock;
   try {
     stock = ReadFile(path);
-  } catch (const FileError&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw std::runtime_error("The offcuts file " + path + " is damaged: " + e.what() + ".");
+  } catch (const SettingsDamaged& e) {
+    throw std::runtime_error(DamagedSettingsMessage("offcuts file", path, e.what()));
   }
   for (const Offcut& piece : Normalised(used)) {
     const auto held = std::find_if(stock.begin(), stock.end(),

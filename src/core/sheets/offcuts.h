@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/settings_file.h"
 #include "sheets/parts.h"
 
 namespace bw::sheets {
@@ -28,13 +29,15 @@ struct Offcut {
 std::vector<Offcut> Normalised(const std::vector<Offcut>& offcuts);
 
 std::string OffcutsToJson(const std::vector<Offcut>& offcuts);
-// Throws std::runtime_error (where and why) when the text is damaged or breaks a limit.
-std::vector<Offcut> OffcutsFromJson(std::string_view text);
+// Throws SettingsDamaged (where and why) when the text is damaged or breaks a limit. Unknown
+// and repeated keys are not faults: each is added to `warnings` and the rest is read.
+std::vector<Offcut> OffcutsFromJson(std::string_view text, SettingsWarnings* warnings = nullptr);
 
 struct LoadedOffcuts {
   std::vector<Offcut> offcuts;
   std::string path;     // the file, whether it exists or not
   std::string message;  // empty, or why the file was not used (path and reason): no offcuts
+  std::vector<std::string> warnings;  // unknown or repeated keys, each with the file's path
 };
 LoadedOffcuts LoadOffcuts(const std::string& dataFolder);
 

@@ -145,7 +145,7 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {R"({"hardware": {"hinge": -1}})", "hardware.hinge: must be from 0 to"},
       {R"({"hardware": {"pull": "4.25"}})", "hardware.pull"},
       {R"({"hardware": [2.5]})", "hardware: not an object"},
-      {std::string(100, '[') + std::string(100, ']'), "nested too deeply"},
+      {std::string(100, '[') + std::string(100, ']'), "the file: nests more than 64 levels deep"},
   };
   const std::string path = Path(kMaterialsFileName);
   for (const Case& k : cases) {

@@ -1,15 +1,15 @@
-// The three cut-list grids of the cabinet input window and their row flags.
+#include "cut_list_grids.h"
+
+#include <QFrame>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
-#include "app_context.h"
-#include "project/app_state.h"
-#include "widget_helpers.h"
-#include "cabinet_input_window.h"
 #include "trapped.h"
 
 namespace bw {
@@ -31,26 +31,57 @@ std::size_t FlagIndex(int gridNumber) {
   return static_cast<std::size_t>(gridNumber - 1);
 }
 
+QLabel* Title(QWidget* parent, const char* name, const QString& text) {
+  auto* title = new QLabel(text, parent);
+  title->setObjectName(name);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  return title;
+}
+
 }  // namespace
 
-void Tfm_Input::SetGridRows(QTableWidget* grid, int rows) {
-  const int before = grid->rowCount();
-  grid->setRowCount(rows);
-  for (int row = before; row < rows; ++row) {
-    grid->setRowHeight(row, kRowHeight);
-    for (int column = 0; column < kGridColumns; ++column) {
-      auto* item = new QTableWidgetItem;
-      item->setFlags(Qt::ItemIsEnabled);
-      grid->setItem(row, column, item);
-    }
-  }
+CutListGrids::CutListGrids(QWidget* page) : QObject(page) {
+  auto* pageLayout = new QVBoxLayout(page);
+  pageLayout->setContentsMargins(0, 2, 0, 0);
+  frame_ = new QFrame(page);
+  frame_->setObjectName("pCutList");
+  frame_->setAccessibleName("Cut List");
+  pageLayout->addWidget(frame_);
+  auto* grids = new QGridLayout(frame_);
+  grids->setContentsMargins(4, 0, 4, 2);
+  grids->setVerticalSpacing(2);
+  QLabel* carcassTitle = Title(frame_, "stCarcass", "Carcass");
+  QLabel* faceFrameTitle = Title(frame_, "stFaceFrame", "FaceFrame");
+  QLabel* doorsTitle = Title(frame_, "stDoors", "Doors");
+  carcass_ = MakeGrid(CAR, "sgCarcass", kCarcassRows, 105);
+  faceFrame_ = MakeGrid(FFR, "sgFaceFrame", kFaceFrameRows, 90);
+  doors_ = MakeGrid(DOR, "sgDoors", kDoorRows, 90);
+  carcassTitle->setBuddy(carcass_);
+  faceFrameTitle->setBuddy(faceFrame_);
+  doorsTitle->setBuddy(doors_);
+  QLabel* grain = Title(frame_, "lbGrain", "* Length is direction of Wood Grain");
+  grids->addWidget(carcassTitle, 0, 0);
+  grids->addWidget(carcass_, 1, 0, 3, 1);
+  grids->addWidget(faceFrameTitle, 0, 1);
+  grids->addWidget(faceFrame_, 1, 1);
+  grids->addWidget(doorsTitle, 2, 1);
+  grids->addWidget(doors_, 3, 1);
+  grids->addWidget(grain, 4, 0, 1, 2, Qt::AlignCenter);
+  grids->setRowStretch(3, 1);
+  grids->setColumnStretch(0, 1);
+  grids->setColumnStretch(1, 1);
+  ShowEmpty();
 }
 
-QTableWidget* Tfm_Input::GridOf(int gridNumber) const {
-  return gridNumber == CAR ? sgCarcass : gridNumber == DOR ? sgDoors : sgFaceFrame;
-}
-
-void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
+QTableWidget* CutListGrids::MakeGrid(int gridNumber, const char* name, int rows,
+                                     int firstColumnWidth) {
+  auto* grid = new QTableWidget(frame_);
+  grid->setObjectName(name);
+  grid->setToolTip(
+      "Cut List:\n  Click a row to flag it (yellow) or to clear its flag.\n"
+      "  Length is the direction of the wood grain.");
   grid->setColumnCount(kGridColumns);
   grid->horizontalHeader()->hide();
   grid->verticalHeader()->hide();
@@ -71,18 +102,37 @@ void Tfm_Input::SetUpGrid(QTableWidget* grid, int rows, int firstColumnWidth) {
   for (int column = 0; column < kGridColumns; ++column)
     grid->setColumnWidth(
         column, column == 0 ? firstColumnWidth : kColumnWidths[static_cast<std::size_t>(column)]);
-  SetGridRows(grid, rows);
-  const int gridNumber = grid == sgCarcass ? CAR : grid == sgDoors ? DOR : FFR;
+  SetRows(grid, rows);
   connect(grid, &QTableWidget::cellClicked, this,
-          Trapped([this, grid, gridNumber](int row, int) { GridClick(grid, gridNumber, row); }));
+          Trapped([this, gridNumber](int row, int) { Click(gridNumber, row); }));
+  return grid;
 }
 
-void Tfm_Input::BuildGrids() {
-  const CutList empty = bw::BuildGrids();
-  const std::array<std::pair<QTableWidget*, const Grid*>, 3> grids{
-      {{sgCarcass, &empty.carcass}, {sgFaceFrame, &empty.faceFrame}, {sgDoors, &empty.doors}}};
-  for (const auto& [grid, cells] : grids) {
-    SetGridRows(grid, static_cast<int>(cells->size()));
+QTableWidget* CutListGrids::GridOf(int gridNumber) const {
+  return gridNumber == CAR ? carcass_ : gridNumber == DOR ? doors_ : faceFrame_;
+}
+
+void CutListGrids::SetRows(QTableWidget* grid, int rows) {
+  const int before = grid->rowCount();
+  grid->setRowCount(rows);
+  for (int row = before; row < rows; ++row) {
+    grid->setRowHeight(row, kRowHeight);
+    for (int column = 0; column < kGridColumns; ++column) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsEnabled);
+      grid->setItem(row, column, item);
+    }
+  }
+}
+
+void CutListGrids::ShowEmpty() {
+  const CutList empty = BuildGrids();
+  for (const auto& [gridNumber, cells] :
+       {std::pair{CAR, &empty.carcass}, {FFR, &empty.faceFrame}, {DOR, &empty.doors}}) {
+    QTableWidget* grid = GridOf(gridNumber);
+    for (int row = 0; row < grid->rowCount(); ++row)
+      for (int column = 0; column < kGridColumns; ++column) grid->item(row, column)->setText({});
+    SetRows(grid, static_cast<int>(cells->size()));
     for (int column = 0; column < kGridColumns; ++column)
       grid->item(0, column)->setText(QString::fromStdString((*cells)[0][column]));
     for (int row = 1; row < grid->rowCount() && row < static_cast<int>(cells->size()); ++row)
@@ -93,56 +143,28 @@ void Tfm_Input::BuildGrids() {
   }
 }
 
-void Tfm_Input::ClearGrids() {
-  for (QTableWidget* grid : {sgCarcass, sgFaceFrame, sgDoors})
-    for (int row = 0; row < grid->rowCount(); ++row)
-      for (int column = 0; column < kGridColumns; ++column) grid->item(row, column)->setText({});
-  SetNotesText({});
-  BuildGrids();
+void CutListGrids::Show(const CutList& list, std::vector<ImpossibleCell> impossible) {
+  impossible_ = std::move(impossible);
+  Fill(CAR, list.carcass);
+  Fill(FFR, list.faceFrame);
+  Fill(DOR, list.doors);
 }
 
-void Tfm_Input::DoCutList() {
-  if (!damage_.empty()) {
-    // A damaged value would show as a believable size: the grids keep their part names only.
-    impossible_.clear();
-    const CutList empty = bw::BuildGrids();
-    FillGrid(sgCarcass, CAR, empty.carcass);
-    FillGrid(sgFaceFrame, FFR, empty.faceFrame);
-    FillGrid(sgDoors, DOR, empty.doors);
-    lbDims->SetValue(QString());
-    lbHardware->SetValue(QString());
-    lbPartsWarning->setText("No cut list: the stored record is damaged");
-    lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());
-    return;
-  }
-  const CabinetCut cut = ComputeCut(st_.PRJDATA, st_.DEFDATA, &shownExtras_);
-  const CutList list = FormatCutList(cut);
-  impossible_ = FindImpossibleCells(cut);
-  FillGrid(sgCarcass, CAR, list.carcass);
-  FillGrid(sgFaceFrame, FFR, list.faceFrame);
-  FillGrid(sgDoors, DOR, list.doors);
-  lbDims->SetValue(QString::fromStdString(list.dims));
-  lbHardware->SetValue(QString::fromStdString(HardwareSummary(cut.hardware)));
-  QString warning = QString::fromStdString(ImpossiblePartsLine(CountImpossibleParts(impossible_)));
-  if (warning.isEmpty() && !extras_.Usable())
-    warning = "Drawer and tall-unit settings unavailable: see page 6";
-  lbPartsWarning->setText(warning);
-  lbPartsWarning->setAccessibleDescription(lbPartsWarning->text());  // read out with its name
-}
-
-void Tfm_Input::FillGrid(QTableWidget* grid, int gridNumber, const Grid& cells) {
+void CutListGrids::Fill(int gridNumber, const Grid& cells) {
+  QTableWidget* grid = GridOf(gridNumber);
   // Exactly the rows of this cut list: nothing of a longer one shown before remains.
-  SetGridRows(grid, static_cast<int>(cells.size()));
+  SetRows(grid, static_cast<int>(cells.size()));
   for (int row = 1; row < grid->rowCount() && row < static_cast<int>(cells.size()); ++row) {
     for (int column = 0; column < kGridColumns; ++column)
       grid->item(row, column)->setText(QString::fromStdString(cells[row][column]));
-    PaintRow(grid, gridNumber, row);
+    PaintRow(gridNumber, row);
   }
   grid->setCurrentCell(-1, -1);  // no cell shows as selected
-  FitGrid(grid);
+  Fit(gridNumber);
 }
 
-void Tfm_Input::FitGrid(QTableWidget* grid) {
+void CutListGrids::Fit(int gridNumber) {
+  QTableWidget* grid = GridOf(gridNumber);
   // Every column holds its widest cell, header words included; the grid never needs scrolling.
   int width = 2 * grid->frameWidth();
   for (int column = 0; column < kGridColumns; ++column) {
@@ -152,7 +174,6 @@ void Tfm_Input::FitGrid(QTableWidget* grid) {
     grid->setColumnWidth(column, fitted);
     width += fitted;
   }
-  const int gridNumber = grid == sgCarcass ? CAR : grid == sgDoors ? DOR : FFR;
   const int shown = RowsShown(gridNumber);
   // Room for the scroll bar of a longer cut list, so that no column is covered by it.
   if (grid->rowCount() > shown) width += grid->verticalScrollBar()->sizeHint().width();
@@ -160,7 +181,8 @@ void Tfm_Input::FitGrid(QTableWidget* grid) {
   grid->setMinimumSize(width, height);
 }
 
-void Tfm_Input::PaintRow(QTableWidget* grid, int gridNumber, int row) {
+void CutListGrids::PaintRow(int gridNumber, int row) {
+  QTableWidget* grid = GridOf(gridNumber);
   const QColor colour = RowFlagged(gridNumber, row) ? kYellow : kWhite;
   for (int column = 0; column < kGridColumns; ++column) {
     QTableWidgetItem* item = grid->item(row, column);
@@ -176,19 +198,20 @@ void Tfm_Input::PaintRow(QTableWidget* grid, int gridNumber, int row) {
   }
 }
 
-void Tfm_Input::RestoreRowFlags() {
+void CutListGrids::ShowFlags(const std::array<std::int16_t, 3>& recordBits,
+                             const ExtraRowFlags& extra) {
+  extraFlags_ = extra;
   // Every row a record can flag, whatever the grid shows now: the cut list of this cabinet
   // may be longer than the last one.
   for (int gridNumber : {CAR, DOR, FFR}) {
     flags_[FlagIndex(gridNumber)] =
-        BitsToFlags(st_.PRJDATA.NOTEFLAGS[FlagIndex(gridNumber)], kRecordFlagRows + 1);
-    QTableWidget* grid = GridOf(gridNumber);
-    for (int row = 1; row < grid->rowCount(); ++row) PaintRow(grid, gridNumber, row);
+        BitsToFlags(recordBits[FlagIndex(gridNumber)], kRecordFlagRows + 1);
+    for (int row = 1; row < GridOf(gridNumber)->rowCount(); ++row) PaintRow(gridNumber, row);
   }
 }
 
-void Tfm_Input::GridClick(QTableWidget* grid, int gridNumber, int row) {
-  grid->setCurrentCell(-1, -1);
+void CutListGrids::Click(int gridNumber, int row) {
+  GridOf(gridNumber)->setCurrentCell(-1, -1);
   if (row < 1) return;  // the header row carries no flag
   if (row <= kRecordFlagRows) {
     auto& flag = flags_[FlagIndex(gridNumber)][static_cast<std::size_t>(row)];
@@ -202,19 +225,31 @@ void Tfm_Input::GridClick(QTableWidget* grid, int gridNumber, int row) {
     else
       rows.insert(at, row);
   }
-  PaintRow(grid, gridNumber, row);
-  ChangePending();
+  PaintRow(gridNumber, row);
+  emit rowFlagToggled();
 }
 
-bool Tfm_Input::RowFlagged(int grid, int row) const {
+bool CutListGrids::RowFlagged(int grid, int row) const {
   if (grid < CAR || grid > FFR || row < 1 || row >= GridOf(grid)->rowCount()) return false;
   if (row <= kRecordFlagRows) return flags_[FlagIndex(grid)][static_cast<std::size_t>(row)];
   const std::vector<int>& rows = extraFlags_[FlagIndex(grid)];
   return std::binary_search(rows.begin(), rows.end(), row);
 }
 
-std::int16_t Tfm_Input::GridFlagBits(int grid) const {
+std::int16_t CutListGrids::FlagBits(int grid) const {
   return FlagsToBits(flags_[FlagIndex(grid)], GridOf(grid)->rowCount());
+}
+
+ExtraRowFlags CutListGrids::ExtraFlags() const {
+  ExtraRowFlags shownFlags = extraFlags_;
+  // A flag of a row that is gone goes with it.
+  for (int grid : {CAR, DOR, FFR}) {
+    std::vector<int>& rows = shownFlags[FlagIndex(grid)];
+    const int shown = GridOf(grid)->rowCount();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [shown](int row) { return row >= shown; }),
+               rows.end());
+  }
+  return shownFlags;
 }
 
 }  // namespace bw
