@@ -90,7 +90,9 @@ TEST(CheckCount, OneRuleForShelvesDrawersAndDoors) {
       const CountCheck check = CheckCount(f.field, c.text, c.stored);
       EXPECT_EQ(check.count, c.count);
       EXPECT_EQ(check.refusal, c.refusal);
-      if (c.refusal != 0) EXPECT_EQ(check.putBack, c.putBack);
+      if (c.refusal != 0) {
+        EXPECT_EQ(check.putBack, c.putBack);
+      }
     }
   }
 }

@@ -34,8 +34,9 @@ CountCheck CheckCount(CountField field, std::string_view text, std::int16_t stor
                     : field == CountField::Drawers ? Rule{kMostDrawers, 9406, 0}
                                                    : Rule{kMostDoors, 9407, 2};
   const std::optional<std::int16_t> count = ParseCount(text);
-  if (!count) return {.refusal = 9106, .putBack = rule.usual};
-  if (*count != stored && *count > rule.most) return {.refusal = rule.tooMany, .putBack = stored};
+  if (!count) return {.count = std::nullopt, .refusal = 9106, .putBack = rule.usual};
+  if (*count != stored && *count > rule.most)
+    return {.count = std::nullopt, .refusal = rule.tooMany, .putBack = stored};
   return {.count = count};
 }
 

@@ -13,10 +13,17 @@ using nlohmann::json;
 std::string PlaceId(const std::vector<SettingsPath::Step>& steps) {
   std::string id;
   for (const SettingsPath::Step& step : steps) {
-    if (step.index)
-      id += "i" + std::to_string(*step.index) + ";";
-    else
-      id += "k" + std::to_string(step.key.size()) + ":" + step.key;
+    // Appended piece by piece: GCC 12 warns falsely on "literal" + std::string here.
+    if (step.index) {
+      id += 'i';
+      id += std::to_string(*step.index);
+      id += ';';
+    } else {
+      id += 'k';
+      id += std::to_string(step.key.size());
+      id += ':';
+      id += step.key;
+    }
   }
   return id;
 }
