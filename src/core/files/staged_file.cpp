@@ -185,7 +185,7 @@ StagedReplacement::StagedReplacement(std::string target, std::string_view conten
 
 StagedReplacement::StagedReplacement(std::string target, Durability durability)
     : target_(std::move(target)), durability_(durability) {
-  Write({}, durability, target_);
+  Write(std::string_view("", 0), durability, target_);  // a real pointer: fwrite takes no null
 }
 
 void StagedReplacement::Append(std::string_view bytes) {
