@@ -263,7 +263,7 @@ PlanRecord PlanRecordFromJson(std::string_view text) {
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number past any range
     Damaged("the plan", std::string("not readable: ") + e.what());
   }
   const std::string top = "the plan";

@@ -115,6 +115,7 @@ TEST(PlanRecordTest, DamagedRecordsAreRefusedWithWhere) {
   } cases[] = {
       {"empty", "", "the plan: not readable"},
       {"cut short", good.substr(0, good.size() / 2), "the plan: not readable"},
+      {"a number past any range", replaced("\"kerf\":", "\"kerf\":10e503,\"x\":"), "the plan: not readable"},
       {"another format", replaced("\"format\":1", "\"format\":2"), "format"},
       {"nested without end", std::string(100000, '['), "the plan: nested too deeply"},
       {"a part index out of range", replaced("\"placements\":[[", "\"placements\":[[99999,"), "materials[0].sheets[0].placements[0]"},
