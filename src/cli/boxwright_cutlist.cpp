@@ -52,7 +52,8 @@ constexpr std::string_view kProgram = "boxwright-cutlist";
 constexpr std::string_view kUsage =
     "Usage: boxwright-cutlist DATA_FOLDER PROJECT [--notes] [--out DIR]\n"
     "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--labels [--label-sheet NAME]\n"
-    "                         [--label-start N]] [--previous DIR] [--notes] [--out DIR]\n"
+    "                         [--label-start N]] [--paper letter|a4] [--previous DIR] [--notes]\n"
+    "                         [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -73,14 +74,16 @@ constexpr std::string_view kUsage =
     "  --previous DIR  with the sheet plan, plan again starting from the earlier plan in\n"
     "             DIR/SheetPlan.csv: sheets whose parts did not change keep their layout\n"
     "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
-    "             display; the paper is Letter or A4 by the system's locale)\n"
+    "             display)\n"
     "  --labels   with the sheet plan, also write Labels.pdf: a label for every part copy,\n"
     "             in the order they come off the saw, to print at actual size on label sheets\n"
     "  --label-sheet NAME  the label sheet: letter-30 (1 x 2 5/8 in), letter-10 (2 x 4 in),\n"
     "             a4-21 (63.5 x 38.1 mm), a4-24 (63.5 x 33.9 mm) or a4-10 (99.1 x 57 mm);\n"
-    "             by default letter-30 or a4-21 by the system's locale\n"
+    "             by default letter-30 or a4-21 by the paper\n"
     "  --label-start N  start at label N (from 1, across then down) of the first page,\n"
     "             to use up a sheet already started\n"
+    "  --paper letter|a4  the paper of the PDFs; by default the system's locale decides, and\n"
+    "             a locale that names no country (C, POSIX) gives Letter\n"
     "  --out DIR  write the reports into DIR instead of DATA_FOLDER\n"
     "  --help     show this help\n"
     "  --         end of options: what follows is DATA_FOLDER and PROJECT even when it\n"
@@ -114,6 +117,7 @@ struct Options {
   bool sheets = false;
   bool pdf = false;
   bool labels = false;
+  std::optional<std::string> paperAsked;  // --paper
   std::string paper;  // of the shop packet: "letter" or "a4"
   std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
   int labelStart = 1;
@@ -200,6 +204,12 @@ std::variant<Options, int> ParseArguments(int argc, char* argv[]) {
       if (!start || *start < 1)
         return UsageError("--label-start needs a label number from 1, not '" + std::string(text) + "'");
       options.labelStart = *start;
+    } else if (arg == "--paper") {
+      if (i + 1 >= argc) return UsageError("--paper needs letter or a4");
+      const std::string_view paper = argv[++i];
+      if (paper != "letter" && paper != "a4")
+        return UsageError("--paper needs letter or a4, not '" + std::string(paper) + "'");
+      options.paperAsked = std::string(paper);
     } else if (arg == "--previous") {
       if (i + 1 >= argc) return UsageError("--previous needs a folder");
       options.previous = argv[++i];
@@ -233,8 +243,9 @@ int CheckOptions(Options& options) {
   if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
   if ((options.labelSheet || options.labelStart != 1) && !options.labels)
     return UsageError("--label-sheet and --label-start need --labels");
-  // The paper by the system's locale, as the program's windows choose it.
-  const bool letter = bw::SystemUsesLetterPaper();
+  if (options.paperAsked && !options.pdf && !options.labels) return UsageError("--paper needs --pdf or --labels");
+  // The paper asked for, else by the system's locale, as the program's windows choose it.
+  const bool letter = options.paperAsked ? *options.paperAsked == "letter" : bw::SystemUsesLetterPaper();
   options.paper = letter ? "letter" : "a4";
   if (options.labels) {
     if (!options.labelSheet) options.labelSheet = bw::sheets::DefaultLabelSheet(letter).id;

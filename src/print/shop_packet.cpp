@@ -420,10 +420,13 @@ int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<P
 
 }  // namespace
 
+bool LocaleUsesLetter(const QLocale& locale) {
+  // The C locale names no country and so no paper: Letter, as the command takes it.
+  return locale.language() == QLocale::C || locale.measurementSystem() == QLocale::ImperialUSSystem;
+}
+
 QPageSize DefaultShopPacketPageSize() {
-  return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-             ? QPageSize(QPageSize::Letter)
-             : QPageSize(QPageSize::A4);
+  return LocaleUsesLetter(QLocale::system()) ? QPageSize(QPageSize::Letter) : QPageSize(QPageSize::A4);
 }
 
 int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content) {

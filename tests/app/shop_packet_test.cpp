@@ -280,13 +280,12 @@ TEST_F(ShopPacketTest, PaperIsTheOneChosenInTheSaveDialog) {
 }
 
 // boxwright-cutlist picks its paper without Qt; it must pick what the windows pick through Qt
-// for the same locale.
+// for the same locale. A locale that names no country (C, POSIX) prints on Letter.
 TEST(LocalePaperTest, TheCommandPicksThePaperQtPicksForEachLocale) {
   for (const char* name : {"en_US.UTF-8", "en_US", "es_US.UTF-8", "haw_US", "en", "en_GB.UTF-8", "en_CA",
                            "fr_CA.UTF-8", "es_MX", "de_DE@euro", "zh_CN.UTF-8", "es", "C", "C.UTF-8", "POSIX",
                            "Metric", "en_UM"}) {
-    const bool letter = QLocale(QString::fromLatin1(name)).measurementSystem() == QLocale::ImperialUSSystem;
-    EXPECT_EQ(LocaleUsesLetterPaper(name), letter) << name;
+    EXPECT_EQ(LocaleUsesLetterPaper(name), sheets::LocaleUsesLetter(QLocale(QString::fromLatin1(name)))) << name;
   }
 }
 

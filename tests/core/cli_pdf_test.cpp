@@ -96,6 +96,42 @@ int Pages(const std::string& pdf) {
   return at == std::string::npos ? -1 : std::stoi(text.substr(at + 6));
 }
 
+TEST_F(CutlistPdfTest, ThePaperIsTheOneAskedForElseTheLocalesAndLetterWhereItNamesNone) {
+  const struct {
+    const char* locale;
+    const char* options;
+    const char* paper;  // as pdfinfo names it
+  } cases[] = {
+      {"C", "--pdf", "letter"},
+      {"POSIX", "--pdf --labels", "letter"},
+      {"de_DE.UTF-8", "--pdf", "A4"},
+      {"de_DE.UTF-8", "--pdf --paper letter", "letter"},
+      {"en_US.UTF-8", "--pdf --labels --paper a4", "A4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.options);
+    const std::string prefix = std::string("LC_ALL=") + c.locale + " LC_MEASUREMENT= LANG= ";
+    ASSERT_EQ(Run(Data() + " Kitchen " + c.options, prefix), 0) << ReadBytes(root_ / "err.txt");
+    const fs::path packet = root_ / "data" / "ShopPacket.pdf";
+    ASSERT_GT(Pages(packet.string()), 0);
+    EXPECT_NE(ReadBytes(packet.string() + ".info").find(std::string("(") + c.paper + ")"), std::string::npos)
+        << ReadBytes(packet.string() + ".info");
+    // The labels' sheet follows the paper unless one is named.
+    if (std::string(c.options).find("--labels") != std::string::npos) {
+      const fs::path labels = root_ / "data" / "Labels.pdf";
+      ASSERT_GT(Pages(labels.string()), 0);
+      EXPECT_NE(ReadBytes(labels.string() + ".info").find(std::string("(") + c.paper + ")"), std::string::npos);
+    }
+  }
+  // Anything else is refused before anything is written.
+  fs::remove(root_ / "data" / "ShopPacket.pdf");
+  for (const char* wrong : {"--pdf --paper legal", "--pdf --paper", "--sheets --paper a4"}) {
+    EXPECT_EQ(Run(Data() + " Kitchen " + wrong), 2) << wrong;
+    EXPECT_NE(ReadBytes(root_ / "err.txt").find("--paper needs"), std::string::npos) << ReadBytes(root_ / "err.txt");
+  }
+  EXPECT_FALSE(fs::exists(root_ / "data" / "ShopPacket.pdf"));
+}
+
 TEST_F(CutlistPdfTest, LabelsAreOnePerCopyOnTheSheetAndFromThePositionChosen) {
   const struct {
     const char* options;

@@ -550,6 +550,19 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
   EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
             std::string::npos)
       << notUsed.err;
+
+  // Drawer boxes that do not fit their opening: written, listed on stderr and in the plan, exit 3.
+  // Two boxes of 5 with 1 each for their slides; over the doors the stack has 12 1/8 - 11/16 + 1/8.
+  WriteBytes(data_ / "Kitchen.cabinets.json",
+             R"({"cabinets": {"drawer base": {"drawers": {"stackClearance": "1"}}}})");
+  const CommandResult stack = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(stack.exitCode, 3) << stack.err;
+  const std::string why = "the drawer stack is 12 high (boxes, their slide clearance) in a drawer opening of 11 9/16";
+  EXPECT_NE(stack.err.find("  drawer base: DR-Box Sides (" + why + "), DR-Box Front/Back (" + why + ")\n"),
+            std::string::npos)
+      << stack.err;
+  EXPECT_NE(ReadBytes(data_ / "SheetPlan.txt").find("!! Cannot cut 4 x drawer base DR-Box Sides 5 x 22 from Plywood 1/2: " + why),
+            std::string::npos);
 }
 
 TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {

@@ -209,7 +209,8 @@ void Tfm_Input::BuildPages() {
 void Tfm_Input::BuildMenu() {
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
-  QMenu* file = MainMenu->addMenu("File");
+  // Alt and the underlined letter open a menu, as in the other windows.
+  QMenu* file = MainMenu->addMenu("&File");
   File1 = file->menuAction();
   File1->setObjectName("File1");
   SheetPlan1 = file->addAction("&Sheet Plan...", this, &Tfm_Input::SheetPlanClick);
@@ -219,7 +220,7 @@ void Tfm_Input::BuildMenu() {
   file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");
-  QMenu* edit = MainMenu->addMenu("Edit");
+  QMenu* edit = MainMenu->addMenu("&Edit");
   Edit1 = edit->menuAction();
   Edit1->setObjectName("Edit1");
   Undo1 = edit->addAction("&Undo", this, Trapped(this, &Tfm_Input::Undo1Click));
@@ -236,7 +237,7 @@ void Tfm_Input::BuildMenu() {
   DuplicateCabinet1 = edit->addAction("&Duplicate Cabinet...", this,
                                       Trapped(this, &Tfm_Input::btnCabDuplicateClick));
   DuplicateCabinet1->setObjectName("DuplicateCabinet1");
-  QMenu* help = MainMenu->addMenu("Help");
+  QMenu* help = MainMenu->addMenu("&Help");
   Help1 = help->menuAction();
   Help1->setObjectName("Help1");
   QMenu* hints = help->addMenu("Hints");

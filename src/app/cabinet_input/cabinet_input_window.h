@@ -459,6 +459,7 @@ class Tfm_Input : public QDialog {
   void FollowExtras();
   void edFrontHeightsExit();
   void edRailWidthExit();
+  void edDividerWidthExit();
   void btnExtrasAsideClick();
 
   // Undo and redo (cabinet_input_undo.cpp)

@@ -21,6 +21,7 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "prices_box.h"
 #include "project/record_file.h"
 #include "sheet_texts.h"
 #include "units/tape.h"
@@ -75,11 +76,7 @@ QString PriceField(const std::optional<Cents>& price) { return price ? Q(PriceTe
 
 QString OnHandField(int onHand) { return onHand < 0 ? QString() : QString::number(onHand); }
 
-QString InvalidPrice(const QString& typed) {
-  return QStringLiteral("Invalid price %1\nType dollars and cents, for example 62.50 or $62.50; "
-                        "leave it empty for no price.")
-      .arg(typed);
-}
+QString InvalidPrice(const QString& typed) { return InvalidPriceText(typed); }
 
 bool SameName(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
@@ -120,7 +117,7 @@ MaterialsWindow::MaterialsWindow(AppContext& ctx, std::string dataFolder, std::s
       project_(std::move(project)), partNames_(std::move(partNames)) {
   setObjectName(QStringLiteral("MaterialsWindow"));
   BuildLayout();
-  resize(900, 640);
+  resize(900, 720);
   const bool projectFile =
       FileExists((std::filesystem::path(dataFolder_) / ProjectMaterialsFileName(project_)).string());
   scope_ = projectFile ? Scope::Project : Scope::Folder;
@@ -317,6 +314,10 @@ void MaterialsWindow::BuildLayout() {
   });
   outer->addLayout(middle, 1);
 
+  prices_ = new PricesBox(ctx_.dialogs, this);
+  prices_->changed = [this] { UpdateTitle(); };
+  outer->addWidget(prices_);
+
   auto* buttons = new QHBoxLayout;
   btnSaveMaterials = new QPushButton(QStringLiteral("&Save"), this);
   btnSaveMaterials->setObjectName(QStringLiteral("btnSaveMaterials"));
@@ -362,6 +363,7 @@ void MaterialsWindow::Load(Scope scope) {
   ShowSaw();
   FillList();
   FillTurnTable();
+  prices_->Edit(&edited_);
   UpdateTitle();
 }
 

@@ -51,11 +51,27 @@ constexpr std::array<std::pair<const char*, std::optional<std::int64_t> Hardware
                         {"shelf_pin", &HardwarePrices::shelfPin},
                         {"pull", &HardwarePrices::pull}}};
 
+constexpr const char* kSlidesByLengthKey = "drawer_slide_pair_by_length";
+constexpr std::size_t kMaxSlideLengths = 50;
+
+json PriceJson(const std::optional<Cents>& price) {
+  return price ? json(static_cast<double>(*price) / 100) : json(nullptr);
+}
+
 json WriteHardwarePrices(const HardwarePrices& prices) {
   json value = json::object();
-  for (const auto& [key, member] : kHardwarePriceKeys)
-    value[key] = (prices.*member) ? json(static_cast<double>(*(prices.*member)) / 100) : json(nullptr);
+  for (const auto& [key, member] : kHardwarePriceKeys) value[key] = PriceJson(prices.*member);
+  if (!prices.slidePairByLength.empty()) {
+    json byLength = json::object();
+    for (const auto& [length, price] : prices.slidePairByLength)
+      byLength[FormatLength64(length)] = PriceJson(price);
+    value[kSlidesByLengthKey] = byLength;
+  }
   return value;
+}
+
+json WriteBoughtPrice(const BoughtPrice& price) {
+  return {{"per_square_foot", PriceJson(price.perSquareFoot)}, {"minimum_per_piece", PriceJson(price.minimum)}};
 }
 
 std::string Lower(std::string text) {
@@ -98,13 +114,37 @@ class Reader {
 
   HardwarePrices ReadHardwarePrices(const json& value, const SettingsPath& at) {
     reader_.Object(value, at);
-    reader_.IgnoreUnknownKeys(value, at, {"hinge", "drawer_slide_pair", "shelf_pin", "pull"});
+    reader_.IgnoreUnknownKeys(value, at, {"hinge", "drawer_slide_pair", "shelf_pin", "pull", kSlidesByLengthKey});
     HardwarePrices prices;
     for (const auto& [key, member] : kHardwarePriceKeys) {
       if (value.contains(key) && !value[key].is_null())
         prices.*member = ReadPrice(value[key], at.Key(key));
     }
+    if (value.contains(kSlidesByLengthKey) && !value[kSlidesByLengthKey].is_null()) {
+      const SettingsPath where = at.Key(kSlidesByLengthKey);
+      const json& byLength = value[kSlidesByLengthKey];
+      if (!byLength.is_object()) Damaged(where, "not an object of slide lengths and prices");
+      if (byLength.size() > kMaxSlideLengths)
+        Damaged(where, "more than " + std::to_string(kMaxSlideLengths) + " lengths");
+      for (const auto& [lengthText, price] : byLength.items()) {
+        const std::optional<Length64> length = ParseLength64(lengthText);
+        if (!length || *length <= 0 || *length > kMaxMaterialLength)
+          Damaged(where.Name(lengthText), "is not a slide length in inches (e.g. \"22\")");
+        if (!price.is_null()) prices.slidePairByLength[*length] = ReadPrice(price, where.Name(lengthText));
+      }
+    }
     return prices;
+  }
+
+  BoughtPrice ReadBoughtPrice(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"per_square_foot", "minimum_per_piece"});
+    BoughtPrice price;
+    if (value.contains("per_square_foot") && !value["per_square_foot"].is_null())
+      price.perSquareFoot = ReadPrice(value["per_square_foot"], at.Key("per_square_foot"));
+    if (value.contains("minimum_per_piece") && !value["minimum_per_piece"].is_null())
+      price.minimum = ReadPrice(value["minimum_per_piece"], at.Key("minimum_per_piece"));
+    return price;
   }
 
   static Cents ReadPrice(const json& value, const SettingsPath& at) {
@@ -261,7 +301,7 @@ class Reader {
       reader_.IgnoreUnknownKeys(root, top,
                                 {"format", "fronts_thickness", "banding_allowance_percent",
                                  "usable_offcut", "materials", "saw", "may_turn", "part_grain",
-                                 "hardware"});
+                                 "hardware", "bought_fronts"});
       if (keys != nullptr)
         for (const auto& [key, item] : root.items()) keys->insert(key);
       return ReadSettings(root, top);
@@ -321,6 +361,8 @@ class Reader {
     }
     if (root.contains("part_grain")) s.partMayTurn = ReadPartGrain(root["part_grain"], top.Key("part_grain"));
     if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"], top.Key("hardware"));
+    if (root.contains("bought_fronts"))
+      s.boughtFronts = ReadBoughtPrice(root["bought_fronts"], top.Key("bought_fronts"));
     return s;
   }
 
@@ -381,6 +423,7 @@ void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::se
     base.usableOffcutLength = over.usableOffcutLength;
   }
   if (keys.count("hardware")) base.hardwarePrices = over.hardwarePrices;
+  if (keys.count("bought_fronts")) base.boughtFronts = over.boughtFronts;
 }
 
 bool Exists(const std::string& path) {
@@ -450,6 +493,19 @@ Length64 KerfOf(const MaterialSettings& settings, const Material& material) {
   return material.kerf.value_or(settings.saw.kerf);
 }
 
+std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, Length64 length) {
+  if (!price.Priced()) return std::nullopt;
+  Cents cost = 0;
+  if (price.perSquareFoot && width > 0 && length > 0) {
+    // A square foot is 144 x 64 x 64 square 64ths; split so no product overflows.
+    constexpr std::int64_t kSquareFoot = 144 * kPerInch * kPerInch;
+    const std::int64_t area = width * length;
+    const std::int64_t whole = area / kSquareFoot, part = area % kSquareFoot;
+    cost = whole * *price.perSquareFoot + (part * *price.perSquareFoot + kSquareFoot - 1) / kSquareFoot;
+  }
+  return std::max(cost, price.minimum.value_or(0));
+}
+
 std::string PriceText(Cents cents) {
   const Cents dollars = cents / 100;
   const Cents rest = cents % 100;
@@ -517,6 +573,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
     parts.push_back({{"cabinet", key.cabinet}, {"part", key.part}, {"may_turn", mayTurn}});
   root["part_grain"] = parts;
   if (settings.hardwarePrices != HardwarePrices{}) root["hardware"] = WriteHardwarePrices(settings.hardwarePrices);
+  if (settings.boughtFronts.Priced()) root["bought_fronts"] = WriteBoughtPrice(settings.boughtFronts);
   return root.dump(2) + "\n";
 }
 

@@ -72,6 +72,17 @@ struct PartKey {
   bool operator==(const PartKey&) const = default;
 };
 
+// Doors and drawer fronts bought ready-made: a price per square foot of their face and the
+// least one piece costs; a piece costs the larger of the two. Unpriced when neither is set.
+struct BoughtPrice {
+  std::optional<Cents> perSquareFoot;
+  std::optional<Cents> minimum;
+  bool Priced() const { return perSquareFoot.has_value() || minimum.has_value(); }
+  bool operator==(const BoughtPrice&) const = default;
+};
+// The price of one piece of width x length (1/64 inch), in whole cents rounded up; none unpriced.
+std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, Length64 length);
+
 struct MaterialSettings {
   std::vector<Material> materials;
   SawProfile saw;
@@ -85,6 +96,7 @@ struct MaterialSettings {
   Length64 usableOffcutWidth = 4 * 64;    // an offcut at least this wide and
   Length64 usableOffcutLength = 12 * 64;  // this long is worth keeping
   HardwarePrices hardwarePrices;  // per hinge, pair of slides, shelf pin and pull
+  BoughtPrice boughtFronts;       // bought doors and drawer fronts
   bool operator==(const MaterialSettings&) const = default;
 };
 

@@ -34,6 +34,8 @@ constexpr std::array kRules{
     PartRule{"C-Drawer Face", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"C_Corner Brace", PartGrid::Carcass, StockKind::SheetGoods, true},
     PartRule{"C-Fixed Shelf", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Partition", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"C-Upper Partition", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"DR-Front", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"DR-Box Sides", PartGrid::Carcass, StockKind::SheetGoods, true},
     PartRule{"DR-Box Front/Back", PartGrid::Carcass, StockKind::SheetGoods, true},
@@ -44,6 +46,8 @@ constexpr std::array kRules{
     PartRule{"F-Bot Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Drawer Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Mid Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Centre Stile", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Upper Centre Stile", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"D-Door Assy", PartGrid::Doors, StockKind::Bought, false},
     PartRule{"D-Left Stile", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Right Stile", PartGrid::Doors, StockKind::Board, false},
@@ -180,8 +184,11 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
   std::vector<SheetPart> parts;
   for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
     const std::string cabinetName = TrimBlanksAndControls(entry.cabinet.CABINET);
-    const auto addRows = [&](const CutRows& rows, PartGrid which) {
-      for (const CutRow& row : rows) {
+    const CabinetExtras* own = extras.Find(entry.cabinet.CABINET);
+    const bool frontsBought = own != nullptr && own->drawers && own->drawers->frontsBought;
+    const auto addRows = [&](const CutRows& rows, PartGrid which, int gridNumber) {
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const CutRow& row = rows[r];
         if (!row.quantity) continue;
         SheetPart part;
         part.id = static_cast<int>(parts.size()) + 1;
@@ -202,17 +209,22 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
         if (row.thickness.IsLength() && row.thickness.value() > 0)
           part.thickness = row.thickness.value();
         part.kind = DefaultStockKind(which, part.ruleName, entry.cabinet.DOBUY == 1);
-        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING);
+        // Fronts ordered with the doors are bought ready-made, not cut.
+        if (frontsBought && part.ruleName == "DR-Front") part.kind = StockKind::Bought;
+        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING,
+                                 part.kind == StockKind::SheetGoods);
         const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
                                    (row.thickness.IsLength() && row.thickness.value() > 0);
+        if (const std::string* fault = FaultOf(entry.cut, gridNumber, static_cast<int>(r + 1)))
+          part.fault = *fault;
         part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
-                     part.length > 0 && thicknessCuts;
+                     part.length > 0 && thicknessCuts && part.fault.empty();
         parts.push_back(std::move(part));
       }
     };
-    addRows(entry.cut.carcass, PartGrid::Carcass);
-    addRows(entry.cut.faceFrame, PartGrid::FaceFrame);
-    addRows(entry.cut.doors, PartGrid::Doors);
+    addRows(entry.cut.carcass, PartGrid::Carcass, CAR);
+    addRows(entry.cut.faceFrame, PartGrid::FaceFrame, FFR);
+    addRows(entry.cut.doors, PartGrid::Doors, DOR);
   }
   NumberPartCopies(parts, SelectorOrder(cabinets));
   return parts;

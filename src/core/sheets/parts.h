@@ -47,6 +47,9 @@ struct SheetPart {
   // The size cells could not be read as lengths of 1/64 inch ("N/A", or a size of 0 or less
   // where one is needed); such a part can be listed but not cut.
   bool sized = true;
+  // Why the part cannot be made although its sizes cut (a drawer stack higher than its
+  // opening); such a part is not sized either. Empty when it can.
+  std::string fault;
   BandedEdges banded = 0;  // the edges that take veneer facing tape
 };
 

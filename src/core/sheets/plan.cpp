@@ -78,7 +78,8 @@ MaterialJob BuildJob(const Material& material, const MaterialSettings& settings,
   for (const int index : partIndexes) {
     const SheetPart& part = parts[static_cast<std::size_t>(index)];
     if (!part.sized) {
-      unplaced.push_back(UnplacedPart{index, std::max(part.quantity, 1), "has no size that can be cut"});
+      unplaced.push_back(UnplacedPart{index, std::max(part.quantity, 1),
+                                      part.fault.empty() ? "has no size that can be cut" : part.fault});
       continue;
     }
     mj.itemPart.push_back(index);
@@ -329,26 +330,45 @@ std::vector<MaterialGroup> GroupByMaterial(SheetPlan& plan, const MaterialSettin
     groups.push_back(std::move(g));
     return groups.back();
   };
+
+  // The banding line of tape `width` wide.
+  const auto bandingFor = [&](Length64 width) -> BandingLine& {
+    SheetPart tape;
+    tape.kind = StockKind::Banding;
+    tape.width = width;
+    const Material* material = MaterialFor(settings, tape);
+    const std::string name = material ? material->name : "Edge banding";
+    auto [it, fresh] = bandingIndex.emplace(name, plan.banding.size());
+    if (fresh) plan.banding.push_back(BandingLine{name, 0, 0, std::nullopt});
+    return plan.banding[it->second];
+  };
+
   for (std::size_t i = 0; i < plan.parts.size(); ++i) {
     const SheetPart& part = plan.parts[i];
     const int index = static_cast<int>(i);
     switch (part.kind) {
       case StockKind::NotCut:
         break;
-      case StockKind::Bought:
-        plan.bought.push_back(BoughtLine{index, part.quantity});
+      case StockKind::Bought: {
+        BoughtLine line{index, part.quantity, std::nullopt};
+        if (part.sized) {
+          if (const std::optional<Cents> piece = BoughtPieceCost(settings.boughtFronts, part.width, part.length))
+            line.cost = *piece * part.quantity;
+        }
+        plan.bought.push_back(line);
         break;
+      }
       case StockKind::Banding: {
-        const Material* material = MaterialFor(settings, part);
-        const std::string name = material ? material->name : "Edge banding";
-        auto [it, fresh] = bandingIndex.emplace(name, plan.banding.size());
-        if (fresh) plan.banding.push_back(BandingLine{name, 0, 0, std::nullopt});
-        BandingLine& line = plan.banding[it->second];
+        BandingLine& line = bandingFor(part.width);
         if (part.sized) line.length += part.length * part.quantity;
         break;
       }
       case StockKind::SheetGoods:
       case StockKind::Board: {
+        // Faced edges the cut list's facing row does not count (fronts and doors) add their own.
+        if (part.banded != 0 && part.sized && !FacingRowCounts(part.ruleName))
+          bandingFor(part.thickness.value_or(settings.frontsThickness)).length +=
+              BandedLength(part.banded, part.width, part.length) * part.quantity;
         const Material* material = MaterialFor(settings, part);
         MaterialGroup& g = material ? groupFor(*material, false)
                                     : groupFor(AddedMaterial(part.kind, part.thickness.value_or(settings.frontsThickness)), true);
@@ -491,6 +511,9 @@ void AddTotals(SheetPlan& plan, const MaterialSettings& settings, const Hardware
     if (m.cost) cost = cost.value_or(0) + *m.cost;
   }
   for (const BandingLine& b : plan.banding) {
+    if (b.cost) cost = cost.value_or(0) + *b.cost;
+  }
+  for (const BoughtLine& b : plan.bought) {
     if (b.cost) cost = cost.value_or(0) + *b.cost;
   }
   plan.hardware = PriceHardware(hardware, settings.hardwarePrices);

@@ -69,7 +69,8 @@ struct MaterialPlan {
 
 struct BandingLine {
   std::string material;
-  Length64 length = 0;               // summed running length of the parts
+  // The facing rows' running length and the faced edges of fronts and doors cut from sheets.
+  Length64 length = 0;
   Length64 lengthWithAllowance = 0;  // what to buy
   std::optional<Cents> cost;         // per foot, when priced
 };
@@ -77,6 +78,7 @@ struct BandingLine {
 struct BoughtLine {
   int part = 0;  // index into SheetPlan::parts
   int count = 0;
+  std::optional<Cents> cost;  // count x the price of a piece, when bought fronts are priced
 };
 
 struct SheetPlan {
