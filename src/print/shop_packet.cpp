@@ -415,7 +415,8 @@ QFont FooterFont(const QPaintDevice& device, const QString& left, qreal room) {
 }
 
 int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages,
-               const QString& project, const QRectF& page, qreal footerHeight);
+               const QString& project, const QRectF& page, qreal footerHeight,
+               const std::function<void(int, int)>& progress);
 
 }  // namespace
 
@@ -454,7 +455,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
   // again and throw a second time while the first unwinds, which ends the program at once.
   auto owned = std::make_unique<QPainter>();
   try {
-    const int count = PaintPages(*owned, device, flow.Pages(), content.project, page, footerHeight);
+    const int count = PaintPages(*owned, device, flow.Pages(), content.project, page, footerHeight, content.progress);
     if (owned->isActive()) owned->end();
     return count;
   } catch (...) {
@@ -466,7 +467,8 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
 namespace {
 
 int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages,
-               const QString& project, const QRectF& page, qreal footerHeight) {
+               const QString& project, const QRectF& page, qreal footerHeight,
+               const std::function<void(int, int)>& progress) {
   if (!painter.begin(&device)) return 0;
   const int count = static_cast<int>(pages.size());
   const QString footerLeft = project + QStringLiteral(" - shop packet");
@@ -482,6 +484,7 @@ int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<P
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, footerLeft);
     painter.setFont(small);
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, right);
+    if (progress) progress(i + 1, count);
   }
   return count;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ struct ShopPacketContent {
   QString date;  // as printed on the cover
   const SheetPlan* plan = nullptr;
   const MaterialSettings* settings = nullptr;
+  // Called after each page is painted with (pages done, pages in all), from the painting thread.
+  std::function<void(int done, int total)> progress = {};
 };
 
 // Letter where a locale measures in US units or names no country (the C locale), A4 elsewhere;

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -197,6 +198,22 @@ class ShopPacketTest : public SheetPlanTest {
     return path;
   }
 };
+
+// While the packet is saved, the progress bar counts its pages, up to the last one.
+TEST_F(ShopPacketTest, SavingThePacketShowsItsPagesInTheProgressBar) {
+  Open(Kitchen());
+  QStringList statuses;
+  QObject::connect(Named<QProgressBar>(*window, "pbPlanning"), &QProgressBar::valueChanged,
+                   [this, &statuses] { statuses << Named<QLabel>(*window, "lbPlanStatus")->text(); });
+  const QString path = SavePacket("PDF on Letter paper (*.pdf)", dir.filePath("counted.pdf"));
+  ASSERT_TRUE(QFile::exists(path));
+  const int pages = Named<QProgressBar>(*window, "pbPlanning")->maximum();
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(Named<QProgressBar>(*window, "pbPlanning")->value(), pages);
+  EXPECT_TRUE(Named<QProgressBar>(*window, "pbPlanning")->isHidden());
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), "Saving the shop packet... page 1 of " + QString::number(pages));
+}
 
 TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoardsTogether) {
   Open(Kitchen());

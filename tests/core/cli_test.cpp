@@ -733,6 +733,51 @@ TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) 
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
 }
 
+// Two runs on one --out at once, from two folders whose kitchens differ by 1/64: the second waits
+// for the first, so the folder always holds one run's whole set, never a mix.
+TEST_F(CutlistCommandTest, TwoRunsOnOneOutFolderLeaveOneRunsFiles) {
+  std::vector<PRJ738> twinB = KitchenCabinets();
+  twinB.front().OVWIDE += 1.0 / 64;
+  const std::map<std::string, std::vector<PRJ738>> twins = {{"twinA", KitchenCabinets()}, {"twinB", twinB}};
+  const std::vector<std::string> names = {"CutListByCabinet.txt", "CutListByPart.txt", "SheetPlan.txt",
+                                          "SheetPlan.csv", "SheetCuts.csv"};
+  const auto filesIn = [&names](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names) files[name] = fs::exists(folder / name) ? ReadBytes(folder / name) : "";
+    return files;
+  };
+  std::map<std::string, std::map<std::string, std::string>> alone;
+  for (const auto& [twin, cabinets] : twins) {
+    fs::create_directories(root_ / twin);
+    WriteBytes(root_ / twin / "Kitchen.738", Encoded(cabinets, EncodePrj));
+    fs::create_directories(root_ / (twin + "-alone"));
+    ASSERT_EQ(Execute({(root_ / twin).string(), "Kitchen", "--sheets", "--out", (root_ / (twin + "-alone")).string()})
+                  .exitCode,
+              0);
+    alone[twin] = filesIn(root_ / (twin + "-alone"));
+  }
+  ASSERT_NE(alone["twinA"], alone["twinB"]);
+  const fs::path same = root_ / "same";
+  fs::create_directories(same);
+  const auto run = [&](const std::string& twin) {
+    return Quote(BOXWRIGHT_CUTLIST_EXE) + " " + Quote((root_ / twin).string()) + " Kitchen --sheets --out " +
+           Quote(same.string()) + " >/dev/null 2>>" + Quote((root_ / "race.err").string()) +
+           " || echo failed >>" + Quote((root_ / "race.err").string());
+  };
+  const std::string both = "(" + run("twinA") + ") & (" + run("twinB") + ") & wait";
+  constexpr int kTries = 100;
+  int mixed = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    const auto files = filesIn(same);
+    if (files != alone["twinA"] && files != alone["twinB"]) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << kTries << " tries";
+  EXPECT_EQ(ReadBytes(root_ / "race.err"), "");
+  // Neither the lock nor a temporary is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(same), fs::directory_iterator()), 5);
+}
+
 #ifdef __linux__
 // Whether the process has a handler for the signal yet (its caught-signals mask).
 bool CatchesSignal(pid_t pid, int signal) {

@@ -133,6 +133,24 @@ class PlanCheckError : public std::logic_error {
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
                         const PlanOptions& options = {}, const HardwareCounts& hardware = {});
 
+// One material's layouts as a plan kept them: the sheets in cutting order, each as
+// PlannedSheet::layout holds it (stock: index into the material's job, offcuts on hand first;
+// placements: indexes into SheetPlan::parts).
+struct StoredMaterial {
+  std::string name;
+  StockKind kind = StockKind::SheetGoods;
+  std::vector<SheetLayout> sheets;
+  std::vector<StockSize> stocks;  // each sheet's stock size, length and width (empty: not known)
+};
+
+// The plan again from layouts kept earlier, for the same parts, settings and offcuts: nothing
+// is packed, and every layout passes the checker as a new one does. Throws PlanCheckError when
+// a layout breaks a rule, std::invalid_argument when the layouts do not belong to these parts
+// and materials.
+SheetPlan PlanFromLayouts(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
+                          const std::vector<Offcut>& offcuts, const std::vector<StoredMaterial>& materials,
+                          const HardwareCounts& hardware = {});
+
 // The plan's part copies as an earlier plan for the next one.
 std::vector<PreviousPlacement> PreviousFromPlan(const SheetPlan& plan);
 
