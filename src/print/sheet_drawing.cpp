@@ -369,7 +369,7 @@ QTransform SheetMap(const PlannedSheet& sheet, const QRectF& target, const Sheet
 QRectF PartRect(const QTransform& map, const PlacedPart& part) { return ToTarget(map, part.rect); }
 
 SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const SheetPlan& plan,
-                         const MaterialPlan& material, const PlannedSheet& sheet,
+                         const PlannedSheet& sheet,
                          const SheetDrawingStyle& style) {
   SheetDrawing drawing;
   drawing.map = SheetMap(sheet, target, style);
@@ -508,7 +508,7 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
   for (std::size_t i = 0; i < layout.offcuts.size() && static_cast<int>(i) < style.offcutsLabelled; ++i) {
     const Rect& offcut = layout.offcuts[i];
     const QRectF room = ToTarget(drawing.map, offcut).adjusted(2, 2, -2, -2);
-    const QString size = Q(Tape(std::min(offcut.w, offcut.h)) + " x " + Tape(std::max(offcut.w, offcut.h)));
+    const QString size = Q(FormatLength64(std::min(offcut.w, offcut.h)) + " x " + FormatLength64(std::max(offcut.w, offcut.h)));
     const std::optional<Block> block =
         FitInside(fonts, {{}}, {QStringLiteral("offcut"), size}, room.size(), largest, smallest);
     if (!block || block->lines.size() < 2) continue;
@@ -541,7 +541,7 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
 void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
                const MaterialPlan& material, const PlannedSheet& sheet,
                const SheetDrawingStyle& style) {
-  const SheetDrawing drawing = LayOutSheet(painter.device(), target, plan, material, sheet, style);
+  const SheetDrawing drawing = LayOutSheet(painter.device(), target, plan, sheet, style);
   const QTransform& map = drawing.map;
   const qreal unit = drawing.unit;
   painter.save();

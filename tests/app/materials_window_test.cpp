@@ -19,6 +19,7 @@
 #include "app_context.h"
 #include "project/app_state.h"
 #include "materials_window.h"
+#include "prices_box.h"
 #include "named_control.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
@@ -136,7 +137,7 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   EXPECT_EQ(first.stocks, (std::vector<sheets::Stock>{{97 * 64 + 16, 48 * 64, 6250, -1},
                                                       {48 * 64, 48 * 64, 3800, -1},
                                                       {48 * 64, 24 * 64, 2200, 3}}));
-  EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
+  EXPECT_EQ(first.thicknesses, (std::vector<Length64>{48, 48, 44}));
   EXPECT_FALSE(first.grainMatters);
   sheets::Shop trackSaw;
   trackSaw.tableSaw = false;
@@ -167,6 +168,65 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   QTest::mouseClick(Named<QPushButton>(*window, "btnRemoveStock"), Qt::LeftButton);
   EXPECT_FALSE(Named<QPushButton>(*window, "btnRemoveStock")->isEnabled());
   EXPECT_EQ(window->Edited().materials.front().stocks.size(), 1u);
+}
+
+TEST_F(MaterialsWindowTest, PricesOfWhatIsBoughtSaveAndReadBackTheSame) {
+  Open();
+  const auto field = [this](const char* name) { return Named<QLineEdit>(*window, name); };
+  QTableWidget* slides = Named<QTableWidget>(*window, "tbSlidePrices");
+  // One column per slide length, 10 to 24 inches.
+  ASSERT_EQ(slides->columnCount(), 8);
+  EXPECT_EQ(slides->horizontalHeaderItem(6)->text(), "22 in");
+  const auto editSlide = [&](int column, const QString& text) {
+    slides->setFocus(Qt::MouseFocusReason);
+    slides->setCurrentCell(0, column);
+    QTest::keyClick(slides, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  Type(field("edHingePrice"), "2.5");
+  Type(field("edShelfPinPrice"), "$0.10");
+  Type(field("edPullPrice"), "4");
+  Type(field("edSlidePrice"), "12");
+  editSlide(6, "14.5");
+  Type(field("edFrontsPerFoot"), "9.50");
+  Type(field("edFrontsMinimum"), "$ 20");
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+  EXPECT_EQ(field("edHingePrice")->text(), "2.50");
+  EXPECT_EQ(slides->item(0, 6)->text(), "14.50");
+  EXPECT_TRUE(window->windowTitle().endsWith("*"));
+  // What is not a price is refused as a stock price is, and the price stays as it was.
+  Type(field("edPullPrice"), "6,5");
+  editSlide(0, "cheap");
+  EXPECT_EQ(dialogs.messageTexts(), (QStringList{sheets::InvalidPriceText("6,5"), sheets::InvalidPriceText("cheap")}));
+  EXPECT_EQ(field("edPullPrice")->text(), "4.00");
+  EXPECT_EQ(slides->item(0, 0)->text(), "");
+  QTest::mouseClick(Named<QPushButton>(*window, "btnSaveMaterials"), Qt::LeftButton);
+
+  const sheets::LoadedMaterials loaded = sheets::LoadMaterialsFile(Path("Materials.json").toStdString());
+  ASSERT_EQ(loaded.message, "");
+  HardwarePrices hardware;
+  hardware.hinge = 250;
+  hardware.shelfPin = 10;
+  hardware.pull = 400;
+  hardware.slidePair = 1200;
+  hardware.slidePairByLength = {{22 * 64, 1450}};
+  EXPECT_EQ(loaded.settings.hardwarePrices, hardware);
+  EXPECT_EQ(loaded.settings.boughtFronts, (sheets::BoughtPrice{950, 2000}));
+  EXPECT_EQ(loaded.settings, window->Edited());
+
+  // Opened again it shows them; an emptied field is no price.
+  window.reset();
+  Open();
+  EXPECT_EQ(field("edFrontsMinimum")->text(), "20.00");
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbSlidePrices")->item(0, 6)->text(), "14.50");
+  Type(field("edFrontsMinimum"), "");
+  EXPECT_FALSE(window->Edited().boughtFronts.minimum.has_value());
+  EXPECT_TRUE(window->Unsaved());
 }
 
 TEST_F(MaterialsWindowTest, StockSizeTypedLengthFirstIsTurnedAndTheWindowSaysSo) {

@@ -179,7 +179,10 @@ TEST(WindowControlsTest, TabKey_VisitsEveryControlOnceInReadingOrder) {
         "Crosscut sled or miter gauge", "Longest cut on the sled", "Guided saw", "Guided saw kerf",
         "Smallest piece held by hand", "Materials", "Add Material", "Remove Material",
         "Name", "Kind", "Thicknesses served", "Stock sizes", "Add Size", "Saw kerf", "Edge trim",
-        "Grain matters", "Parts that may turn", "Save", "Close",
+        "Grain matters", "Parts that may turn", "Hinge price", "Shelf pin price", "Pull price",
+        "Slide pair price, any length", "Slide pair prices by length",
+        "Bought doors and drawer fronts, price per square foot",
+        "Bought doors and drawer fronts, least price of a piece", "Save", "Close",
         "Every project in the data folder"}},
   };
   for (const Case& c : cases) {

@@ -557,6 +557,19 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
   EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
             std::string::npos)
       << notUsed.err;
+
+  // Drawer boxes that do not fit their opening: written, listed on stderr and in the plan, exit 3.
+  // Two boxes of 5 with 1 each for their slides; over the doors the stack has 12 1/8 - 11/16 + 1/8.
+  WriteBytes(data_ / "Kitchen.cabinets.json",
+             R"({"cabinets": {"drawer base": {"drawers": {"stackClearance": "1"}}}})");
+  const CommandResult stack = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(stack.exitCode, 3) << stack.err;
+  const std::string why = "the drawer stack is 12 high (boxes, their slide clearance) in a drawer opening of 11 9/16";
+  EXPECT_NE(stack.err.find("  drawer base: DR-Box Sides (" + why + "), DR-Box Front/Back (" + why + ")\n"),
+            std::string::npos)
+      << stack.err;
+  EXPECT_NE(ReadBytes(data_ / "SheetPlan.txt").find("!! Cannot cut 4 x drawer base DR-Box Sides 5 x 22 from Plywood 1/2: " + why),
+            std::string::npos);
 }
 
 TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {
@@ -725,6 +738,51 @@ TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) 
   EXPECT_EQ(ReadBytes(out / "notes.tmp"), "the user's");
   // The two reports, the three plan files and the user's own file.
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
+}
+
+// Two runs on one --out at once, from two folders whose kitchens differ by 1/64: the second waits
+// for the first, so the folder always holds one run's whole set, never a mix.
+TEST_F(CutlistCommandTest, TwoRunsOnOneOutFolderLeaveOneRunsFiles) {
+  std::vector<PRJ738> twinB = KitchenCabinets();
+  twinB.front().OVWIDE += 1.0 / 64;
+  const std::map<std::string, std::vector<PRJ738>> twins = {{"twinA", KitchenCabinets()}, {"twinB", twinB}};
+  const std::vector<std::string> names = {"CutListByCabinet.txt", "CutListByPart.txt", "SheetPlan.txt",
+                                          "SheetPlan.csv", "SheetCuts.csv"};
+  const auto filesIn = [&names](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names) files[name] = fs::exists(folder / name) ? ReadBytes(folder / name) : "";
+    return files;
+  };
+  std::map<std::string, std::map<std::string, std::string>> alone;
+  for (const auto& [twin, cabinets] : twins) {
+    fs::create_directories(root_ / twin);
+    WriteBytes(root_ / twin / "Kitchen.738", Encoded(cabinets, EncodePrj));
+    fs::create_directories(root_ / (twin + "-alone"));
+    ASSERT_EQ(Execute({(root_ / twin).string(), "Kitchen", "--sheets", "--out", (root_ / (twin + "-alone")).string()})
+                  .exitCode,
+              0);
+    alone[twin] = filesIn(root_ / (twin + "-alone"));
+  }
+  ASSERT_NE(alone["twinA"], alone["twinB"]);
+  const fs::path same = root_ / "same";
+  fs::create_directories(same);
+  const auto run = [&](const std::string& twin) {
+    return Quote(BOXWRIGHT_CUTLIST_EXE) + " " + Quote((root_ / twin).string()) + " Kitchen --sheets --out " +
+           Quote(same.string()) + " >/dev/null 2>>" + Quote((root_ / "race.err").string()) +
+           " || echo failed >>" + Quote((root_ / "race.err").string());
+  };
+  const std::string both = "(" + run("twinA") + ") & (" + run("twinB") + ") & wait";
+  constexpr int kTries = 100;
+  int mixed = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    const auto files = filesIn(same);
+    if (files != alone["twinA"] && files != alone["twinB"]) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << kTries << " tries";
+  EXPECT_EQ(ReadBytes(root_ / "race.err"), "");
+  // Neither the lock nor a temporary is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(same), fs::directory_iterator()), 5);
 }
 
 #ifdef __linux__

@@ -21,8 +21,11 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "prices_box.h"
 #include "project/record_file.h"
-#include "sheet_texts.h"
+#include "sheets/materials.h"
+#include "sheets/plan_texts.h"
+#include "units/length.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
 
@@ -56,7 +59,7 @@ StockKind KindOf(int index) {
 
 QString ThicknessText(const std::vector<Length64>& thicknesses) {
   QStringList items;
-  for (Length64 thickness : thicknesses) items << Q(Tape(thickness));
+  for (Length64 thickness : thicknesses) items << Q(FormatLength64(thickness));
   return items.join(QStringLiteral(", "));
 }
 
@@ -64,11 +67,7 @@ QString PriceField(const std::optional<Cents>& price) { return price ? Q(PriceTe
 
 QString OnHandField(int onHand) { return onHand < 0 ? QString() : QString::number(onHand); }
 
-QString InvalidPrice(const QString& typed) {
-  return QStringLiteral("Invalid price %1\nType dollars and cents, for example 62.50 or $62.50; "
-                        "leave it empty for no price.")
-      .arg(typed);
-}
+QString InvalidPrice(const QString& typed) { return InvalidPriceText(typed); }
 
 bool SameName(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
@@ -87,7 +86,7 @@ std::optional<Length64> TypedLength(const QString& typed) {
   return ParseLength64(check.text);
 }
 
-QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
+QString TapeField(Length64 length) { return length == 0 ? QString() : Q(FormatLength64(length)); }
 
 QString StockSizeText(const Stock& stock) { return Q(SizeText(stock.width, stock.length)); }
 
@@ -110,7 +109,7 @@ MaterialsWindow::MaterialsWindow(AppContext& ctx, std::string dataFolder, std::s
       project_(std::move(project)), partNames_(std::move(partNames)) {
   setObjectName(QStringLiteral("MaterialsWindow"));
   BuildLayout();
-  resize(900, 640);
+  resize(900, 720);
   const bool projectFile =
       FileExists((std::filesystem::path(dataFolder_) / ProjectMaterialsFileName(project_)).string());
   scope_ = projectFile ? Scope::Project : Scope::Folder;
@@ -285,6 +284,10 @@ void MaterialsWindow::BuildLayout() {
   });
   outer->addLayout(middle, 1);
 
+  prices_ = new PricesBox(ctx_.dialogs, this);
+  prices_->changed = [this] { UpdateTitle(); };
+  outer->addWidget(prices_);
+
   auto* buttons = new QHBoxLayout;
   btnSaveMaterials = new QPushButton(QStringLiteral("&Save"), this);
   btnSaveMaterials->setObjectName(QStringLiteral("btnSaveMaterials"));
@@ -330,6 +333,7 @@ void MaterialsWindow::Load(Scope scope) {
   ShowShop();
   FillList();
   FillTurnTable();
+  prices_->Edit(&edited_);
   UpdateTitle();
 }
 
@@ -367,8 +371,8 @@ void MaterialsWindow::ShowMaterial(int index) {
     edMatName->setText(Q(material->name));
     cbMatKind->setCurrentIndex(KindIndex(material->kind));
     edThicknesses->setText(ThicknessText(material->thicknesses));
-    edKerf->setText(material->kerf ? Q(Tape(*material->kerf)) : QString());
-    edKerf->setPlaceholderText(QStringLiteral("the shop's (%1)").arg(Q(Tape(edited_.shop.kerf))));
+    edKerf->setText(material->kerf ? Q(FormatLength64(*material->kerf)) : QString());
+    edKerf->setPlaceholderText(QStringLiteral("the shop's (%1)").arg(Q(FormatLength64(edited_.shop.kerf))));
     edTrim->setText(TapeField(material->trim));
     chkGrain->setChecked(material->grainMatters);
     edPrice->setText(PriceField(material->price));
@@ -417,7 +421,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
         if (size->turned)
           message = QStringLiteral("%1 is stored as %2: %3 long (along the grain) and %4 wide. "
                                    "A stock size's length is its longer side.")
-                        .arg(typed, StockSizeText(stock), Q(Tape(stock.length)), Q(Tape(stock.width)));
+                        .arg(typed, StockSizeText(stock), Q(FormatLength64(stock.length)), Q(FormatLength64(stock.width)));
       } else {
         message = QStringLiteral("Invalid stock size %1\nType the width and the length as on a "
                                  "tape, for example 48 x 96 or 49 x 97 1/2.")
@@ -459,7 +463,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
 void MaterialsWindow::AddStock() {
   Material* material = Current();
   if (material == nullptr || material->kind == StockKind::Banding) return;
-  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1} : material->stocks.back();
+  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1} : material->stocks.back();
   stock.onHand = -1;
   material->stocks.push_back(stock);
   FillStockTable();
@@ -535,7 +539,7 @@ void MaterialsWindow::KindChosen(int index) {
   material->kind = KindOf(index);
   if (material->kind != StockKind::Banding) {
     material->price.reset();
-    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch, std::nullopt, -1});
+    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1});
   }
   ShowMaterial(current_);
   UpdateTitle();
@@ -565,7 +569,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
   const QString typed = field->text();
-  const QString fallback = field == edKerf ? (material->kerf ? Q(Tape(*material->kerf)) : QString())
+  const QString fallback = field == edKerf ? (material->kerf ? Q(FormatLength64(*material->kerf)) : QString())
                                            : TapeField(material->trim);
   const bool empty = typed.trimmed().isEmpty();
   const std::optional<Length64> value = empty ? Length64{0} : TypedLength(typed);
@@ -580,7 +584,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
       return;
     }
     material->kerf = empty ? std::nullopt : std::optional<Length64>(*value);
-    field->setText(empty ? QString() : Q(Tape(*value)));
+    field->setText(empty ? QString() : Q(FormatLength64(*value)));
   } else {
     for (const Stock& stock : material->stocks) {
       if (2 * *value >= stock.width) {
@@ -630,7 +634,7 @@ void MaterialsWindow::AddMaterial() {
     material.name = "New material " + std::to_string(n);
   }
   material.thicknesses = {48};
-  material.stocks = {{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  material.stocks = {{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   edited_.materials.push_back(material);
   current_ = static_cast<int>(edited_.materials.size()) - 1;
   FillList();

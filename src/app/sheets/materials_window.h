@@ -1,8 +1,8 @@
 // The Materials window: the shop (its tools and their limits), what the parts are cut from
 // (name, thicknesses served, every stock size with its price and count on hand, kerf, trim,
-// grain) and which parts may turn on the sheet, for this project alone or for every project of
-// the data folder. Saved atomically; closing with unsaved changes asks. The shop's group lives
-// in materials_window_shop.cpp.
+// grain), which parts may turn on the sheet, and the prices of what is bought (prices_box), for
+// this project alone or for every project of the data folder. Saved atomically; closing with
+// unsaved changes asks. The shop's group lives in materials_window_shop.cpp.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +28,8 @@ struct AppContext;
 }
 
 namespace bw::sheets {
+
+class PricesBox;
 
 class MaterialsWindow : public QDialog {
   Q_OBJECT
@@ -127,6 +129,7 @@ class MaterialsWindow : public QDialog {
   bool showing_ = false;  // fields being filled by code
   int current_ = -1;
   QButtonGroup* scopeGroup_ = nullptr;
+  PricesBox* prices_ = nullptr;  // hardware and bought doors and fronts
 };
 
 // "48 x 96" (width x length) of a stock size; and the reading of a typed size, either way

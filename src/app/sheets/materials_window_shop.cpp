@@ -22,7 +22,7 @@ GuidedSaw GuidedOf(int index) {
   return index == 1 ? GuidedSaw::TrackSaw : index == 2 ? GuidedSaw::PanelSaw : GuidedSaw::CircularSaw;
 }
 
-QString Tape64(Length64 length) { return QString::fromStdString(Tape(length)); }
+QString Tape64(Length64 length) { return QString::fromStdString(FormatLength64(length)); }
 
 }  // namespace
 

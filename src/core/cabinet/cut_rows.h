@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace bw {
+#include "units/length.h"
 
-using Length64 = std::int64_t;  // a length in 1/64 inch
-inline constexpr Length64 kPerInch64 = 64;
+namespace bw {
 
 // One size of a part, as its cell shows it.
 class CutSize {

@@ -32,7 +32,7 @@ Material SheetGoods(std::string name, Length64 thickness) {
   m.name = std::move(name);
   m.kind = StockKind::SheetGoods;
   m.thicknesses = {thickness};
-  m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   return m;
 }
 
@@ -51,11 +51,27 @@ constexpr std::array<std::pair<const char*, std::optional<std::int64_t> Hardware
                         {"shelf_pin", &HardwarePrices::shelfPin},
                         {"pull", &HardwarePrices::pull}}};
 
+constexpr const char* kSlidesByLengthKey = "drawer_slide_pair_by_length";
+constexpr std::size_t kMaxSlideLengths = 50;
+
+json PriceJson(const std::optional<Cents>& price) {
+  return price ? json(static_cast<double>(*price) / 100) : json(nullptr);
+}
+
 json WriteHardwarePrices(const HardwarePrices& prices) {
   json value = json::object();
-  for (const auto& [key, member] : kHardwarePriceKeys)
-    value[key] = (prices.*member) ? json(static_cast<double>(*(prices.*member)) / 100) : json(nullptr);
+  for (const auto& [key, member] : kHardwarePriceKeys) value[key] = PriceJson(prices.*member);
+  if (!prices.slidePairByLength.empty()) {
+    json byLength = json::object();
+    for (const auto& [length, price] : prices.slidePairByLength)
+      byLength[FormatLength64(length)] = PriceJson(price);
+    value[kSlidesByLengthKey] = byLength;
+  }
   return value;
+}
+
+json WriteBoughtPrice(const BoughtPrice& price) {
+  return {{"per_square_foot", PriceJson(price.perSquareFoot)}, {"minimum_per_piece", PriceJson(price.minimum)}};
 }
 
 std::string Lower(std::string text) {
@@ -76,12 +92,12 @@ class Reader {
       length = ParseLength64(value.get<std::string>());
     } else if (value.is_number_unsigned()) {
       const std::uint64_t inches = value.get<std::uint64_t>();
-      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch : kMaxMaterialLength + 1;
+      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch64 : kMaxMaterialLength + 1;
     } else if (value.is_number_integer()) {
       const std::int64_t inches = value.get<std::int64_t>();
-      length = inches > -9000 && inches < 9000 ? inches * kPerInch : -1;
+      length = inches > -9000 && inches < 9000 ? inches * kPerInch64 : -1;
     } else if (value.is_number()) {
-      const double count = value.get<double>() * kPerInch;
+      const double count = value.get<double>() * kPerInch64;
       // Only a number that is exactly a whole count of 1/64 is taken; nothing is rounded.
       if (std::isfinite(count) && std::fabs(count) < 1e9 && count == std::floor(count))
         length = static_cast<Length64>(count);
@@ -98,13 +114,37 @@ class Reader {
 
   HardwarePrices ReadHardwarePrices(const json& value, const SettingsPath& at) {
     reader_.Object(value, at);
-    reader_.IgnoreUnknownKeys(value, at, {"hinge", "drawer_slide_pair", "shelf_pin", "pull"});
+    reader_.IgnoreUnknownKeys(value, at, {"hinge", "drawer_slide_pair", "shelf_pin", "pull", kSlidesByLengthKey});
     HardwarePrices prices;
     for (const auto& [key, member] : kHardwarePriceKeys) {
       if (value.contains(key) && !value[key].is_null())
         prices.*member = ReadPrice(value[key], at.Key(key));
     }
+    if (value.contains(kSlidesByLengthKey) && !value[kSlidesByLengthKey].is_null()) {
+      const SettingsPath where = at.Key(kSlidesByLengthKey);
+      const json& byLength = value[kSlidesByLengthKey];
+      if (!byLength.is_object()) Damaged(where, "not an object of slide lengths and prices");
+      if (byLength.size() > kMaxSlideLengths)
+        Damaged(where, "more than " + std::to_string(kMaxSlideLengths) + " lengths");
+      for (const auto& [lengthText, price] : byLength.items()) {
+        const std::optional<Length64> length = ParseLength64(lengthText);
+        if (!length || *length <= 0 || *length > kMaxMaterialLength)
+          Damaged(where.Name(lengthText), "is not a slide length in inches (e.g. \"22\")");
+        if (!price.is_null()) prices.slidePairByLength[*length] = ReadPrice(price, where.Name(lengthText));
+      }
+    }
     return prices;
+  }
+
+  BoughtPrice ReadBoughtPrice(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"per_square_foot", "minimum_per_piece"});
+    BoughtPrice price;
+    if (value.contains("per_square_foot") && !value["per_square_foot"].is_null())
+      price.perSquareFoot = ReadPrice(value["per_square_foot"], at.Key("per_square_foot"));
+    if (value.contains("minimum_per_piece") && !value["minimum_per_piece"].is_null())
+      price.minimum = ReadPrice(value["minimum_per_piece"], at.Key("minimum_per_piece"));
+    return price;
   }
 
   static Cents ReadPrice(const json& value, const SettingsPath& at) {
@@ -180,9 +220,9 @@ class Reader {
         Damaged(where, "more than " + std::to_string(kMaxStocks) + " sizes");
       for (std::size_t i = 0; i < list.size(); ++i) m.stocks.push_back(ReadStock(list[i], where.Index(i)));
     } else if (m.kind == StockKind::SheetGoods) {
-      m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
     } else if (m.kind == StockKind::Board) {
-      m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
     }
     if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(at.Key("stock"), "needs a size");
     if (value.contains("kerf") && !value["kerf"].is_null())
@@ -320,7 +360,7 @@ class Reader {
       reader_.IgnoreUnknownKeys(root, top,
                                 {"format", "fronts_thickness", "banding_allowance_percent",
                                  "usable_offcut", "materials", "shop", "saw", "may_turn",
-                                 "part_grain", "hardware"});
+                                 "part_grain", "hardware", "bought_fronts"});
       if (keys != nullptr)
         for (const auto& [key, item] : root.items()) keys->insert(key);
       return ReadSettings(root, top);
@@ -385,6 +425,8 @@ class Reader {
     }
     if (root.contains("part_grain")) s.partMayTurn = ReadPartGrain(root["part_grain"], top.Key("part_grain"));
     if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"], top.Key("hardware"));
+    if (root.contains("bought_fronts"))
+      s.boughtFronts = ReadBoughtPrice(root["bought_fronts"], top.Key("bought_fronts"));
     return s;
   }
 
@@ -454,6 +496,7 @@ void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::se
     base.usableOffcutLength = over.usableOffcutLength;
   }
   if (keys.count("hardware")) base.hardwarePrices = over.hardwarePrices;
+  if (keys.count("bought_fronts")) base.boughtFronts = over.boughtFronts;
 }
 
 bool Exists(const std::string& path) {
@@ -476,7 +519,7 @@ MaterialSettings DefaultMaterialSettings() {
   boards.name = "Hardwood 3/4";
   boards.kind = StockKind::Board;
   boards.thicknesses = {48};
-  boards.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+  boards.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
   s.materials.push_back(boards);
   Material banding;
   banding.name = "Edge banding";
@@ -513,6 +556,19 @@ bool MayTurn(const MaterialSettings& settings, const Material& material, const S
 
 Length64 KerfOf(const MaterialSettings& settings, const Material& material) {
   return material.kerf.value_or(settings.shop.kerf);
+}
+
+std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, Length64 length) {
+  if (!price.Priced()) return std::nullopt;
+  Cents cost = 0;
+  if (price.perSquareFoot && width > 0 && length > 0) {
+    // A square foot is 144 x 64 x 64 square 64ths; split so no product overflows.
+    constexpr std::int64_t kSquareFoot = 144 * kPerInch64 * kPerInch64;
+    const std::int64_t area = width * length;
+    const std::int64_t whole = area / kSquareFoot, part = area % kSquareFoot;
+    cost = whole * *price.perSquareFoot + (part * *price.perSquareFoot + kSquareFoot - 1) / kSquareFoot;
+  }
+  return std::max(cost, price.minimum.value_or(0));
 }
 
 std::string PriceText(Cents cents) {
@@ -582,6 +638,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
     parts.push_back({{"cabinet", key.cabinet}, {"part", key.part}, {"may_turn", mayTurn}});
   root["part_grain"] = parts;
   if (settings.hardwarePrices != HardwarePrices{}) root["hardware"] = WriteHardwarePrices(settings.hardwarePrices);
+  if (settings.boughtFronts.Priced()) root["bought_fronts"] = WriteBoughtPrice(settings.boughtFronts);
   return root.dump(2) + "\n";
 }
 

@@ -27,8 +27,8 @@ using Cents = std::int64_t;
 inline constexpr Cents kMaxPrice = 100'000'000;  // 1,000,000.00: no sheet or foot costs more
 
 // Lengths a material may hold: the limit of every measurement (below 9000 inches).
-inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch - 1;
-inline constexpr Length64 kMaxKerf = kPerInch;  // a blade cuts at most 1 inch wide
+inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch64 - 1;
+inline constexpr Length64 kMaxKerf = kPerInch64;  // a blade cuts at most 1 inch wide
 inline constexpr int kMaxOnHand = 100'000;
 // The largest materials file read: a file of hundreds of materials is a few hundred KB.
 inline constexpr std::uintmax_t kMaxMaterialsFileBytes = kMaxSettingsFileBytes;
@@ -62,6 +62,17 @@ struct PartKey {
   bool operator==(const PartKey&) const = default;
 };
 
+// Doors and drawer fronts bought ready-made: a price per square foot of their face and the
+// least one piece costs; a piece costs the larger of the two. Unpriced when neither is set.
+struct BoughtPrice {
+  std::optional<Cents> perSquareFoot;
+  std::optional<Cents> minimum;
+  bool Priced() const { return perSquareFoot.has_value() || minimum.has_value(); }
+  bool operator==(const BoughtPrice&) const = default;
+};
+// The price of one piece of width x length (1/64 inch), in whole cents rounded up; none unpriced.
+std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, Length64 length);
+
 struct MaterialSettings {
   std::vector<Material> materials;
   Shop shop;  // the tools the sheets are cut with
@@ -75,6 +86,7 @@ struct MaterialSettings {
   Length64 usableOffcutWidth = 4 * 64;    // an offcut at least this wide and
   Length64 usableOffcutLength = 12 * 64;  // this long is worth keeping
   HardwarePrices hardwarePrices;  // per hinge, pair of slides, shelf pin and pull
+  BoughtPrice boughtFronts;       // bought doors and drawer fronts
   bool operator==(const MaterialSettings&) const = default;
 };
 

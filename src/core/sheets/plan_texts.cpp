@@ -250,6 +250,7 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     Length64 length = 0;
     int count = 0;
     std::vector<std::string> cabinets;
+    std::optional<Cents> cost;
   };
   std::vector<Order> orders;
   for (const BoughtLine& bought : plan.bought) {
@@ -258,8 +259,9 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) {
       return o.name == part.ruleName && o.width == part.width && o.length == part.length;
     });
-    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}});
+    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}, std::nullopt});
     order->count += bought.count;
+    if (bought.cost) order->cost = order->cost.value_or(0) + *bought.cost;
     if (std::find(order->cabinets.begin(), order->cabinets.end(), part.cabinet) == order->cabinets.end())
       order->cabinets.push_back(part.cabinet);
   }
@@ -271,7 +273,9 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
       text += (i > 0 ? ", " : "") + order.cabinets[i];
     if (order.cabinets.size() > kCabinetsNamed)
       text += " and " + std::to_string(order.cabinets.size() - kCabinetsNamed) + " more";
-    lines.push_back({text + ")", false});
+    text += ")";
+    if (order.cost) text += ", cost " + PriceText(*order.cost);
+    lines.push_back({text, false});
   }
   for (const std::string& text : HardwareLines(plan.hardware)) lines.push_back({text, false});
   if (plan.totalCost) lines.push_back({"Total cost: " + PriceText(*plan.totalCost), false});
@@ -286,7 +290,8 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
       std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet +
                          " " + part.name;
       // Appended piece by piece: GCC 12 misreads " " + a temporary string as an overlap.
-      if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
+      if (part.sized || (!part.fault.empty() && part.width > 0 && part.length > 0))
+        text.append(" ").append(SizeText(part.width, part.length));
       text += " from " + material.material.name;
       if (!unplaced.reason.empty()) text += ": " + unplaced.reason;
       lines.push_back(text);

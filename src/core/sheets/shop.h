@@ -18,26 +18,26 @@ std::string GuidedSawName(GuidedSaw saw);  // "circular saw", "track saw", "pane
 
 // The guided saw takes a piece at least this long on its longest side: smaller pieces cannot
 // be held under a straight edge.
-inline constexpr Length64 kGuidedShortestPiece = 24 * kPerInch;
+inline constexpr Length64 kGuidedShortestPiece = 24 * kPerInch64;
 
 struct Shop {
   // A table saw: its rip fence opens to at most largestRip (0: no limit), and an edge shorter
   // than shortestFenceEdge may not ride it. Its blade cuts `kerf` wide, where a material sets
   // none.
   bool tableSaw = true;
-  Length64 largestRip = 24 * kPerInch;
-  Length64 shortestFenceEdge = 12 * kPerInch;
+  Length64 largestRip = 24 * kPerInch64;
+  Length64 shortestFenceEdge = 12 * kPerInch64;
   Length64 kerf = 8;
   // A crosscut sled or a miter gauge with a stop block, on the table saw: the longest cut line
   // it takes, which is also as far from the blade as its stop reaches.
   bool sled = true;
-  Length64 sledLongestCut = 24 * kPerInch;
+  Length64 sledLongestCut = 24 * kPerInch64;
   // The guided saw, always on hand; its kerf, or none: the table saw's.
   GuidedSaw guidedSaw = GuidedSaw::CircularSaw;
   std::optional<Length64> guidedKerf;
   // A piece shorter than this on its longest side is never held by hand at a power saw: it is
   // cut only on the sled, clamped.
-  Length64 smallestHandHeld = 12 * kPerInch;
+  Length64 smallestHandHeld = 12 * kPerInch64;
 
   bool HasSled() const { return tableSaw && sled; }
   bool operator==(const Shop&) const = default;

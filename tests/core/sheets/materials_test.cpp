@@ -51,6 +51,8 @@ MaterialSettings Customised() {
   s.bandingAllowancePercent = 12.5;
   s.hardwarePrices.hinge = 250;
   s.hardwarePrices.slidePair = 1875;
+  s.hardwarePrices.slidePairByLength = {{22 * 64, 2150}, {14 * 64, 1200}};
+  s.boughtFronts = {950, 2000};
   return s;
 }
 
@@ -67,7 +69,8 @@ TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(MaterialsToJson(loaded.settings), text);
   // Human-readable: lengths as a tape shows them, prices in dollars.
   for (const char* words : {"\"kerf\": \"3/32\"", "\"price\": 62.5", "\"on_hand\": 2",
-                            "\"kind\": \"track saw\"", "\"on_hand\": false", "\"drawer_slide_pair\": 18.75", "\"pull\": null"})
+                            "\"kind\": \"track saw\"", "\"on_hand\": false", "\"drawer_slide_pair\": 18.75", "\"pull\": null",
+                            "\"22\": 21.5", "\"per_square_foot\": 9.5", "\"minimum_per_piece\": 20.0"})
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   // A material without a kerf of its own cuts with the shop's.
   EXPECT_EQ(KerfOf(settings, settings.materials[0]), 6);
@@ -159,6 +162,13 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {R"({"hardware": {"hinge": -1}})", "hardware.hinge: must be from 0 to"},
       {R"({"hardware": {"pull": "4.25"}})", "hardware.pull"},
       {R"({"hardware": [2.5]})", "hardware: not an object"},
+      {R"({"hardware": {"drawer_slide_pair_by_length": {"22 in": 14}}})",
+       "hardware.drawer_slide_pair_by_length.\"22 in\": is not a slide length"},
+      {R"({"hardware": {"drawer_slide_pair_by_length": {"22": 14.005}}})", "whole cents"},
+      {R"({"hardware": {"drawer_slide_pair_by_length": [14]}})", "not an object of slide lengths"},
+      {R"({"bought_fronts": {"per_square_foot": -2}})", "bought_fronts.per_square_foot: must be from 0 to"},
+      {R"({"bought_fronts": {"minimum_per_piece": "20"}})", "bought_fronts.minimum_per_piece: must be a number"},
+      {R"({"bought_fronts": 12})", "bought_fronts: not an object"},
       {std::string(100, '[') + std::string(100, ']'), "the file: nests more than 64 levels deep"},
   };
   const std::string path = Path(kMaterialsFileName);

@@ -92,7 +92,9 @@ TEST(ShopToolsTest, RandomCabinetJobsPassTheCheckerInEveryShop) {
       for (const SheetLayout& sheet : result.sheets) {
         for (const SawStep& step : SawSteps(job, sheet)) {
           EXPECT_NE(step.tool, Tool::None) << shop.name << ", run " << run;
-          if (!job.saw.tools->fence) EXPECT_EQ(step.tool, Tool::Guide) << shop.name << ", run " << run;
+          if (!job.saw.tools->fence) {
+            EXPECT_EQ(step.tool, Tool::Guide) << shop.name << ", run " << run;
+          }
         }
       }
     }
