@@ -133,6 +133,8 @@ void MakeSampleProjects(bw::AppState& state) {
   drawers.DWALLHIGH = 27.5f;  // the opening of 26 1/2 and the overlay above and below
   bw::ProjectExtras extras;
   extras.cabinets["Three Drawers"].drawers = bw::DrawerExtras{};
+  // In a face frame a box has its front less the overlay above and below, and its clearance.
+  extras.cabinets["Three Drawers"].drawers->boxHeightLess = 96;
   bw::WriteFileAtomically(state.COM_DATAPATH + "/" + bw::ExtrasFileName("Kitchen"),
                           bw::ExtrasToJson(extras));
 

@@ -308,6 +308,8 @@ void TfmMain::FormActivate(Reload reload) {
   FollowDataFolder();
   LoadProjects(reload);
   ShowWorkingFace();
+  // With no project yet, what the user types next is the first project's name.
+  if (listedEmpty_) edNewProj->setFocus(Qt::OtherFocusReason);
   AskAboutLoggedErrors();
   updates_->AutoCheck(miUpdate);
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "sheets/plan.h"
 
 class QGuiApplication;
+class QLocale;
 class QPagedPaintDevice;
 
 namespace bw::sheets {
@@ -27,9 +29,14 @@ struct ShopPacketContent {
   QString date;  // as printed on the cover
   const SheetPlan* plan = nullptr;
   const MaterialSettings* settings = nullptr;
+  // Called after each page is painted with (pages done, pages in all), from the painting thread.
+  std::function<void(int done, int total)> progress = {};
 };
 
-// Letter where the system's locale measures in US units, A4 elsewhere.
+// Letter where a locale measures in US units or names no country (the C locale), A4 elsewhere;
+// the command decides the same without Qt (locale_paper).
+bool LocaleUsesLetter(const QLocale& locale);
+// The system locale's paper.
 QPageSize DefaultShopPacketPageSize();
 
 // Paints every page onto a PDF writer or a printer (already set up with its page size) and

@@ -2,6 +2,7 @@
 // other fields, the cabinets' settings file kept in step with the records, a damaged file never
 // overwritten, and the grids that grow and shrink with the cut list.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -138,6 +139,71 @@ TEST_F(ExtrasWindowTest, TallUnitTakesAFullTopWithoutTheCounterQuestion) {
   // A wall unit cannot be tall; the setting stays and the page says it is not used.
   ClickOption(Find<QButtonGroup>("rgUnitTypeGroup"), 0);
   EXPECT_FALSE(Find<QCheckBox>("cbTall")->isEnabled());
+}
+
+TEST_F(ExtrasWindowTest, OpeningsAndToeKickStockAreAppliedAndShown) {
+  PRJ738 base = Cabinet("Base 40");
+  base.OVWIDE = 40;
+  base.DOQTY = 3;
+  base.PTBACK = 0.25f;
+  OpenWith(base);
+  ClickTab(Tfm_Input::kExtrasPage);
+  EXPECT_TRUE(Find<QGroupBox>("gbOpenings")->isEnabled());
+  EXPECT_TRUE(Find<QLineEdit>("edDividerWidth")->isEnabled());  // framed: a centre stile
+  EXPECT_TRUE(Find<QLabel>("lbOpenings")->text().startsWith("Openings from the left: "));
+  EXPECT_EQ(GridRow("sgCarcass", 5), (QStringList{"C-ToeKick", "1", "4", "40", " 1/4"}));
+  ClickOption(Find<QButtonGroup>("rgSingleSide"), 0);
+  Enter(Find<QLineEdit>("edDividerWidth"), "1-1/2");
+  EXPECT_EQ(Text("edDividerWidth"), "1 1/2");
+  QComboBox* toeKick = Find<QComboBox>("cbToeKickStock");
+  toeKick->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(toeKick, Qt::Key_Down);  // the sides' stock
+  EXPECT_TRUE(window->ChangesPending());
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  ASSERT_FALSE(window->ChangesPending());
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+
+  const ProjectExtras settings = Settings();
+  const CabinetExtras* stored = settings.Find("Base 40");
+  ASSERT_NE(stored, nullptr);
+  ASSERT_TRUE(stored->openings.has_value());
+  EXPECT_TRUE(stored->openings->singleOnLeft);
+  EXPECT_EQ(stored->openings->dividerWidth, 96);
+  EXPECT_EQ(stored->toeKickStock, PanelStock::Sides);
+  // Frame opening 36: doors (36 - 1 1/2 + 2 - 1/8) / 3 = 12 1/8, the single left.
+  EXPECT_EQ(Find<QLabel>("lbOpenings")->text(),
+            "Openings from the left: 11 1/8 (1 door), 23 3/8 (2 doors); a 1 1/2 centre stile between each two");
+  EXPECT_EQ(GridRow("sgDoors", 1), (QStringList{"D-Door Assy", "3", "12 1/8", "27 1/2", "N/A"}));
+  EXPECT_EQ(GridRow("sgFaceFrame", 5), (QStringList{"F-Centre Stile", "1", "1 1/2", "26 1/2", " 3/4"}));
+  EXPECT_EQ(GridRow("sgCarcass", 5), (QStringList{"C-ToeKick", "1", "4", "40", " 3/4"}));
+
+  // Two doors hang in one opening: nothing to set, nothing shown.
+  Enter(Find<QLineEdit>("edDoors"), "2");
+  ClickTab(Tfm_Input::kExtrasPage);
+  EXPECT_FALSE(Find<QGroupBox>("gbOpenings")->isEnabled());
+}
+
+TEST_F(ExtrasWindowTest, ADrawerStackHigherThanItsOpeningIsShownRed) {
+  OpenWith(DrawerBase("Drawers"));
+  Tick("cbDrawerFronts");
+  // Boxes of 8 1/2 with 1 each for their slides: 28 1/2 in the opening of 34 1/2 - 3/4 - 4 - 2.
+  Enter(Find<QLineEdit>("edStackClear"), "1");
+  dialogs.questionAnswers = {Answer::Yes};  // apply the impossible parts all the same
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  ASSERT_FALSE(window->ChangesPending());
+  EXPECT_EQ(LastQuestion()->title, "Impossible Part Sizes");
+  EXPECT_EQ(Settings().Find("Drawers")->drawers->stackClearance, 64);
+  // The frameless stack on side-mounted slides keeps only the top's stretcher.
+  EXPECT_EQ(GridRow("sgCarcass", 7), (QStringList{"C-FrontStretcher", "1", "2", "16 1/2", " 3/4"}));
+  QTableWidget* carcass = Find<QTableWidget>("sgCarcass");
+  ASSERT_EQ(Cell(carcass, 16, 0), "DR-Box Sides");
+  const QString why = "Impossible size: the drawer stack is 28 1/2 high (boxes, their slide clearance) in a "
+                      "drawer opening of 27 3/4";
+  for (int row : {16, 17}) {
+    EXPECT_EQ(carcass->item(row, 2)->background().color(), QColor(0xFF, 0x6B, 0x6B)) << row;
+    EXPECT_EQ(carcass->item(row, 2)->toolTip(), why) << row;
+  }
+  EXPECT_EQ(Find<QLabel>("lbPartsWarning")->text(), "2 parts of this cabinet have impossible sizes");
 }
 
 TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {

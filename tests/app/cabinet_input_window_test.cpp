@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -518,6 +519,28 @@ TEST_F(CabinetInputTest, Hints_MenuSwitchesTheApplicationHints) {
   EXPECT_FALSE(Find<QAction>("Show1")->isChecked());
   Find<QAction>("Show1")->trigger();
   EXPECT_TRUE(HintsShown());
+}
+
+TEST_F(CabinetInputTest, Menus_OpenWithAltAndTheirUnderlinedLetter) {
+  WriteProject({Cabinet("One")});
+  Open();
+  const auto openMenu = [this]() -> QMenu* {
+    for (QMenu* menu : window->findChildren<QMenu*>())
+      if (menu->isVisible()) return menu;
+    return nullptr;
+  };
+  // On the first page and on page 6, whose controls have underlined letters of their own.
+  for (const int page : {static_cast<int>(Tfm_Input::kDesignPage), static_cast<int>(Tfm_Input::kExtrasPage)}) {
+    ClickTab(page);
+    for (const auto& [key, title] : {std::pair{Qt::Key_F, "&File"}, {Qt::Key_E, "&Edit"}, {Qt::Key_H, "&Help"}}) {
+      SCOPED_TRACE(std::string(title) + " on page " + std::to_string(page + 1));
+      QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+      QTRY_VERIFY(openMenu() != nullptr);
+      EXPECT_EQ(openMenu()->title(), title);
+      openMenu()->close();
+      QTRY_VERIFY(openMenu() == nullptr);
+    }
+  }
 }
 
 TEST_F(CabinetInputTest, ModalWindows_ReloadAfterClosingUnlessEditsPending) {

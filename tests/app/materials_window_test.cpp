@@ -20,6 +20,7 @@
 #include "app_context.h"
 #include "project/app_state.h"
 #include "materials_window.h"
+#include "prices_box.h"
 #include "named_control.h"
 #include "scripted_dialogs.h"
 #include "scripted_window_opener.h"
@@ -84,7 +85,7 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
   EXPECT_TRUE(Named<QRadioButton>(*window, "rbFolder")->isChecked());  // no project file yet
   EXPECT_TRUE(Named<QLabel>(*window, "lbFile")->text().startsWith("Not saved yet: "));
-  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the saw's kerf
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the shop's kerf
   EXPECT_EQ(Named<QLineEdit>(*window, "edSawKerf")->text(), "1/8");
   EXPECT_EQ(Named<QLineEdit>(*window, "edLargestRip")->text(), "24");
   Type(Named<QLineEdit>(*window, "edKerf"), "3/32");
@@ -92,10 +93,18 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Type(Named<QLineEdit>(*window, "edThicknesses"), "3/4,  0.75,11/16");
   EXPECT_EQ(Named<QLineEdit>(*window, "edThicknesses")->text(), "3/4, 3/4, 11/16");
   Named<QCheckBox>(*window, "chkGrain")->click();
-  // The saw: a track saw with no rip limit.
-  Named<QComboBox>(*window, "cbSawKind")->setFocus();
-  QTest::keyClick(Named<QComboBox>(*window, "cbSawKind"), Qt::Key_Down);
+  // The shop: a track saw alone, with a thinner kerf; the table saw's settings and the sled,
+  // which rides it, are then not for editing.
   Type(Named<QLineEdit>(*window, "edLargestRip"), "");
+  Named<QCheckBox>(*window, "chkTableSaw")->click();
+  for (const char* name : {"edLargestRip", "edFenceEdge", "edSawKerf", "edSledCut"})
+    EXPECT_FALSE(Named<QLineEdit>(*window, name)->isEnabled()) << name;
+  EXPECT_FALSE(Named<QCheckBox>(*window, "chkSled")->isEnabled());
+  Named<QComboBox>(*window, "cbGuidedSaw")->setFocus();
+  QTest::keyClick(Named<QComboBox>(*window, "cbGuidedSaw"), Qt::Key_Down);
+  EXPECT_EQ(Named<QLineEdit>(*window, "edGuidedKerf")->placeholderText(), "the table saw's (1/8)");
+  Type(Named<QLineEdit>(*window, "edGuidedKerf"), "3/32");
+  Type(Named<QLineEdit>(*window, "edHandHeld"), "10");
   // Every stock size is edited in the table: the first priced, two more added.
   ASSERT_EQ(Named<QTableWidget>(*window, "tbStock")->rowCount(), 1);
   EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
@@ -129,9 +138,15 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   EXPECT_EQ(first.stocks, (std::vector<sheets::Stock>{{97 * 64 + 16, 48 * 64, 6250, -1},
                                                       {48 * 64, 48 * 64, 3800, -1},
                                                       {48 * 64, 24 * 64, 2200, 3}}));
-  EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
+  EXPECT_EQ(first.thicknesses, (std::vector<Length64>{48, 48, 44}));
   EXPECT_FALSE(first.grainMatters);
-  EXPECT_EQ(loaded.settings.saw, (sheets::SawProfile{sheets::SawKind::TrackSaw, 0, 8}));
+  sheets::Shop trackSaw;
+  trackSaw.tableSaw = false;
+  trackSaw.largestRip = 0;
+  trackSaw.guidedSaw = sheets::GuidedSaw::TrackSaw;
+  trackSaw.guidedKerf = 6;
+  trackSaw.smallestHandHeld = 10 * 64;
+  EXPECT_EQ(loaded.settings.shop, trackSaw);
   EXPECT_EQ(loaded.settings.mayTurn.at("C-Side"), true);
   EXPECT_EQ(loaded.settings, window->Edited());
 
@@ -154,6 +169,65 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   QTest::mouseClick(Named<QPushButton>(*window, "btnRemoveStock"), Qt::LeftButton);
   EXPECT_FALSE(Named<QPushButton>(*window, "btnRemoveStock")->isEnabled());
   EXPECT_EQ(window->Edited().materials.front().stocks.size(), 1u);
+}
+
+TEST_F(MaterialsWindowTest, PricesOfWhatIsBoughtSaveAndReadBackTheSame) {
+  Open();
+  const auto field = [this](const char* name) { return Named<QLineEdit>(*window, name); };
+  QTableWidget* slides = Named<QTableWidget>(*window, "tbSlidePrices");
+  // One column per slide length, 10 to 24 inches.
+  ASSERT_EQ(slides->columnCount(), 8);
+  EXPECT_EQ(slides->horizontalHeaderItem(6)->text(), "22 in");
+  const auto editSlide = [&](int column, const QString& text) {
+    slides->setFocus(Qt::MouseFocusReason);
+    slides->setCurrentCell(0, column);
+    QTest::keyClick(slides, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  };
+  Type(field("edHingePrice"), "2.5");
+  Type(field("edShelfPinPrice"), "$0.10");
+  Type(field("edPullPrice"), "4");
+  Type(field("edSlidePrice"), "12");
+  editSlide(6, "14.5");
+  Type(field("edFrontsPerFoot"), "9.50");
+  Type(field("edFrontsMinimum"), "$ 20");
+  ASSERT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+  EXPECT_EQ(field("edHingePrice")->text(), "2.50");
+  EXPECT_EQ(slides->item(0, 6)->text(), "14.50");
+  EXPECT_TRUE(window->windowTitle().endsWith("*"));
+  // What is not a price is refused as a stock price is, and the price stays as it was.
+  Type(field("edPullPrice"), "6,5");
+  editSlide(0, "cheap");
+  EXPECT_EQ(dialogs.messageTexts(), (QStringList{sheets::InvalidPriceText("6,5"), sheets::InvalidPriceText("cheap")}));
+  EXPECT_EQ(field("edPullPrice")->text(), "4.00");
+  EXPECT_EQ(slides->item(0, 0)->text(), "");
+  QTest::mouseClick(Named<QPushButton>(*window, "btnSaveMaterials"), Qt::LeftButton);
+
+  const sheets::LoadedMaterials loaded = sheets::LoadMaterialsFile(Path("Materials.json").toStdString());
+  ASSERT_EQ(loaded.message, "");
+  HardwarePrices hardware;
+  hardware.hinge = 250;
+  hardware.shelfPin = 10;
+  hardware.pull = 400;
+  hardware.slidePair = 1200;
+  hardware.slidePairByLength = {{22 * 64, 1450}};
+  EXPECT_EQ(loaded.settings.hardwarePrices, hardware);
+  EXPECT_EQ(loaded.settings.boughtFronts, (sheets::BoughtPrice{950, 2000}));
+  EXPECT_EQ(loaded.settings, window->Edited());
+
+  // Opened again it shows them; an emptied field is no price.
+  window.reset();
+  Open();
+  EXPECT_EQ(field("edFrontsMinimum")->text(), "20.00");
+  EXPECT_EQ(Named<QTableWidget>(*window, "tbSlidePrices")->item(0, 6)->text(), "14.50");
+  Type(field("edFrontsMinimum"), "");
+  EXPECT_FALSE(window->Edited().boughtFronts.minimum.has_value());
+  EXPECT_TRUE(window->Unsaved());
 }
 
 TEST_F(MaterialsWindowTest, StockSizeTypedLengthFirstIsTurnedAndTheWindowSaysSo) {
@@ -202,6 +276,10 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
       {"edKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
       {"edSawKerf", "1/3", InvalidMeasurement("1/3"), "1/8"},
       {"edLargestRip", "9000", InvalidMeasurement("9000"), "24"},
+      {"edFenceEdge", "twelve", InvalidMeasurement("twelve"), "12"},
+      {"edSledCut", "", "The longest cut on the sled needs a length.", "24"},
+      {"edGuidedKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
+      {"edHandHeld", "1/3", InvalidMeasurement("1/3"), "12"},
       {"edTrim", "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {"edThicknesses", "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
       {"edThicknesses", "3/4, 8999", "A thickness must be more than 0 and at most 2 inches, not 8999.", "3/4"},
@@ -365,7 +443,7 @@ TEST_F(MaterialsWindowTest, SaveAfterAnotherProgramChangedTheFileIsRefusedAndOff
     if (c.materialsAfterReload < 0) {  // nobody changed what it holds: saved
       EXPECT_TRUE(window->Save());
       EXPECT_TRUE(dialogs.shown.empty());
-      EXPECT_EQ(sheets::LoadMaterialsFile(path).settings.saw.kerf, 6);
+      EXPECT_EQ(sheets::LoadMaterialsFile(path).settings.shop.kerf, 6);
       window.reset();
       continue;
     }
@@ -386,7 +464,7 @@ TEST_F(MaterialsWindowTest, SaveAfterAnotherProgramChangedTheFileIsRefusedAndOff
     EXPECT_TRUE(window->Save());
     const sheets::MaterialSettings saved = sheets::LoadMaterialsFile(path).settings;
     EXPECT_EQ(saved.materials.size(), static_cast<std::size_t>(c.materialsAfterReload));
-    EXPECT_EQ(saved.saw.kerf, 6);
+    EXPECT_EQ(saved.shop.kerf, 6);
     window.reset();
   }
 }

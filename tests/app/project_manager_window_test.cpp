@@ -320,6 +320,12 @@ TEST_F(ProjectManagerTest, NoProjectsIsReportedOncePerReloadTheUserAskedFor) {
   EXPECT_EQ(dialogs_.warningTitles(), QStringList{"Error 9105"});
   EXPECT_EQ(List()->currentText(), "");
   EXPECT_EQ(OpenCaption(), "Open Project ()");
+  // What the user types after the message is the first project's name.
+  QLineEdit* name = Find<QLineEdit>("edNewProj");
+  ASSERT_EQ(window_->focusWidget(), name);
+  QTest::keyClicks(window_->focusWidget(), "Kitchen");
+  EXPECT_EQ(name->text(), "Kitchen");
+  name->clear();
 
   // Modal windows closing re-activate the window; the user has been told already.
   Trigger("miAbout");

@@ -122,7 +122,7 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
   ASSERT_EQ(Named<QListWidget>(*window, "lsCuts")->count(), static_cast<int>(steps.size()));
   for (int i = 0; i < Named<QListWidget>(*window, "lsCuts")->count(); ++i)
     EXPECT_EQ(Named<QListWidget>(*window, "lsCuts")->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
-  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Rip ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
+  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Table saw, fence ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
   // Enter on the focused button steps as a click does.
   Named<QPushButton>(*window, "btnNextSheet")->setFocus(Qt::TabFocusReason);
   QTest::keyClick(Named<QPushButton>(*window, "btnNextSheet"), Qt::Key_Return);
@@ -420,20 +420,21 @@ TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
   EXPECT_TRUE(Named<QLabel>(*window, "lbUnplaced")->isHidden()) << Named<QLabel>(*window, "lbUnplaced")->text().toStdString();
 }
 
-// Planned again after an edit, the plan starts from the last one: parts that only shrink never
-// take more sheets.
+// Planned again after an edit, the plan starts from the plan of record: parts that only shrink
+// never take more sheets.
 TEST_F(SheetPlanTest, PlanAfterAnEditStartsFromTheLastOne) {
   std::vector<PRJ738> cabinets = Kitchen();
   Open(cabinets);
   const int before = window->SheetCount();
   const std::string csv = sheets::SheetPlanCsv(window->Plan());
   window.reset();
-  ASSERT_EQ(state.lastSheetPlans.size(), 1u);
+  ASSERT_TRUE(QFile::exists(dir.filePath("Kitchen.sheetplan.json")));
   // Opened again unchanged: the same plan.
   Open(cabinets);
   EXPECT_EQ(sheets::SheetPlanCsv(window->Plan()), csv);
   window.reset();
   cabinets.front().OVWIDE -= 3;
+  dialogs.questionAnswers.push_back(Answer::Yes);  // the cabinets changed: plan again
   Open(cabinets);
   EXPECT_LE(window->SheetCount(), before);
 }

@@ -175,9 +175,14 @@ TEST(WindowControlsTest, TabKey_VisitsEveryControlOnceInReadingOrder) {
         "Export Parts (CSV)...", "Materials...", "Keep These Offcuts...", "Mark Plan as Cut...",
         "Close", "Shopping list"}},
       {{"materials", OpenMaterials},
-       {"Saw", "Largest rip", "Blade kerf", "Materials", "Add Material", "Remove Material",
+       {"Table saw with a rip fence", "Largest rip", "Shortest edge on the fence", "Blade kerf",
+        "Crosscut sled or miter gauge", "Longest cut on the sled", "Guided saw", "Guided saw kerf",
+        "Smallest piece held by hand", "Materials", "Add Material", "Remove Material",
         "Name", "Kind", "Thicknesses served", "Stock sizes", "Add Size", "Saw kerf", "Edge trim",
-        "Grain matters", "Parts that may turn", "Save", "Close",
+        "Grain matters", "Parts that may turn", "Hinge price", "Shelf pin price", "Pull price",
+        "Slide pair price, any length", "Slide pair prices by length",
+        "Bought doors and drawer fronts, price per square foot",
+        "Bought doors and drawer fronts, least price of a piece", "Save", "Close",
         "Every project in the data folder"}},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,14 @@ ProjectExtras Everything() {
   drawers.drawers->railWidth = 72;
   drawers.drawers->slideClearance = 0;
   drawers.drawers->boxes = false;
+  drawers.drawers->stackClearance = 40;
+  drawers.drawers->frontsBought = true;
   drawers.drawers->otherKeys["finish"] = R"("maple")";
+  drawers.openings = OpeningExtras{};
+  drawers.openings->singleOnLeft = true;
+  drawers.openings->dividerWidth = 96;
+  drawers.openings->otherKeys["note"] = R"("mullion")";
+  drawers.toeKickStock = PanelStock::Sides;
   drawers.rowFlags[0] = {17, 20};
   drawers.rowFlags[2] = {18};
   CabinetExtras& pantry = extras.cabinets["Pantry 24"];
@@ -67,6 +74,11 @@ TEST(ExtrasJsonTest, WrittenAndReadBackTheSameWithEveryUnknownKey) {
   EXPECT_NE(text.find(R"("split": "40")"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("finish": "maple")"), std::string::npos) << text;
   EXPECT_NE(text.find(R"("version": 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("single": "left")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("toeKickStock": "sides")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("stackClearance": "5/8")"), std::string::npos) << text;
+  // The back's stock is the toe kick's without a setting: nothing is kept for it.
+  EXPECT_TRUE(ExtrasFromJson(R"({"cabinets": {"A": {"toeKickStock": "back"}}})").Find("A")->Empty());
 }
 
 TEST(ExtrasJsonTest, AShortSettingTakesTheDefaults) {
@@ -117,6 +129,12 @@ TEST_F(ExtrasFileTest, DamagedFileIsNamedWithItsReasonAndNeverRewritten) {
       {R"({"cabinets": {"A": {"drawers": {"boxes": "yes"}}}})", "boxes: must be true or false"},
       {R"({"cabinets": {"A": {"tall": {"split": "9000"}}}})", "tall.split: not a length"},
       {R"({"cabinets": {"A": {"flags": {"carcass": [3]}}}})", "row numbers from 17"},
+      {R"({"cabinets": {"A": {"openings": {"single": "middle"}}}})",
+       R"(cabinets."A".openings.single: must be "left" or "right")"},
+      {R"({"cabinets": {"A": {"openings": {"dividerWidth": "0"}}}})", "openings.dividerWidth: must be more than 0"},
+      {R"({"cabinets": {"A": {"toeKickStock": "3/4"}}})", R"(toeKickStock: must be "back", "sides" or "bottom")"},
+      {R"({"cabinets": {"A": {"drawers": {"stackClearance": "1/3"}}}})", "stackClearance: not a length"},
+      {R"({"cabinets": {"A": {"drawers": {"frontsBought": 1}}}})", "frontsBought: must be true or false"},
       {R"({"x": )" + std::string(100, '[') + std::string(100, ']') + "}",
        "nests more than 64 levels deep"},
   };

@@ -337,14 +337,21 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
   EXPECT_EQ(plan.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n  Plywood 3/4: ", 0), 0u)
       << plan;
   EXPECT_NE(plan.find("  Buy 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
-  // A table saw by default: every sheet is first ripped, at a fence setting of 24 or less.
-  EXPECT_NE(plan.find("    1. Rip "), std::string::npos) << plan;
-  EXPECT_EQ(plan.find("    1. Crosscut "), std::string::npos) << plan;
+  // A table saw by default: every sheet is first ripped, the first step saying its tool.
+  std::size_t firstSteps = 0;
+  for (auto at = plan.find("\r\n    1. "); at != std::string::npos; at = plan.find("\r\n    1. ", at + 1)) {
+    const std::string line = plan.substr(at + 2, plan.find("\r\n", at + 2) - at - 2);
+    EXPECT_TRUE(line.rfind("    1. Table saw, fence ", 0) == 0 || line.rfind("    1. Circular saw, ", 0) == 0) << line;
+    EXPECT_NE(line.find(": rip "), std::string::npos) << line;
+    ++firstSteps;
+  }
+  EXPECT_GT(firstSteps, 0u) << plan;
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded");
   EXPECT_NE(csv.find("\r\nPlywood 3/4,1,B"), std::string::npos) << csv;
   const std::string cuts = ReadBytes(out / "SheetCuts.csv");
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
   EXPECT_NE(cuts.find("\r\nPlywood 3/4,1,1,rip,96,48,"), std::string::npos) << cuts;
 }
 
@@ -584,6 +591,19 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
   EXPECT_NE(notUsed.err.find("warning: cabinet \"Wall 24\": The tall-unit setting is not used"),
             std::string::npos)
       << notUsed.err;
+
+  // Drawer boxes that do not fit their opening: written, listed on stderr and in the plan, exit 3.
+  // Two boxes of 5 with 1 each for their slides; over the doors the stack has 12 1/8 - 11/16 + 1/8.
+  WriteBytes(data_ / "Kitchen.cabinets.json",
+             R"({"cabinets": {"drawer base": {"drawers": {"stackClearance": "1"}}}})");
+  const CommandResult stack = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(stack.exitCode, 3) << stack.err;
+  const std::string why = "the drawer stack is 12 high (boxes, their slide clearance) in a drawer opening of 11 9/16";
+  EXPECT_NE(stack.err.find("  drawer base: DR-Box Sides (" + why + "), DR-Box Front/Back (" + why + ")\n"),
+            std::string::npos)
+      << stack.err;
+  EXPECT_NE(ReadBytes(data_ / "SheetPlan.txt").find("!! Cannot cut 4 x drawer base DR-Box Sides 5 x 22 from Plywood 1/2: " + why),
+            std::string::npos);
 }
 
 TEST_F(CutlistCommandTest, MisspeltRepeatedAndMismatchedKeysAreWarnedWithFilePlaceAndKey) {
@@ -647,7 +667,7 @@ TEST_F(CutlistCommandTest, ThicknessNoMaterialServesIsARedLineAndAbsurdOneIsRefu
     if (c.exitCode == 3) {
       const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
       EXPECT_NE(plan.find("!! Cannot cut 2 x drawer base DR-Box Bottom"), std::string::npos) << plan;
-      EXPECT_EQ(plan.find("3/8:"), std::string::npos) << plan;
+      EXPECT_EQ(plan.find("Sheet goods 3/8"), std::string::npos) << plan;  // no made-up material
     }
   }
 }
@@ -818,6 +838,51 @@ TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) 
   EXPECT_EQ(ReadBytes(out / "notes.tmp"), "the user's");
   // The two reports, the three plan files and the user's own file.
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
+}
+
+// Two runs on one --out at once, from two folders whose kitchens differ by 1/64: the second waits
+// for the first, so the folder always holds one run's whole set, never a mix.
+TEST_F(CutlistCommandTest, TwoRunsOnOneOutFolderLeaveOneRunsFiles) {
+  std::vector<PRJ738> twinB = KitchenCabinets();
+  twinB.front().OVWIDE += 1.0 / 64;
+  const std::map<std::string, std::vector<PRJ738>> twins = {{"twinA", KitchenCabinets()}, {"twinB", twinB}};
+  const std::vector<std::string> names = {"CutListByCabinet.txt", "CutListByPart.txt", "SheetPlan.txt",
+                                          "SheetPlan.csv", "SheetCuts.csv"};
+  const auto filesIn = [&names](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names) files[name] = fs::exists(folder / name) ? ReadBytes(folder / name) : "";
+    return files;
+  };
+  std::map<std::string, std::map<std::string, std::string>> alone;
+  for (const auto& [twin, cabinets] : twins) {
+    fs::create_directories(root_ / twin);
+    WriteBytes(root_ / twin / "Kitchen.738", Encoded(cabinets, EncodePrj));
+    fs::create_directories(root_ / (twin + "-alone"));
+    ASSERT_EQ(Execute({(root_ / twin).string(), "Kitchen", "--sheets", "--out", (root_ / (twin + "-alone")).string()})
+                  .exitCode,
+              0);
+    alone[twin] = filesIn(root_ / (twin + "-alone"));
+  }
+  ASSERT_NE(alone["twinA"], alone["twinB"]);
+  const fs::path same = root_ / "same";
+  fs::create_directories(same);
+  const auto run = [&](const std::string& twin) {
+    return Quote(BOXWRIGHT_CUTLIST_EXE) + " " + Quote((root_ / twin).string()) + " Kitchen --sheets --out " +
+           Quote(same.string()) + " >/dev/null 2>>" + Quote((root_ / "race.err").string()) +
+           " || echo failed >>" + Quote((root_ / "race.err").string());
+  };
+  const std::string both = "(" + run("twinA") + ") & (" + run("twinB") + ") & wait";
+  constexpr int kTries = 100;
+  int mixed = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    const auto files = filesIn(same);
+    if (files != alone["twinA"] && files != alone["twinB"]) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << kTries << " tries";
+  EXPECT_EQ(ReadBytes(root_ / "race.err"), "");
+  // Neither the lock nor a temporary is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(same), fs::directory_iterator()), 5);
 }
 
 #ifdef __linux__

@@ -158,28 +158,31 @@ std::vector<DoorCase> DoorCases() {
          c.DOQTY = 0;
        },
        WithAssembly(NotNeeded("D-Door Assy"), NoPieces())},
-      // Three or more doors share the opening of 20 with a gap of 1/8 between each two.
-      {"three doors: (1 + 20 - 2 x 1/8) / 3 = 6 59/64 (6.917 to the nearest 64th)",
+      // Three or more doors hang in openings of the face frame, pairs and a single (right),
+      // with a centre stile of the left stile's 2 between them; every door overlays its
+      // opening by 1/2 all round: (20 - 2 + 2 x 2 x 1/2 - 1/8) / 3 = 6 5/8.
+      {"three doors: a pair and a single beside a centre stile",
        [](PRJ738& c) { c.DOQTY = 3; },
-       WithAssembly(Row("D-Door Assy", "3", "6 59/64", "27 1/2", "N/A"), NoPieces())},
+       WithAssembly(Row("D-Door Assy", "3", "6 5/8", "27 1/2", "N/A"), NoPieces())},
       {"three built doors: the pieces of each",
        [](PRJ738& c) {
          Build(c);
          c.DOQTY = 3;
        },
-       {Row("D-Door Assy", "3", "6 59/64", "27 1/2", k34),
+       // Rails 6 5/8 - 4 + 1, the panel 1/8 less.
+       {Row("D-Door Assy", "3", "6 5/8", "27 1/2", k34),
         Row("D-Left Stile", "3", "2", "27 1/2", k34), Row("D-Right Stile", "3", "2", "27 1/2", k34),
-        Row("D-Top Rail", "3", "2", "3 59/64", k34), Row("D-Bottom Rail", "3", "2", "3 59/64", k34),
-        Row("D-Panel", "3", "3 51/64", "24 3/8", k14)}},
-      {"four built doors: (1 + 20 - 3 x 1/8) / 4 = 5 5/32",
+        Row("D-Top Rail", "3", "2", "3 5/8", k34), Row("D-Bottom Rail", "3", "2", "3 5/8", k34),
+        Row("D-Panel", "3", "3 1/2", "24 3/8", k14)}},
+      {"four built doors: two pairs, (20 - 2 + 2 - 2 x 1/8) / 4 = 4 15/16",
        [](PRJ738& c) {
          Build(c);
          c.DOQTY = 4;
        },
-       {Row("D-Door Assy", "4", "5 5/32", "27 1/2", k34),
+       {Row("D-Door Assy", "4", "4 15/16", "27 1/2", k34),
         Row("D-Left Stile", "4", "2", "27 1/2", k34), Row("D-Right Stile", "4", "2", "27 1/2", k34),
-        Row("D-Top Rail", "4", "2", "2 5/32", k34), Row("D-Bottom Rail", "4", "2", "2 5/32", k34),
-        Row("D-Panel", "4", "2 1/32", "24 3/8", k14)}},
+        Row("D-Top Rail", "4", "2", "1 15/16", k34), Row("D-Bottom Rail", "4", "2", "1 15/16", k34),
+        Row("D-Panel", "4", "1 13/16", "24 3/8", k14)}},
       {"a door width between two 64ths takes the smaller, and the rails follow it",
        [](PRJ738& c) {
          Build(c);

@@ -87,6 +87,7 @@ struct DrawerCase {
   std::vector<GridRow> carcassFrom15;
   std::vector<GridRow> faceFrameFrom5;
   GridRow door;  // row 1 of the doors
+  bool stackFits;  // the boxes with their clearance and the rails between fit the opening
 };
 
 PRJ738 FramedBase(PRJ738& c) {
@@ -112,20 +113,20 @@ std::vector<DrawerCase> DrawerCases() {
         Row("DR-Box Front/Back", "2", "12 1/2", "14 1/2", k12),
         Row("DR-Box Bottom", "3", "15", "21 1/2", k14)},
        {},
-       NotNeeded("D-Door Assy")},
+       NotNeeded("D-Door Assy"), true},
       {"equal fronts of odd 64ths: 28 33/64 less two gaps is 3 x 9 27/64",
        [](PRJ738& c) { c.DWALLHIGH = 28.515625f; },  // 1825 64ths; fronts fill 1809 = 3 x 603
        [](DrawerExtras& d) { d.boxes = false; },
        {Row("DR-Front", "3", "9 27/64", "17 1/2", k34)},
        {},
-       NotNeeded("D-Door Assy")},
+       NotNeeded("D-Door Assy"), true},
       {"equal fronts rounded down, the bottom one takes the rest: 2 x 9 27/64 and 9 7/16",
        [](PRJ738& c) { c.DWALLHIGH = 28.53125f; },  // 1826 64ths; fronts fill 1810
        [](DrawerExtras& d) { d.boxes = false; },
        {Row("DR-Front", "2", "9 27/64", "17 1/2", k34),
         Row("DR-Front", "1", "9 7/16", "17 1/2", k34)},
        {},
-       NotNeeded("D-Door Assy")},
+       NotNeeded("D-Door Assy"), true},
       {"frameless with doors: the doors start one gap below the last front",
        [](PRJ738& c) {
          c = testing::FramelessWithDrawer();  // 24 wide, overlay 11/16, two doors
@@ -138,15 +139,17 @@ std::vector<DrawerCase> DrawerCases() {
        {Row("DR-Front", "2", "3 29/32", "23 7/8", k34), Row("DR-Front", "1", "3 15/16", "23 7/8", k34)},
        {},
        // Opening 34 1/2 - 3/4 - 4 - 2 = 27 3/4; doors 1 3/8 + 27 3/4 - 12 - 1/8 = 17 long.
-       Row("D-Door Assy", "2", "11 7/8", "17", "N/A")},
-      {"framed with doors: a mid rail under the drawer, 2 x 1/2 + 1/8 wide",
+       Row("D-Door Assy", "2", "11 7/8", "17", "N/A"), true},
+      // The front overlays its opening by 1/2 at the top rail and at the rail under it: the
+      // opening is 6 - 1 = 5, and a box of 5 with 1/2 for its slides does not go in.
+      {"framed with doors: a mid rail under the drawer, 2 x 1/2 + 1/8 wide; the box too high",
        [](PRJ738& c) { FramedBase(c); }, {},
        // Inside depth 24 - 3/4 - 1/4 - 3/4 = 22 1/4: the 20 in slide. Box 20 - 1 = 19 wide.
        {Row("DR-Front", "1", "6", "21", k34), Row("DR-Box Sides", "2", "5", "20", k12),
         Row("DR-Box Front/Back", "2", "5", "18", k12), Row("DR-Box Bottom", "1", "18 1/2", "19 1/2", k14)},
        {Row("F-Drawer Rail", "1", "1 1/8", "20", k34)},
        // 1 + 26 1/2 - 6 - 1/8 = 21 3/8: the door meets the rail a gap below the front.
-       Row("D-Door Assy", "2", "10 7/16", "21 3/8", "N/A")},
+       Row("D-Door Assy", "2", "10 7/16", "21 3/8", "N/A"), false},
       {"framed, three drawers, own rail width",
        [](PRJ738& c) {
          FramedBase(c);
@@ -159,7 +162,7 @@ std::vector<DrawerCase> DrawerCases() {
        },
        {Row("DR-Front", "3", "6", "21", k34)},
        {Row("F-Drawer Rail", "3", "1 1/2", "20", k34)},
-       Row("D-Door Assy", "2", "10 7/16", "9 1/8", "N/A")},
+       Row("D-Door Assy", "2", "10 7/16", "9 1/8", "N/A"), true},
       {"a front too small for its box is flagged, not hidden", {},
        [](DrawerExtras& d) {
          d.equalFronts = false;
@@ -172,7 +175,7 @@ std::vector<DrawerCase> DrawerCases() {
         Row("DR-Box Sides", "2", "-1", "22", k12), Row("DR-Box Front/Back", "2", "-1", "14 1/2", k12),
         Row("DR-Box Bottom", "3", "15", "21 1/2", k14)},
        {},
-       NotNeeded("D-Door Assy")},
+       NotNeeded("D-Door Assy"), true},
       {"too shallow for a 10 in slide: the box has no length",
        [](PRJ738& c) { c.OVDEEP = 10.25f; },  // inside 9 3/4, room 9 1/4
        {},
@@ -180,7 +183,7 @@ std::vector<DrawerCase> DrawerCases() {
         Row("DR-Box Front/Back", "6", "8 1/2", "14 1/2", k12),
         Row("DR-Box Bottom", "3", "15", "-1/2", k14)},
        {},
-       NotNeeded("D-Door Assy")},
+       NotNeeded("D-Door Assy"), true},
   };
 }
 
@@ -202,7 +205,14 @@ TEST(DrawerPartsTest, RowsForEachDesign) {
       impossibleRow = impossibleRow || row[2].empty() || row[3].empty() || row[2].front() == '-' ||
                       row[3].front() == '-';
     }
-    EXPECT_EQ(!FindImpossibleCells(cut).empty(), impossibleRow);
+    const std::vector<ImpossibleCell> cells = FindImpossibleCells(cut);
+    EXPECT_EQ(!cells.empty(), impossibleRow || !test.stackFits);
+    if (!test.stackFits) {
+      ASSERT_EQ(cells.size(), 2u);  // the box sides and fronts and backs, on their height
+      EXPECT_EQ(cells[0].reason,
+                "the drawer stack is 5 1/2 high (boxes, their slide clearance) in a drawer opening of 5");
+      EXPECT_EQ(list.carcass[static_cast<std::size_t>(cells[1].row)][0], "DR-Box Front/Back");
+    }
   }
 }
 
@@ -228,6 +238,109 @@ TEST(DrawerPartsTest, WithoutTheSettingOrWithoutDrawersTheRecordAloneCounts) {
   EXPECT_EQ(UnusedExtras(cabinet, tooMany),
             std::vector<std::string>{"3 front heights are set for 3 drawers: only the first 2 are "
                                      "used; the last front takes the rest."});
+}
+
+// The kitchen of the trial: a frameless base 24 wide, no doors, three drawers whose fronts fill
+// the opening 34 1/2 - 4 - 3/4 - 2 = 27 3/4 and overlay it by 11/16 at the top and bottom:
+// 27 3/4 + 1 3/8 = 29 1/8, three fronts of (29 1/8 - 2 x 1/8) / 3 = 9 5/8.
+PRJ738 ThreeDrawerBase() {
+  PRJ738 c = testing::FramelessWithDrawer();
+  c.DOQTY = 0;
+  c.SHQTY = 0;
+  c.DWQTY = 3;
+  c.DWALLHIGH = 29.125f;
+  return c;
+}
+
+TEST(DrawerStackTest, FramelessBoxesNeedNoStretchersBetweenThemAndFitTheOpening) {
+  const CabinetExtras extras = Drawers();
+  const CabinetCut cut = ComputeCut(ThreeDrawerBase(), FactoryDefaults(), &extras);
+  const CutList list = FormatCutList(cut);
+  // Only the top's stretcher; without boxes one under each drawer as well.
+  EXPECT_EQ(list.carcass[7], Row("C-FrontStretcher", "1", "2", "22 1/2", k34));
+  const CabinetExtras frontsOnly = Drawers([](DrawerExtras& d) { d.boxes = false; });
+  EXPECT_EQ(DoCutList(ThreeDrawerBase(), FactoryDefaults(), &frontsOnly).carcass[7],
+            Row("C-FrontStretcher", "4", "2", "22 1/2", k34));
+  // Boxes 9 5/8 - 1 = 8 5/8; with 1/2 each for the slides 3 x 9 1/8 = 27 3/8 of the 27 3/4.
+  ExpectRowsFrom(list.carcass, 15,
+                 {Row("DR-Front", "3", "9 5/8", "23 7/8", k34), Row("DR-Box Sides", "6", "8 5/8", "22", k12),
+                  Row("DR-Box Front/Back", "6", "8 5/8", "20 1/2", k12),
+                  Row("DR-Box Bottom", "3", "21", "21 1/2", k14)});
+  EXPECT_TRUE(FindImpossibleCells(cut).empty());
+}
+
+TEST(DrawerStackTest, AStackHigherThanItsOpeningIsAnImpossiblePart) {
+  struct Case {
+    const char* name;
+    std::function<void(PRJ738&)> cabinet;  // from the three-drawer base
+    std::function<void(DrawerExtras&)> setting;
+    const char* reason;  // empty: it fits
+  };
+  const std::vector<Case> cases = {
+      {"clearance set to 5/8: 3 x 9 1/4 = 27 3/4, just in", {},
+       [](DrawerExtras& d) { d.stackClearance = 40; }, ""},
+      {"clearance 3/4: 3 x 9 3/8 = 28 1/8", {}, [](DrawerExtras& d) { d.stackClearance = 48; },
+       "the drawer stack is 28 1/8 high (boxes, their slide clearance) in a drawer opening of 27 3/4"},
+      {"boxes only 1/2 lower than their fronts", {}, [](DrawerExtras& d) { d.boxHeightLess = 32; },
+       "the drawer stack is 28 7/8 high (boxes, their slide clearance) in a drawer opening of 27 3/4"},
+      // Framed: opening 34 1/2 - 4 - 2 - 2 = 26 1/2; fronts (26 1/2 + 1 - 1/4) / 3 = 9 1/12,
+      // rounded 9 5/64, 9 5/64, 9 3/32; boxes 1 1/2 lower, 1/2 each for the slides and two
+      // rails of 1 1/8 between: 3 x 9 5/64 + 1/64 - 3 x 1 + 2 1/4 = 26 1/2.
+      {"framed, the rails between counted",
+       [](PRJ738& c) {
+         c = FactoryBase();
+         c.DOQTY = 0;
+         c.SHQTY = 0;
+         c.DWQTY = 3;
+         c.DWALLHIGH = 27.5f;
+       },
+       [](DrawerExtras& d) { d.boxHeightLess = 96; }, ""},
+      {"framed, boxes 1 lower than the fronts",
+       [](PRJ738& c) {
+         c = FactoryBase();
+         c.DOQTY = 0;
+         c.SHQTY = 0;
+         c.DWQTY = 3;
+         c.DWALLHIGH = 27.5f;
+       },
+       {},
+       "the drawer stack is 28 high (boxes, their slide clearance and the rails between) in a drawer "
+       "opening of 26 1/2"},
+      // Over two doors a frameless stack has what the fronts cover down to the doors' top edge:
+      // 12 1/8 - 11/16 + 1/8 = 11 9/16 for two boxes of 5 with 1/2 each.
+      {"frameless over doors",
+       [](PRJ738& c) {
+         c.DOQTY = 2;
+         c.DWQTY = 2;
+         c.DWALLHIGH = 12.125f;
+       },
+       {}, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    PRJ738 cabinet = ThreeDrawerBase();
+    if (test.cabinet) test.cabinet(cabinet);
+    const CabinetExtras extras = Drawers(test.setting);
+    const CabinetCut cut = ComputeCut(cabinet, FactoryDefaults(), &extras);
+    const std::vector<ImpossibleCell> cells = FindImpossibleCells(cut);
+    if (*test.reason == '\0') {
+      EXPECT_TRUE(cells.empty()) << cells.front().reason;
+      continue;
+    }
+    // Every box side and front and back row, on its height; the named parts say why.
+    ASSERT_FALSE(cells.empty());
+    for (const ImpossibleCell& cell : cells) {
+      EXPECT_EQ(cell.reason, test.reason);
+      EXPECT_EQ(cell.column, 2);
+      const std::string part = cut.carcass[static_cast<std::size_t>(cell.row - 1)].part;
+      EXPECT_TRUE(part == "DR-Box Sides" || part == "DR-Box Front/Back") << part;
+    }
+    const std::vector<std::string> lines = DescribeImpossibleParts(
+        FindProjectImpossibleParts({cabinet}, FactoryDefaults(),
+                                   ProjectExtras{{{cabinet.CABINET, extras}}, {}}));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string("DR-Box Sides (") + test.reason + ")"), std::string::npos) << lines[0];
+  }
 }
 
 // A pantry: framed, 24 wide, 84 high, 24 deep, toe kick 4, two doors split at 36.
@@ -341,6 +454,13 @@ TEST(HardwareTest, HingesBySlidesByDepthPinsAndPulls) {
                                       "Drawer slides 22 in: 3 pairs", "Shelf pins: 8",
                                       "Pulls: 7, cost 29.75"}));
   EXPECT_EQ(HardwareCost(lines), 4475);
+  // Slides priced by length where a length has its own price, else at the price for any.
+  prices.slidePair = 1200;
+  prices.slidePairByLength[22 * 64] = 1500;
+  EXPECT_EQ(HardwareLines(PriceHardware(counts, prices)),
+            (std::vector<std::string>{"Hinges: 6, cost 15.00", "Drawer slides 20 in: 1 pair, cost 12.00",
+                                      "Drawer slides 22 in: 3 pairs, cost 45.00", "Shelf pins: 8",
+                                      "Pulls: 7, cost 29.75"}));
   EXPECT_EQ(HardwareCost(PriceHardware(counts, {})), std::nullopt);
   EXPECT_EQ(HardwareSummary({}), "none");
 }

@@ -46,6 +46,12 @@ void Tfm_Input::edRailWidthExit() {
   extrasPage_->RailWidthLeft();
 }
 
+void Tfm_Input::edDividerWidthExit() {
+  // Empty is the usual width: the left stile's.
+  NormaliseTape(extrasPage_->DividerWidth(), QString());
+  extrasPage_->DividerWidthLeft();
+}
+
 void Tfm_Input::btnExtrasAsideClick() {
   if (!extrasPage_->AskSetAside()) return;
   if (!SettlePendingEdits("setting the file aside")) return;

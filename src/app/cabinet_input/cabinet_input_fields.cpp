@@ -363,6 +363,15 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  Usually 1/2 inch; see the slides' instructions."},
        .record = "drawers.slideClearance",
        .rule = kCommonRule},
+      {.tape = {.name = "edStackClear",
+                .caption = "Stack Clearance:",
+                .fallback = "1/2",
+                .hint = "Stack Clearance:\n"
+                        "  Room above and below a drawer box on its slides, in all; the boxes\n"
+                        "  with this and the rails between them must fit the drawer opening.\n"
+                        "  Usually 1/2 inch; see the slides' instructions."},
+       .record = "drawers.stackClearance",
+       .rule = kCommonRule},
       {.tape = {.name = "edBoxLess",
                 .caption = "Box Lower By:",
                 .fallback = "1",
@@ -400,6 +409,14 @@ std::span<const Tfm_Input::Field> Tfm_Input::Fields() {
                         "  fixed shelf behind the gap. Usually 36 inches, a counter's height."},
        .record = "tall.split",
        .rule = kSettingRule},
+      {.tape = {.name = "edDividerWidth",
+                .caption = "Centre Stile Width:",
+                .hint = "Centre Stile Width:\n"
+                        "  Framed cabinets: width of the face-frame stile between two door\n"
+                        "  openings. Leave it empty and I use the left stile's width."},
+       .record = "openings.dividerWidth",
+       .rule = kOwnRule,
+       .exit = &Tfm_Input::edDividerWidthExit},
   };
   return kFields;
 }

@@ -209,7 +209,8 @@ void Tfm_Input::BuildPages() {
 void Tfm_Input::BuildMenu() {
   MainMenu = new QMenuBar(this);
   MainMenu->setObjectName("MainMenu");
-  QMenu* file = MainMenu->addMenu("File");
+  // Alt and the underlined letter open a menu, as in the other windows.
+  QMenu* file = MainMenu->addMenu("&File");
   File1 = file->menuAction();
   File1->setObjectName("File1");
   SheetPlan1 = file->addAction("&Sheet Plan...", this, &Tfm_Input::SheetPlanClick);
@@ -219,7 +220,7 @@ void Tfm_Input::BuildMenu() {
   file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");
-  QMenu* edit = MainMenu->addMenu("Edit");
+  QMenu* edit = MainMenu->addMenu("&Edit");
   Edit1 = edit->menuAction();
   Edit1->setObjectName("Edit1");
   Undo1 = edit->addAction("&Undo", this, Trapped(this, &Tfm_Input::Undo1Click));
@@ -236,7 +237,7 @@ void Tfm_Input::BuildMenu() {
   DuplicateCabinet1 = edit->addAction("&Duplicate Cabinet...", this,
                                       Trapped(this, &Tfm_Input::btnCabDuplicateClick));
   DuplicateCabinet1->setObjectName("DuplicateCabinet1");
-  QMenu* help = MainMenu->addMenu("Help");
+  QMenu* help = MainMenu->addMenu("&Help");
   Help1 = help->menuAction();
   Help1->setObjectName("Help1");
   QMenu* hints = help->addMenu("Hints");
@@ -330,6 +331,15 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
   return box;
 }
 
+QGroupBox* Tfm_Input::MakeFieldGroup(
+    QWidget* page, const char* name, const QString& caption,
+    std::initializer_list<std::pair<QLineEdit**, const char*>> fields) {
+  QGroupBox* group = MakeGroup(page, name, caption);
+  QFormLayout* form = MakeForm(group);
+  for (const auto& [edit, field] : fields) *edit = MakeEdit(form, field);
+  return group;
+}
+
 QGroupBox* Tfm_Input::MakeGroup(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(name);
@@ -387,39 +397,31 @@ void Tfm_Input::BuildPageDesign() {
 
 void Tfm_Input::BuildPageDims() {
   auto* page = new QGridLayout(tCabDims);
-  gbOutsideDims = MakeGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:");
-  QFormLayout* outside = MakeForm(gbOutsideDims);
-  edOdWide = MakeEdit(outside, "edOdWide");
-  edOdHigh = MakeEdit(outside, "edOdHigh");
-  edOdDeep = MakeEdit(outside, "edOdDeep");
+  gbOutsideDims =
+      MakeFieldGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:",
+                     {{&edOdWide, "edOdWide"}, {&edOdHigh, "edOdHigh"}, {&edOdDeep, "edOdDeep"}});
   page->addWidget(gbOutsideDims, 0, 0);
-
-  gbCarcassThickness = MakeGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:");
-  QFormLayout* panels = MakeForm(gbCarcassThickness);
-  edCpanSide = MakeEdit(panels, "edCpanSide");
-  edCpanBack = MakeEdit(panels, "edCpanBack");
-  edCpanTop = MakeEdit(panels, "edCpanTop");
-  edCpanBot = MakeEdit(panels, "edCpanBot");
+  gbCarcassThickness = MakeFieldGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:",
+                                      {{&edCpanSide, "edCpanSide"},
+                                       {&edCpanBack, "edCpanBack"},
+                                       {&edCpanTop, "edCpanTop"},
+                                       {&edCpanBot, "edCpanBot"}});
   page->addWidget(gbCarcassThickness, 0, 1, 2, 1, Qt::AlignTop);
-
-  gbRecess = MakeGroup(tCabDims, "gbRecess", "Recesses:");
-  QFormLayout* recess = MakeForm(gbRecess);
-  edRcLeft = MakeEdit(recess, "edRcLeft");
-  edRcRight = MakeEdit(recess, "edRcRight");
-  edRcBack = MakeEdit(recess, "edRcBack");
+  gbRecess = MakeFieldGroup(
+      tCabDims, "gbRecess",
+      "Recesses:", {{&edRcLeft, "edRcLeft"}, {&edRcRight, "edRcRight"}, {&edRcBack, "edRcBack"}});
   page->addWidget(gbRecess, 1, 0);
   page->setRowStretch(2, 1);
 }
 
 void Tfm_Input::BuildPageFaceFrame() {
   auto* page = new QGridLayout(tFaceFrame);
-  gbFace = MakeGroup(tFaceFrame, "gbFace", "Face Frame:");
-  QFormLayout* face = MakeForm(gbFace);
-  edFthick = MakeEdit(face, "edFthick");
-  edFlstile = MakeEdit(face, "edFlstile");
-  edFrstile = MakeEdit(face, "edFrstile");
-  edFtrail = MakeEdit(face, "edFtrail");
-  edFbrail = MakeEdit(face, "edFbrail");
+  gbFace = MakeFieldGroup(tFaceFrame, "gbFace", "Face Frame:",
+                          {{&edFthick, "edFthick"},
+                           {&edFlstile, "edFlstile"},
+                           {&edFrstile, "edFrstile"},
+                           {&edFtrail, "edFtrail"},
+                           {&edFbrail, "edFbrail"}});
   page->addWidget(gbFace, 0, 0, Qt::AlignTop);
   lbFrameless = new QLabel("N/A - Frameless!", tFaceFrame);
   lbFrameless->setObjectName("lbFrameless");

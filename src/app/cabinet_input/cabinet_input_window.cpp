@@ -266,6 +266,7 @@ void Tfm_Input::DoCutList() {
     grids_->Show(BuildGrids(), {});
     pCabTop->ShowDimensions(QString());
     extrasPage_->ShowHardware(QString());
+    extrasPage_->ShowOpenings(QString());
     pCabTop->ShowWarning("No cut list: the stored record is damaged");
     return;
   }
@@ -276,6 +277,7 @@ void Tfm_Input::DoCutList() {
   grids_->Show(list, std::move(impossible));
   pCabTop->ShowDimensions(QString::fromStdString(list.dims));
   extrasPage_->ShowHardware(QString::fromStdString(HardwareSummary(cut.hardware)));
+  extrasPage_->ShowOpenings(QString::fromStdString(OpeningsText(cut.openings)));
   QString warning = QString::fromStdString(ImpossiblePartsLine(impossibleParts));
   if (warning.isEmpty() && !extrasPage_->Usable())
     warning = "Drawer and tall-unit settings unavailable: see page 6";

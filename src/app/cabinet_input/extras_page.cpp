@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -39,6 +40,7 @@ struct LengthSetting {
 constexpr LengthSetting kLengthSettings[] = {
     {"edFrontThick", &DrawerExtras::frontThickness},
     {"edSlideClear", &DrawerExtras::slideClearance},
+    {"edStackClear", &DrawerExtras::stackClearance},
     {"edBoxLess", &DrawerExtras::boxHeightLess},
     {"edBoxSide", &DrawerExtras::boxSideThickness},
     {"edBoxBottom", &DrawerExtras::bottomThickness},
@@ -73,6 +75,16 @@ QGroupBox* Group(QWidget* parent, const char* name, const QString& caption) {
   return box;
 }
 
+// The toe kick's stock by the combo box's index, and back.
+std::optional<PanelStock> ToeKickOf(int index) {
+  if (index == 1) return PanelStock::Sides;
+  if (index == 2) return PanelStock::Bottom;
+  return std::nullopt;
+}
+int ToeKickIndex(std::optional<PanelStock> stock) {
+  return stock == PanelStock::Sides ? 1 : stock == PanelStock::Bottom ? 2 : 0;
+}
+
 QCheckBox* Box(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(name);
@@ -96,7 +108,14 @@ ExtrasPage::ExtrasPage(AppContext& ctx, QWidget* window, QWidget* page, const Ma
   BuildDrawers(page, makeEdit);
   layout->addWidget(drawers_, 0, 0, 1, 2);
   BuildTall(page, makeEdit);
-  layout->addWidget(tallBox_, 1, 0, Qt::AlignTop);
+  BuildOpenings(page, makeEdit);
+  BuildToeKick(page);
+  auto* column = new QVBoxLayout;
+  column->addWidget(tallBox_);
+  column->addWidget(openingsBox_);
+  column->addWidget(toeKickBox_);
+  column->addStretch(1);
+  layout->addLayout(column, 1, 0);
   layout->addLayout(BuildSide(page), 1, 1);
   layout->setColumnStretch(1, 1);
   layout->setRowStretch(2, 1);
@@ -108,10 +127,12 @@ void ExtrasPage::BuildDrawers(QWidget* page, const MakeEdit& makeEdit) {
   drawers_ = Group(page, "gbDrawerParts", "Drawer Fronts && Boxes");
   auto* drawers = new QGridLayout(drawers_);
   drawers->setVerticalSpacing(2);
-  fronts_ = Box(drawers_, "cbDrawerFronts", "Separate drawer &fronts");
+  fronts_ = Box(drawers_, "cbDrawerFronts", "Separate drawer front&s");
   boxes_ = Box(drawers_, "cbDrawerBoxes", "Drawer bo&xes for side-mounted slides");
+  frontsBought_ = Box(drawers_, "cbFrontsBought", "Fronts bou&ght with the doors");
   drawers->addWidget(fronts_, 0, 0);
   drawers->addWidget(boxes_, 0, 1);
+  drawers->addWidget(frontsBought_, 3, 0, 1, 2);
   auto* heights = new QHBoxLayout;
   heights->addWidget(BuildFrontSizes());
   // Beside the option it belongs to, level with the options.
@@ -143,6 +164,7 @@ void ExtrasPage::BuildDrawers(QWidget* page, const MakeEdit& makeEdit) {
   frontThickness_ = makeEdit(left, "edFrontThick");
   railWidth_ = makeEdit(left, "edRailWidth");
   boxSizes_.push_back(makeEdit(left, "edSlideClear"));
+  boxSizes_.push_back(makeEdit(left, "edStackClear"));
   for (const char* name : {"edBoxLess", "edBoxSide", "edBoxBottom", "edBoxGroove"})
     boxSizes_.push_back(makeEdit(right, name));
 }
@@ -175,6 +197,39 @@ void ExtrasPage::BuildTall(QWidget* page, const MakeEdit& makeEdit) {
   tallSplit_ = makeEdit(split, "edTallSplit");
 }
 
+void ExtrasPage::BuildOpenings(QWidget* page, const MakeEdit& makeEdit) {
+  openingsBox_ = Group(page, "gbOpenings", "Three or More Doors");
+  auto* openings = new QVBoxLayout(openingsBox_);
+  auto* sides = new QHBoxLayout;
+  singleSide_ = new QButtonGroup(openingsBox_);
+  singleSide_->setObjectName("rgSingleSide");
+  const QString options[] = {"Single door on the &left", "on the r&ight"};
+  for (int i = 0; i < 2; ++i) {
+    auto* option = new QRadioButton(options[i], openingsBox_);
+    option->setObjectName(QString("rgSingleSide_%1").arg(i));
+    option->setAccessibleName(i == 0 ? "Single door on the left" : "Single door on the right");
+    sides->addWidget(option);
+    singleSide_->addButton(option, i);
+  }
+  sides->addStretch(1);
+  OneTabStop(singleSide_);
+  singleSide_->button(1)->setChecked(true);
+  openings->addLayout(sides);
+  QFormLayout* width = Form(nullptr);
+  openings->addLayout(width);
+  dividerWidth_ = makeEdit(width, "edDividerWidth");
+}
+
+void ExtrasPage::BuildToeKick(QWidget* page) {
+  toeKickBox_ = Group(page, "gbToeKickStock", "Toe Kick Stock");
+  QFormLayout* form = Form(toeKickBox_);
+  toeKick_ = new QComboBox(toeKickBox_);
+  toeKick_->setObjectName("cbToeKickStock");
+  toeKick_->addItems({"The back's", "The sides'", "The bottom's"});
+  toeKick_->setAccessibleName("Toe kick cut from");
+  form->addRow("Toe &kick cut from:", toeKick_);
+}
+
 QLayout* ExtrasPage::BuildSide(QWidget* page) {
   auto* side = new QVBoxLayout;
   hardware_ = new ValueLabel("lbHardware", "Hardware", page);
@@ -187,6 +242,9 @@ QLayout* ExtrasPage::BuildSide(QWidget* page) {
   hardwareCaption->setBuddy(hardware_);
   side->addWidget(hardwareCaption);
   side->addWidget(hardware_);
+  openings_ = new ValueLabel("lbOpenings", "Door openings", page);
+  openings_->setWordWrap(true);
+  side->addWidget(openings_);
   notes_ = new QLabel(page);
   notes_->setObjectName("lbExtrasNotes");
   notes_->setAccessibleName("Drawers and more notes");
@@ -223,6 +281,17 @@ void ExtrasPage::SetHints() {
   tall_->setToolTip(
       "Tall Unit:\n  Tick to split the doors into a lower and an upper set with a\n"
       "  fixed shelf behind the gap. The top is then a full sheet.");
+  frontsBought_->setToolTip(
+      "Fronts Bought:\n  Tick when the drawer fronts are ordered ready-made with the doors:\n"
+      "  they are then bought, not cut, and priced as the doors are.");
+  openingsBox_->setToolTip(
+      "Three or More Doors:\n  The doors hang in pairs side by side, with a single at one end\n"
+      "  when there are an odd number of them. A centre stile (framed) or a\n"
+      "  partition (frameless) stands between two openings, placed so that\n"
+      "  every door is the same width.");
+  toeKickBox_->setToolTip(
+      "Toe Kick Stock:\n  The stock the toe kick is cut from: the back's, as usual, or the\n"
+      "  sides' or the bottom's for a sturdier kick.");
   aside_->setToolTip(
       "Set the Damaged File Aside:\n"
       "  Keeps the damaged settings file under another name and starts\n"
@@ -241,6 +310,14 @@ void ExtrasPage::Connect() {
   ruleOf(boxes_,
          [](const CabinetExtras& extras) { return extras.drawers.value_or(DrawerExtras{}).boxes; });
   ruleOf(tall_, [](const CabinetExtras& extras) { return extras.tall.has_value(); });
+  ruleOf(frontsBought_,
+         [](const CabinetExtras& extras) { return extras.drawers.value_or(DrawerExtras{}).frontsBought; });
+  connect(singleSide_, &QButtonGroup::idClicked, this, Trapped([this](int id) {
+            if ((id == 0) != stored_.openings.value_or(OpeningExtras{}).singleOnLeft) emit edited();
+          }));
+  connect(toeKick_, &QComboBox::activated, this, Trapped([this](int index) {
+            if (ToeKickOf(index) != stored_.toeKickStock) emit edited();
+          }));
   // A click on the option already selected changes nothing and runs no rule.
   connect(frontSizes_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
     if (checked) frontSizesMoved_ = true;
@@ -389,6 +466,11 @@ void ExtrasPage::Show(const PRJ738& record) {
   railWidth_->setText(drawers.railWidth ? LengthField(*drawers.railWidth) : QString());
   const TallExtras tall = stored_.tall.value_or(TallExtras{});
   tall_->setChecked(stored_.tall.has_value());
+  frontsBought_->setChecked(drawers.frontsBought);
+  const OpeningExtras openings = stored_.openings.value_or(OpeningExtras{});
+  singleSide_->button(openings.singleOnLeft ? 0 : 1)->setChecked(true);
+  dividerWidth_->setText(openings.dividerWidth ? LengthField(*openings.dividerWidth) : QString());
+  toeKick_->setCurrentIndex(ToeKickIndex(stored_.toeKickStock));
   std::vector<QLineEdit*> lengths = boxSizes_;
   lengths.insert(lengths.end(), {frontThickness_, tallSplit_});
   for (QLineEdit* field : lengths) {
@@ -423,6 +505,10 @@ void ExtrasPage::Follow(const FieldStates& states) {
   for (QLineEdit* field : boxSizes_) field->setEnabled(states.boxSizes);
   tall_->setEnabled(states.tallUnit);
   tallSplit_->setEnabled(states.tallSplit);
+  frontsBought_->setEnabled(states.frontsBought);
+  openingsBox_->setEnabled(states.openings);
+  dividerWidth_->setEnabled(states.dividerWidth);
+  toeKickBox_->setEnabled(states.toeKickStock);
 }
 
 bool ExtrasPage::SeparateFronts() const {
@@ -437,7 +523,15 @@ void ExtrasPage::ShowHardware(const QString& hardware) {
   hardware_->SetValue(hardware);
 }
 
+void ExtrasPage::ShowOpenings(const QString& openings) {
+  openings_->SetValue(openings);
+}
+
 std::optional<float> ExtrasPage::StoredLength(const QLineEdit* field) const {
+  if (field == dividerWidth_) {
+    const std::optional<Length64> width = stored_.openings.value_or(OpeningExtras{}).dividerWidth;
+    return static_cast<float>(width.value_or(0)) / kPerInch64;
+  }
   const LengthSetting* setting = SettingOf(field);
   if (setting == nullptr) return std::nullopt;
   // A setting the cabinet does not have yet stands at its default.
@@ -465,6 +559,7 @@ CabinetExtras ExtrasPage::Rebuild(const ExtraRowFlags& rowFlags) const {
     drawers.railWidth.reset();
     if (const std::optional<Length64> rail = FieldLength(railWidth_); rail && *rail > 0)
       drawers.railWidth = *rail;
+    drawers.frontsBought = frontsBought_->isChecked();
     extras.drawers = drawers;
   } else {
     extras.drawers.reset();
@@ -477,6 +572,17 @@ CabinetExtras ExtrasPage::Rebuild(const ExtraRowFlags& rowFlags) const {
   } else {
     extras.tall.reset();
   }
+  OpeningExtras openings = stored_.openings.value_or(OpeningExtras{});
+  openings.singleOnLeft = singleSide_->checkedId() == 0;
+  openings.dividerWidth.reset();
+  if (const std::optional<Length64> width = FieldLength(dividerWidth_); width && *width > 0)
+    openings.dividerWidth = *width;
+  // Nothing but the usual: no entry for it.
+  if (openings == OpeningExtras{})
+    extras.openings.reset();
+  else
+    extras.openings = openings;
+  extras.toeKickStock = ToeKickOf(toeKick_->currentIndex());
   extras.rowFlags = rowFlags;
   return extras;
 }
@@ -502,6 +608,13 @@ bool ExtrasPage::FrontHeightsLeft(int drawers) {
   }
   if (list.heights != stored_.drawers.value_or(DrawerExtras{}).frontHeights) emit edited();
   return true;
+}
+
+void ExtrasPage::DividerWidthLeft() {
+  std::optional<Length64> width;
+  if (const std::optional<Length64> typed = FieldLength(dividerWidth_); typed && *typed > 0)
+    width = *typed;
+  if (width != stored_.openings.value_or(OpeningExtras{}).dividerWidth) emit edited();
 }
 
 void ExtrasPage::RailWidthLeft() {

@@ -1,5 +1,6 @@
 // Page 6 of the cabinet window, "Drawers & More": separate drawer fronts and drawer boxes, tall
-// units and the hardware of the shown cabinet, and the project's cabinets' settings file
+// units, the openings of three or more doors, the toe kick's stock, the hardware and the door
+// openings of the shown cabinet, and the project's cabinets' settings file
 // (PROJECT.cabinets.json) that holds them. The file is read again whenever a cabinet is shown,
 // so the page shows what is on disk; it is kept in step when cabinets are applied, renamed,
 // duplicated, deleted or created.
@@ -18,6 +19,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -83,13 +85,17 @@ class ExtrasPage : public QObject {
   bool SeparateFronts() const;
   bool TallUnit() const;
   void ShowHardware(const QString& hardware);
+  // The door openings from the left, as stored; empty for up to two doors.
+  void ShowOpenings(const QString& openings);
   QLineEdit* FrontHeights() const { return frontHeights_; }
   QLineEdit* RailWidth() const { return railWidth_; }
+  QLineEdit* DividerWidth() const { return dividerWidth_; }
 
   // Rules of its fields, run when they are left. Front heights: false when refused (message
   // shown, the field keeps the focus); `drawers` is the drawer count.
   bool FrontHeightsLeft(int drawers);
   void RailWidthLeft();
+  void DividerWidthLeft();
 
  signals:
   // The user changed a setting from what is stored.
@@ -105,6 +111,8 @@ class ExtrasPage : public QObject {
   void BuildDrawers(QWidget* page, const MakeEdit& makeEdit);
   QGroupBox* BuildFrontSizes();
   void BuildTall(QWidget* page, const MakeEdit& makeEdit);
+  void BuildOpenings(QWidget* page, const MakeEdit& makeEdit);
+  void BuildToeKick(QWidget* page);
   QLayout* BuildSide(QWidget* page);
   // The rules of the boxes and the front-size choice.
   void Connect();
@@ -130,7 +138,14 @@ class ExtrasPage : public QObject {
   QGroupBox* tallBox_ = nullptr;  // gbTall
   QCheckBox* tall_ = nullptr;     // cbTall
   QLineEdit* tallSplit_ = nullptr;
+  QCheckBox* frontsBought_ = nullptr;  // cbFrontsBought
+  QGroupBox* openingsBox_ = nullptr;   // gbOpenings
+  QButtonGroup* singleSide_ = nullptr;  // 0 left, 1 right
+  QLineEdit* dividerWidth_ = nullptr;
+  QGroupBox* toeKickBox_ = nullptr;  // gbToeKickStock
+  QComboBox* toeKick_ = nullptr;     // cbToeKickStock: the back's, the sides', the bottom's
   ValueLabel* hardware_ = nullptr;
+  ValueLabel* openings_ = nullptr;
   QLabel* notes_ = nullptr;  // what of the settings does not apply, or why they are unavailable
   QPushButton* aside_ = nullptr;
 };

@@ -1,7 +1,8 @@
-// The Materials window: the saw, what the parts are cut from (name, thicknesses served, every
-// stock size with its price and count on hand, kerf, trim, grain) and which parts may turn on
-// the sheet, for this project alone or for every project of the data folder. Saved
-// atomically; closing with unsaved changes asks.
+// The Materials window: the shop (its tools and their limits), what the parts are cut from
+// (name, thicknesses served, every stock size with its price and count on hand, kerf, trim,
+// grain), which parts may turn on the sheet, and the prices of what is bought (prices_box), for
+// this project alone or for every project of the data folder. Saved atomically; closing with
+// unsaved changes asks. The shop's group lives in materials_window_shop.cpp.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +28,8 @@ struct AppContext;
 }
 
 namespace bw::sheets {
+
+class PricesBox;
 
 class MaterialsWindow : public QDialog {
   Q_OBJECT
@@ -57,9 +61,16 @@ class MaterialsWindow : public QDialog {
   QRadioButton* rbProject = nullptr;
   QRadioButton* rbFolder = nullptr;
   QLabel* lbFile = nullptr;
-  QComboBox* cbSawKind = nullptr;
+  // The shop (materials_window_shop.cpp).
+  QCheckBox* chkTableSaw = nullptr;
   QLineEdit* edLargestRip = nullptr;
+  QLineEdit* edFenceEdge = nullptr;
   QLineEdit* edSawKerf = nullptr;
+  QCheckBox* chkSled = nullptr;
+  QLineEdit* edSledCut = nullptr;
+  QComboBox* cbGuidedSaw = nullptr;
+  QLineEdit* edGuidedKerf = nullptr;
+  QLineEdit* edHandHeld = nullptr;
   QListWidget* lsMaterials = nullptr;
   QPushButton* btnAddMaterial = nullptr;
   QPushButton* btnRemoveMaterial = nullptr;
@@ -80,15 +91,18 @@ class MaterialsWindow : public QDialog {
   void BuildLayout();
   void Load(Scope scope);
   void FillList();
-  void ShowSaw();
+  // The shop's group: built, shown from edited_, and its field rules.
+  QGroupBox* BuildShop();
+  void ShowShop();
+  void ShopToolToggled();
+  void GuidedSawChosen(int index);
+  void ShopLengthLeft(QLineEdit* field);
   void ShowMaterial(int index);
   void FillStockTable();
   void FillTurnTable();
   // Asks about unsaved changes; false when the user chose to stay.
   bool SettleUnsaved();
   // The field rules, run when a field is left; each stores into edited_ or puts the field back.
-  void SawKindChosen(int index);
-  void SawLengthLeft(QLineEdit* field);
   void NameLeft();
   void KindChosen(int index);
   void ThicknessesLeft();
@@ -117,6 +131,7 @@ class MaterialsWindow : public QDialog {
   bool showing_ = false;  // fields being filled by code
   int current_ = -1;
   QButtonGroup* scopeGroup_ = nullptr;
+  PricesBox* prices_ = nullptr;  // hardware and bought doors and fronts
 };
 
 // "48 x 96" (width x length) of a stock size; and the reading of a typed size, either way
@@ -128,5 +143,10 @@ struct TypedStockSize {
   bool turned = false;  // typed with the length first
 };
 std::optional<TypedStockSize> ReadStockSize(const QString& typed);
+
+// A measurement typed in a field, read as the cabinet window reads it; nothing when refused.
+std::optional<Length64> TypedLength(const QString& typed);
+// A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
+QString TapeField(Length64 length);
 
 }  // namespace bw::sheets

@@ -56,6 +56,21 @@ bool ReadBool(const json& value, const SettingsPath& at) {
   return value.get<bool>();
 }
 
+constexpr std::array<std::pair<PanelStock, const char*>, 3> kPanelStockNames{
+    {{PanelStock::Back, "back"}, {PanelStock::Sides, "sides"}, {PanelStock::Bottom, "bottom"}}};
+
+PanelStock ReadPanelStock(const json& value, const SettingsPath& at) {
+  for (const auto& [stock, name] : kPanelStockNames)
+    if (value.is_string() && value.get<std::string>() == name) return stock;
+  Damaged(at, "must be \"back\", \"sides\" or \"bottom\"");
+}
+
+const char* PanelStockName(PanelStock stock) {
+  for (const auto& [each, name] : kPanelStockNames)
+    if (each == stock) return name;
+  return "back";
+}
+
 // Reads the file's objects; keys it does not know are kept (and warned), to be written back.
 class ExtrasReader {
  public:
@@ -121,6 +136,10 @@ class ExtrasReader {
         d.bottomThickness = ReadThickness(item, at);
       } else if (key == "bottomGroove") {
         d.bottomGroove = ReadLength(item, at, true);
+      } else if (key == "stackClearance") {
+        d.stackClearance = ReadLength(item, at, true);
+      } else if (key == "frontsBought") {
+        d.frontsBought = ReadBool(item, at);
       } else {
         Keep(d.otherKeys, where, key, item);
       }
@@ -137,6 +156,23 @@ class ExtrasReader {
         Keep(t.otherKeys, where, key, item);
     }
     return t;
+  }
+
+  OpeningExtras ReadOpenings(const json& value, const SettingsPath& where) {
+    OpeningExtras o;
+    for (const auto& [key, item] : reader_.Object(value, where).items()) {
+      const SettingsPath at = where.Key(key);
+      if (key == "single") {
+        if (!item.is_string() || (item.get<std::string>() != "left" && item.get<std::string>() != "right"))
+          Damaged(at, "must be \"left\" or \"right\"");
+        o.singleOnLeft = item.get<std::string>() == "left";
+      } else if (key == "dividerWidth") {
+        if (!item.is_null()) o.dividerWidth = ReadLength(item, at, false);
+      } else {
+        Keep(o.otherKeys, where, key, item);
+      }
+    }
+    return o;
   }
 
   ExtraRowFlags ReadFlags(const json& value, const SettingsPath& where, OtherKeys& unknown) {
@@ -170,6 +206,12 @@ class ExtrasReader {
         if (!item.is_null()) c.drawers = ReadDrawers(item, at);
       } else if (key == "tall") {
         if (!item.is_null()) c.tall = ReadTall(item, at);
+      } else if (key == "openings") {
+        if (!item.is_null()) c.openings = ReadOpenings(item, at);
+      } else if (key == "toeKickStock") {
+        // The back's stock is what no setting gives: nothing to keep.
+        if (!item.is_null()) c.toeKickStock = ReadPanelStock(item, at);
+        if (c.toeKickStock == PanelStock::Back) c.toeKickStock.reset();
       } else if (key == "flags") {
         c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
       } else {
@@ -208,6 +250,8 @@ json WriteCabinet(const CabinetExtras& c) {
     drawers["boxSideThickness"] = LengthText(d.boxSideThickness);
     drawers["bottomThickness"] = LengthText(d.bottomThickness);
     drawers["bottomGroove"] = LengthText(d.bottomGroove);
+    drawers["stackClearance"] = LengthText(d.stackClearance);
+    if (d.frontsBought) drawers["frontsBought"] = true;
     PutOthers(drawers, d.otherKeys);
     out["drawers"] = drawers;
   }
@@ -217,6 +261,14 @@ json WriteCabinet(const CabinetExtras& c) {
     PutOthers(tall, c.tall->otherKeys);
     out["tall"] = tall;
   }
+  if (c.openings) {
+    json openings = json::object();
+    openings["single"] = c.openings->singleOnLeft ? "left" : "right";
+    if (c.openings->dividerWidth) openings["dividerWidth"] = LengthText(*c.openings->dividerWidth);
+    PutOthers(openings, c.openings->otherKeys);
+    out["openings"] = openings;
+  }
+  if (c.toeKickStock && *c.toeKickStock != PanelStock::Back) out["toeKickStock"] = PanelStockName(*c.toeKickStock);
   json flags = json::object();
   for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
     if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];
@@ -241,7 +293,7 @@ std::string ExtrasFileName(std::string_view project) {
 }
 
 bool CabinetExtras::Empty() const {
-  return !drawers && !tall && otherKeys.empty() && otherFlagKeys.empty() &&
+  return !drawers && !tall && !openings && !toeKickStock && otherKeys.empty() && otherFlagKeys.empty() &&
          std::all_of(rowFlags.begin(), rowFlags.end(),
                      [](const std::vector<int>& rows) { return rows.empty(); });
 }

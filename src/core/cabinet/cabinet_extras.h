@@ -1,5 +1,5 @@
 // What a cabinet record cannot hold: separate drawer fronts and drawer boxes, a tall unit's
-// split doors, and the flags of cut-list rows beyond the sixteen a record keeps. The record files
+// split doors, the openings of three or more doors, the toe kick's stock, and the flags of cut-list rows beyond the sixteen a record keeps. The record files
 // stay as they are; these live in PROJECT.cabinets.json beside PROJECT.738, by cabinet name:
 //   {"version": 1, "cabinets": {"Base 18": {"drawers": {"boxes": true, "fronts": "equal"}}}}
 // Lengths are tape texts ("1/2", "36"). Keys this program does not know are kept as they are
@@ -43,9 +43,25 @@ struct DrawerExtras {
   Length64 boxSideThickness = 32;    // 1/2 plywood
   Length64 bottomThickness = 16;     // 1/4
   Length64 bottomGroove = 16;        // 1/4 deep
+  // What a box needs above and below it on its slides, in all (the slide maker's 1/2).
+  Length64 stackClearance = 32;
+  bool frontsBought = false;  // the fronts are ordered ready-made with the doors, not cut
   OtherKeys otherKeys;
   bool operator==(const DrawerExtras&) const = default;
 };
+
+// Three or more doors hang in openings side by side, a pair in each and a single in one at the
+// end when the count is odd. Dividers stand between the openings: a centre stile in a face
+// frame, a partition of the sides' stock in a frameless box.
+struct OpeningExtras {
+  bool singleOnLeft = false;             // the single door's opening: right unless set
+  std::optional<Length64> dividerWidth;  // a centre stile's width; none: the left stile's
+  OtherKeys otherKeys;
+  bool operator==(const OpeningExtras&) const = default;
+};
+
+// The stock the toe kick is cut from: the back's unless set (so a 3/4 kick can be had).
+enum class PanelStock { Back, Sides, Bottom };
 
 // A base-type cabinet taller than a counter: doors split into a lower and an upper set.
 struct TallExtras {
@@ -62,6 +78,8 @@ using ExtraRowFlags = std::array<std::vector<int>, 3>;
 struct CabinetExtras {
   std::optional<DrawerExtras> drawers;
   std::optional<TallExtras> tall;
+  std::optional<OpeningExtras> openings;
+  std::optional<PanelStock> toeKickStock;  // none: the back's
   ExtraRowFlags rowFlags;
   OtherKeys otherFlagKeys;  // grids of "flags" this program does not know
   OtherKeys otherKeys;

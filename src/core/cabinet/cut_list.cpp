@@ -90,6 +90,28 @@ std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
+// Three or more doors: the openings they hang in, left to right, each holding a pair or a
+// single, with a divider between each two. The dividers are placed so that every door comes
+// out the same width.
+struct Openings {
+  std::vector<int> doors;        // doors in each opening (1 or 2)
+  std::vector<Length64> widths;  // framed: in the face frame; frameless: between sides and
+                                 // partitions, as the doors see them
+  std::vector<Length64> boxWidths;  // frameless: the box's openings (less the side recesses)
+  Length64 divider = 0;  // a centre stile's width, or a partition's thickness
+  CutSize doorWidth;     // every door's width
+  int Count() const { return static_cast<int>(doors.size()); }
+  bool Empty() const { return doors.empty(); }
+};
+
+// The doors' sizes in inches, before rounding: width of each, length of the lower (or only)
+// doors and of a tall unit's upper doors.
+struct DoorSizes {
+  double width = 0;
+  double lowerLength = 0;
+  double upperLength = 0;
+};
+
 // What the three calculations share: the door opening, and how the extras apply.
 struct Layout {
   bool base = false;
@@ -97,6 +119,7 @@ struct Layout {
   bool framed = false;  // as the doors take it: FACEFRAME 1
   bool tall = false;    // a base unit with the tall-unit setting
   const DrawerExtras* fronts = nullptr;  // separate fronts: drawers and the drawer setting
+  bool boxes = false;                    // separate fronts with drawer boxes
   Length64 split = 0;                    // tall: the doors' split from the floor
   double openWidth = 0;
   double openHeight = 0;  // the door opening, less the gaps of drawers in a frameless base
@@ -105,7 +128,112 @@ struct Layout {
   // cabinet has none (a cabinet with no doors, or one).
   double overlay = 0;
   double gap = 0;
+  PanelStock toeKickStock = PanelStock::Back;
+  Openings openings;  // empty for up to two doors
+  DoorSizes doorSizes;
 };
+
+// Splits `rest` 64ths over `widths` one at a time from the first, so that they add up: each
+// takes the whole rounds, the first ones one more for what is left.
+void Spread(std::vector<Length64>& widths, Length64 rest) {
+  if (widths.empty()) return;
+  const auto count = static_cast<Length64>(widths.size());
+  const Length64 step = rest > 0 ? 1 : -1;
+  const Length64 rounds = rest / count;  // truncated, so of the sign of `rest`
+  Length64 left = (rest % count) * step;
+  for (Length64& width : widths) {
+    width += rounds;
+    if (left > 0) {
+      width += step;
+      --left;
+    }
+  }
+}
+
+Openings MakeOpenings(const PRJ738& c, const CabinetExtras* extras, bool framed) {
+  Openings o;
+  const int doors = c.DOQTY;
+  const int pairs = doors / 2;
+  const bool single = doors % 2 != 0;
+  const bool singleLeft = extras != nullptr && extras->openings && extras->openings->singleOnLeft;
+  if (single && singleLeft) o.doors.push_back(1);
+  o.doors.insert(o.doors.end(), static_cast<std::size_t>(pairs), 2);
+  if (single && !singleLeft) o.doors.push_back(1);
+  const int count = o.Count();
+  const double overlay = c.DOOVL, gap = c.DOGAP;
+  const Length64 overlay64 = Len(overlay).value(), gap64 = Len(gap).value();
+  if (framed) {
+    // Each opening of the face frame is overlaid on all sides, a pair meeting with the gap.
+    o.divider = extras != nullptr && extras->openings && extras->openings->dividerWidth
+                    ? *extras->openings->dividerWidth
+                    : Len(c.FFLSTILE).value();
+    const double divider = static_cast<double>(o.divider) / kPerInch64;
+    const double inside = double{c.OVWIDE} - c.FFLSTILE - c.FFRSTILE;
+    o.doorWidth = Len((inside - (count - 1) * divider + 2 * count * overlay - pairs * gap) / doors);
+    const Length64 door = o.doorWidth.value();
+    Length64 used = (count - 1) * o.divider;
+    for (const int n : o.doors) {
+      o.widths.push_back(n == 2 ? 2 * door + gap64 - 2 * overlay64 : door - 2 * overlay64);
+      used += o.widths.back();
+    }
+    Spread(o.widths, Len(inside).value() - used);
+    return o;
+  }
+  // Frameless: the doors cover the box with the overlay at both ends and a gap between each
+  // two; a partition stands centred behind each gap between two openings.
+  o.divider = Len(c.PTSIDE).value();
+  const double inside = double{c.OVWIDE} - 2 * double{c.PTSIDE};
+  o.doorWidth = Len((inside + 2 * overlay - (doors - 1) * gap) / doors);
+  const Length64 door = o.doorWidth.value();
+  Length64 left = 0;  // the left face of the opening, from the left side's inside face
+  int before = 0;     // doors left of the next partition
+  for (int j = 0; j + 1 < count; ++j) {
+    before += o.doors[static_cast<std::size_t>(j)];
+    const Length64 twice = -2 * overlay64 + 2 * before * door + 2 * (before - 1) * gap64 + gap64 - o.divider;
+    const Length64 face = FloorDivide(twice, 2);
+    o.widths.push_back(face - left);
+    left = face + o.divider;
+  }
+  o.widths.push_back(Len(inside).value() - left);
+  o.boxWidths = o.widths;
+  o.boxWidths.front() -= Len(c.RCLEFT).value();
+  o.boxWidths.back() -= Len(c.RCRIGHT).value();
+  return o;
+}
+
+DoorSizes SizeDoors(const PRJ738& c, const Layout& l) {
+  DoorSizes sizes;
+  const std::int16_t doors = c.DOQTY;
+  const double overlay2 = double{c.DOOVL} * 2;
+  if (doors == 1) {
+    sizes.width = overlay2 + l.openWidth;
+  } else if (doors == 2) {
+    sizes.width = (overlay2 + l.openWidth - c.DOGAP) * 0.5;
+  } else if (!l.openings.Empty()) {
+    sizes.width = l.openings.doorWidth.ToInches();
+  }
+
+  // The drawer area comes off the doors once. With separate fronts the doors start one gap
+  // below the last front.
+  double drawerSpace = 0;
+  if (c.DWQTY != 0) drawerSpace = c.DWALLHIGH;
+  if (l.tall) {
+    // The doors meet at the split with a gap between them; lower and upper overlay the box
+    // (or the frame) at the bottom and the top.
+    const double bottomEdge = double{c.TOHIGH} + (l.framed ? c.FFBRAIL : c.PTBOT);
+    const double topEdge = double{c.OVHIGH} - (l.framed ? c.FFTRAIL : c.PTTOP);
+    const double split = static_cast<double>(l.split) / kPerInch64;
+    sizes.lowerLength = (split - l.gap / 2) - (bottomEdge - c.DOOVL) - l.drawerGaps;
+    sizes.upperLength = (topEdge + c.DOOVL) - (split + l.gap / 2);
+  } else {
+    sizes.lowerLength = overlay2 + l.openHeight;
+  }
+  if (l.fronts != nullptr)
+    sizes.lowerLength = sizes.lowerLength + l.drawerGaps - drawerSpace - l.gap;
+  else
+    sizes.lowerLength -= drawerSpace;
+  return sizes;
+}
 
 Layout MakeLayout(const PRJ738& c, const DEF738& d, const CabinetExtras* extras) {
   Layout l;
@@ -116,7 +244,11 @@ Layout MakeLayout(const PRJ738& c, const DEF738& d, const CabinetExtras* extras)
     l.tall = true;
     l.split = extras->tall->split;
   }
-  if (extras != nullptr && extras->drawers && c.DWQTY > 0) l.fronts = &*extras->drawers;
+  if (extras != nullptr && extras->drawers && c.DWQTY > 0) {
+    l.fronts = &*extras->drawers;
+    l.boxes = l.fronts->boxes;
+  }
+  if (extras != nullptr && extras->toeKickStock) l.toeKickStock = *extras->toeKickStock;
   if (l.framed) {
     l.openWidth = double{c.OVWIDE} - c.FFLSTILE - c.FFRSTILE;
     l.openHeight = double{c.OVHIGH} - c.FFTRAIL - c.FFBRAIL;
@@ -134,7 +266,16 @@ Layout MakeLayout(const PRJ738& c, const DEF738& d, const CabinetExtras* extras)
   }
   l.overlay = c.DOOVL > 0 ? c.DOOVL : d.OVERLAY;
   l.gap = c.DOGAP > 0 ? c.DOGAP : d.GAP;
+  if (c.DOQTY >= 3) l.openings = MakeOpenings(c, extras, l.framed);
+  l.doorSizes = SizeDoors(c, l);
   return l;
+}
+
+// The height of the door openings a divider stands in: from the bottom (rail) up to what is
+// above the doors (the top, the front stretcher, a drawer's stretcher or rail, a tall unit's
+// split), which the doors overlay top and bottom.
+double LowerZone(const PRJ738& c, const Layout& l) {
+  return l.doorSizes.lowerLength - 2 * double{c.DOOVL};
 }
 
 // --- Carcass --------------------------------------------------------------------------------
@@ -162,19 +303,63 @@ void CutCarcass(CabinetCut& cut, const PRJ738& c, const DEF738& defaults, const 
       Len(wide - c.RCLEFT - c.RCRIGHT - 2 * side), Len(c.PTBOT));
   Set(row(4), 1, Len(wide - 2 * side - c.RCLEFT - c.RCRIGHT), Len(high), Len(back));
 
-  if (l.base) Set(row(5), 1, Len(c.TOHIGH), Len(wide), row(4).thickness);
+  if (l.base) {
+    const CutSize toeKick = l.toeKickStock == PanelStock::Sides    ? row(1).thickness
+                            : l.toeKickStock == PanelStock::Bottom ? row(3).thickness
+                                                                   : row(4).thickness;
+    Set(row(5), 1, Len(c.TOHIGH), Len(wide), toeKick);
+  }
 
+  // A frameless box with three or more doors is divided by partitions: a shelf goes in each of
+  // its openings. A framed box stays one opening behind its centre stiles.
+  const bool partitioned = !l.openings.Empty() && !l.framed;
   if (c.SHQTY != 0) {
     // Shelves sit on rests between the sides and must slide in and out easily.
-    Set(row(6), c.SHQTY, Len(row(3).width.ToInches() - 0.0625),
-        Len(row(3).length.ToInches() - 0.125), row(3).thickness);
+    const CutSize shelfWidth = Len(row(3).width.ToInches() - 0.0625);
+    if (!partitioned) {
+      Set(row(6), c.SHQTY, shelfWidth, Len(row(3).length.ToInches() - 0.125), row(3).thickness);
+    } else {
+      // One row per length, in the order of the openings from the left.
+      std::vector<std::pair<Length64, std::int64_t>> lengths;
+      for (const Length64 opening : l.openings.boxWidths) {
+        const Length64 length = opening - kPerInch64 / 8;
+        const auto same = std::find_if(lengths.begin(), lengths.end(),
+                                       [length](const auto& each) { return each.first == length; });
+        if (same == lengths.end())
+          lengths.emplace_back(length, c.SHQTY);
+        else
+          same->second += c.SHQTY;
+      }
+      Set(row(6), lengths.front().second, shelfWidth, CutSize::Exact(lengths.front().first),
+          row(3).thickness);
+      for (std::size_t i = 1; i < lengths.size(); ++i)
+        cut.carcass.push_back({row(6).part, lengths[i].second, shelfWidth,
+                               CutSize::Exact(lengths[i].first), row(3).thickness});
+    }
   }
 
   if (c.FACEFRAME == 0 && l.base) {
     // One above the doors and one under each drawer; a tall unit's top needs none above.
-    const std::int64_t stretchers = l.tall ? c.DWQTY : c.DWQTY + 1;
+    // Boxes on side-mounted slides need none between them: only the top's.
+    std::int64_t stretchers = l.tall ? c.DWQTY : c.DWQTY + 1;
+    if (l.boxes) stretchers = l.tall ? 0 : 1;
     if (!l.tall || stretchers > 0)
       Set(row(7), stretchers, Len(c.FSPACERH), row(3).length, Len(c.FSPACERT));
+  }
+
+  // Partitions stand on the bottom in the door openings, in front of the back: the lower ones
+  // as high as the doors' opening; in a tall unit the upper ones stand on the fixed shelf and
+  // reach the top.
+  std::vector<CutRow> partitions;
+  if (partitioned) {
+    const std::int64_t count = l.openings.Count() - 1;
+    const double lower = LowerZone(c, l);
+    partitions.push_back({"C-Partition", count, row(3).width, Len(lower), row(1).thickness});
+    if (l.tall) {
+      const double inside = high - c.TOHIGH - c.PTBOT - c.PTTOP;
+      partitions.push_back({"C-Upper Partition", count, row(3).width,
+                            Len(inside - lower - c.PTBOT), row(1).thickness});
+    }
   }
 
   if (c.CABTOPFRAME == 1 && !l.tall) {
@@ -192,7 +377,16 @@ void CutCarcass(CabinetCut& cut, const PRJ738& c, const DEF738& defaults, const 
     const int shelves = c.SHQTY + (l.tall ? 1 : 0);
     double length = 2 * high + 2 * wide - 2 * side;
     if (shelves > 0) length = shelves * wide + length - 2 * side;
-    length = (shelves + 4) * 0.5 + length;  // half an inch of allowance per edge
+    int pieces = shelves + 4;
+    if (partitioned) {
+      // The partitions' front edges show too, and each opening has its own shelves.
+      for (const CutRow& partition : partitions) {
+        length += static_cast<double>(*partition.quantity) * partition.length.ToInches();
+        pieces += static_cast<int>(*partition.quantity);
+      }
+      pieces += c.SHQTY * (l.openings.Count() - 1);
+    }
+    length = pieces * 0.5 + length;  // half an inch of allowance per edge
     float width = c.PTSIDE;
     if (width < c.PTBOT) width = c.PTBOT;
     if (width < c.PTTOP) width = c.PTTOP;
@@ -210,6 +404,7 @@ void CutCarcass(CabinetCut& cut, const PRJ738& c, const DEF738& defaults, const 
 
   if (c.CABTOPFRAME == 2 && !l.tall) Set(row(12), 4, Len(2), Len(2), Len(c.PTTOP));
 
+  cut.carcass.insert(cut.carcass.end(), partitions.begin(), partitions.end());
   if (l.tall) cut.carcass.push_back({"C-Fixed Shelf", 1, row(3).width, row(3).length, row(3).thickness});
 }
 
@@ -231,6 +426,22 @@ std::vector<Length64> FrontHeights(Length64 area, Length64 gap, std::int64_t dra
   heights.insert(heights.end(), static_cast<std::size_t>(sharing - 1), each);
   heights.push_back(rest - (sharing - 1) * each);
   return heights;
+}
+
+// The rails between a framed cabinet's drawers: as wide as a front overlaps them twice and a gap,
+// so the gap between the fronts stays the door gap, unless set.
+Length64 DrawerRailWidth(const Layout& l) {
+  return l.fronts->railWidth ? *l.fronts->railWidth : Len(2 * l.overlay + l.gap).value();
+}
+
+// The room the drawer boxes stack in, top to bottom. Alone in the cabinet they have the whole
+// door opening. Above doors (or in a tall unit) a face frame gives them what the fronts cover
+// less the overlay at the top and over the rail below; a frameless box gives them what the
+// fronts cover less the overlay at the top, down to the top edge of the doors.
+Length64 DrawerOpening(const PRJ738& c, const Layout& l) {
+  if (c.DOQTY <= 0 && !l.tall) return Len(l.openHeight).value();
+  if (l.framed) return Len(double{c.DWALLHIGH} - 2 * l.overlay).value();
+  return Len(double{c.DWALLHIGH} - l.overlay + l.gap).value();
 }
 
 void AddDrawerParts(CabinetCut& cut, const PRJ738& c, const Layout& l,
@@ -271,6 +482,23 @@ void AddDrawerParts(CabinetCut& cut, const PRJ738& c, const Layout& l,
                          CutSize::Exact(boxWidth - 2 * side + 2 * x.bottomGroove),
                          CutSize::Exact(depth - 2 * side + 2 * x.bottomGroove),
                          CutSize::Exact(x.bottomThickness)});
+
+  // The stack: every box with its clearance on the slides, and a framed front's rails between
+  // the drawers (a frameless stack on side-mounted slides has no stretchers between them).
+  Length64 stack = 0;
+  for (const Length64 height : heights) stack += height - x.boxHeightLess + x.stackClearance;
+  if (l.framed) stack += (drawers - 1) * DrawerRailWidth(l);
+  const Length64 opening = DrawerOpening(c, l);
+  if (stack <= opening) return;
+  const std::string fault = "the drawer stack is " + LengthText(stack) +
+                            " high (boxes, their slide clearance" +
+                            (l.framed && drawers > 1 ? std::string(" and the rails between") : "") +
+                            ") in a drawer opening of " + LengthText(opening);
+  for (std::size_t r = 0; r < cut.carcass.size(); ++r) {
+    const std::string& part = cut.carcass[r].part;
+    if (part == "DR-Box Sides" || part == "DR-Box Front/Back")
+      cut.faults.push_back({CAR, static_cast<int>(r + 1), fault});
+  }
 }
 
 // --- Face frame -----------------------------------------------------------------------------
@@ -290,16 +518,25 @@ void CutFaceFrame(CabinetCut& cut, const PRJ738& c, const Layout& l) {
   Set(g[3], 1, Len(c.FFBRAIL), Len(railLength), g[0].thickness);
   const CutSize thickness = g[0].thickness;
 
-  // Rails between the drawers and below the last, as wide as a front overlaps them twice and a
-  // gap, so the gap between the fronts stays the door gap.
+  // Rails between the drawers and below the last.
   const CutSize splitWidth = Len(2 * l.overlay + l.gap);
   if (l.fronts != nullptr) {
     const std::int64_t rails = (c.DWQTY - 1) + (c.DOQTY > 0 ? 1 : 0);
-    const CutSize width =
-        l.fronts->railWidth ? CutSize::Exact(*l.fronts->railWidth) : splitWidth;
-    if (rails > 0) g.push_back({"F-Drawer Rail", rails, width, Len(railLength), thickness});
+    if (rails > 0)
+      g.push_back({"F-Drawer Rail", rails, CutSize::Exact(DrawerRailWidth(l)), Len(railLength), thickness});
   }
   if (l.tall) g.push_back({"F-Mid Rail", 1, splitWidth, Len(railLength), thickness});
+
+  // Centre stiles between the doors' openings stand between the rails above and below the
+  // doors, which run whole between the outer stiles.
+  if (!l.openings.Empty()) {
+    const std::int64_t count = l.openings.Count() - 1;
+    const CutSize width = CutSize::Exact(l.openings.divider);
+    g.push_back({"F-Centre Stile", count, width, Len(LowerZone(c, l)), thickness});
+    if (l.tall)
+      g.push_back({"F-Upper Centre Stile", count, width,
+                   Len(l.doorSizes.upperLength - 2 * double{c.DOOVL}), thickness});
+  }
 }
 
 // --- Doors ----------------------------------------------------------------------------------
@@ -326,39 +563,9 @@ void CutDoors(CabinetCut& cut, const PRJ738& c, const Layout& l) {
   const std::int16_t doors = c.DOQTY;
   if (doors <= 0) return;
 
-  const double overlay2 = double{c.DOOVL} * 2;
-  double width = 0;
-  if (doors == 1) {
-    width = overlay2 + l.openWidth;
-  } else if (doors == 2) {
-    width = (overlay2 + l.openWidth - c.DOGAP) * 0.5;
-  } else {
-    // More doors share the opening equally, with a door gap between each two.
-    width = (overlay2 + l.openWidth - (doors - 1) * double{c.DOGAP}) / doors;
-  }
-
-  // The drawer area comes off the doors once. With separate fronts the doors start one gap
-  // below the last front.
-  double drawerSpace = 0;
-  if (c.DWQTY != 0) drawerSpace = c.DWALLHIGH;
-  double lowerLength = 0;
-  double upperLength = 0;
-  if (l.tall) {
-    // The doors meet at the split with a gap between them; lower and upper overlay the box
-    // (or the frame) at the bottom and the top.
-    const double bottomEdge = double{c.TOHIGH} + (l.framed ? c.FFBRAIL : c.PTBOT);
-    const double topEdge = double{c.OVHIGH} - (l.framed ? c.FFTRAIL : c.PTTOP);
-    const double split = static_cast<double>(l.split) / kPerInch64;
-    lowerLength = (split - l.gap / 2) - (bottomEdge - c.DOOVL) - l.drawerGaps;
-    upperLength = (topEdge + c.DOOVL) - (split + l.gap / 2);
-  } else {
-    lowerLength = overlay2 + l.openHeight;
-  }
-  if (l.fronts != nullptr)
-    lowerLength = lowerLength + l.drawerGaps - drawerSpace - l.gap;
-  else
-    lowerLength -= drawerSpace;
-
+  const double width = l.doorSizes.width;
+  const double lowerLength = l.doorSizes.lowerLength;
+  const double upperLength = l.doorSizes.upperLength;
   Set(g[0], doors, Len(width), Len(lowerLength), NA());
   const bool build = c.DOBUY == 1;
   if (build) {
@@ -377,7 +584,7 @@ void CutDoors(CabinetCut& cut, const PRJ738& c, const Layout& l) {
 
 // --- Hardware -------------------------------------------------------------------------------
 
-HardwareCounts CountHardware(const CabinetCut& cut, const PRJ738& c,
+HardwareCounts CountHardware(const CabinetCut& cut, const PRJ738& c, const Layout& l,
                              std::optional<Length64> slide) {
   HardwareCounts hardware;
   for (const CutRow& row : cut.doors) {
@@ -390,7 +597,9 @@ HardwareCounts CountHardware(const CabinetCut& cut, const PRJ738& c,
     if (slide) AddHardware(hardware, HardwareKind::SlidePair, c.DWQTY, *slide);
     AddHardware(hardware, HardwareKind::Pull, c.DWQTY);
   }
-  if (c.SHQTY > 0) AddHardware(hardware, HardwareKind::ShelfPin, 4 * std::int64_t{c.SHQTY});
+  // Four pins a shelf, and a frameless box has shelves in each opening.
+  const std::int64_t openings = l.openings.boxWidths.empty() ? 1 : l.openings.Count();
+  if (c.SHQTY > 0) AddHardware(hardware, HardwareKind::ShelfPin, 4 * std::int64_t{c.SHQTY} * openings);
   return hardware;
 }
 
@@ -418,6 +627,24 @@ const CutRows& RowsOfGrid(const CabinetCut& cut, int gridNumber) {
   return gridNumber == CAR ? cut.carcass : gridNumber == DOR ? cut.doors : cut.faceFrame;
 }
 
+std::string OpeningsText(const DoorOpenings& openings) {
+  if (openings.widths.empty()) return {};
+  std::string text = "Openings from the left: ";
+  for (std::size_t i = 0; i < openings.widths.size(); ++i) {
+    if (i > 0) text += ", ";
+    const int doors = i < openings.doors.size() ? openings.doors[i] : 0;
+    text += LengthText(openings.widths[i]) + " (" + std::to_string(doors) + (doors == 1 ? " door)" : " doors)");
+  }
+  return text + "; a " + LengthText(openings.divider) +
+         (openings.centreStiles ? " centre stile" : " partition") + " between each two";
+}
+
+const std::string* FaultOf(const CabinetCut& cut, int gridNumber, int row) {
+  for (const PartFault& fault : cut.faults)
+    if (fault.grid == gridNumber && fault.row == row) return &fault.reason;
+  return nullptr;
+}
+
 CutList BuildGrids() {
   CutList list;
   list.carcass = MakeGrid(kCarcassParts, kCarcassRows);
@@ -439,7 +666,13 @@ CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const Cabin
   if (layout.fronts != nullptr) AddDrawerParts(cut, cabinet, layout, slide);
   CutFaceFrame(cut, cabinet, layout);
   CutDoors(cut, cabinet, layout);
-  cut.hardware = CountHardware(cut, cabinet, slide);
+  cut.hardware = CountHardware(cut, cabinet, layout, slide);
+  if (!layout.openings.Empty()) {
+    cut.openings.widths = layout.framed ? layout.openings.widths : layout.openings.boxWidths;
+    cut.openings.doors = layout.openings.doors;
+    cut.openings.divider = layout.openings.divider;
+    cut.openings.centreStiles = layout.framed;
+  }
   return cut;
 }
 
@@ -472,6 +705,16 @@ std::vector<std::string> UnusedExtras(const PRJ738& cabinet, const CabinetExtras
                       " are used; the last front takes the rest.");
     }
   }
+  if (extras.openings && cabinet.DOQTY < 3)
+    notes.push_back("The door openings setting is not used: the cabinet has fewer than three doors.");
+  if (extras.openings && cabinet.DOQTY >= 3 && extras.openings->dividerWidth && cabinet.FACEFRAME != 1)
+    notes.push_back("The centre stile width is not used: a frameless box is divided by partitions "
+                    "of the sides' stock.");
+  if (extras.openings && cabinet.DOQTY >= 3 && extras.openings->singleOnLeft && cabinet.DOQTY % 2 == 0)
+    notes.push_back("The single door's side is not used: " + std::to_string(cabinet.DOQTY) +
+                    " doors hang in pairs.");
+  if (extras.toeKickStock && cabinet.UNITTYPE != 1)
+    notes.push_back("The toe kick's stock is not used: the cabinet is not a base unit.");
   return notes;
 }
 

@@ -37,6 +37,29 @@ struct CutList {
   std::string dims;  // the outside-dimensions text shown above the pages
 };
 
+// A part that cannot be made although its sizes can be cut (the drawer boxes of a stack
+// higher than its opening): grid CAR, DOR or FFR and data row from 1, with the reason.
+struct PartFault {
+  int grid = CAR;
+  int row = 0;
+  std::string reason;
+  bool operator==(const PartFault&) const = default;
+};
+
+// Three or more doors hang in openings side by side: from the left, each opening's width (in
+// the face frame, or inside the box between its sides and partitions) and its doors, with a
+// divider (a centre stile, or a partition) between each two.
+struct DoorOpenings {
+  std::vector<Length64> widths;
+  std::vector<int> doors;  // 1 or 2 in each
+  Length64 divider = 0;
+  bool centreStiles = false;  // framed; otherwise partitions
+  bool operator==(const DoorOpenings&) const = default;
+};
+// "Openings from the left: 20 3/8 (2 doors), 9 5/8 (1 door); a 2 centre stile between each
+// two"; empty for none.
+std::string OpeningsText(const DoorOpenings& openings);
+
 // One cabinet's cut list as values.
 struct CabinetCut {
   CutRows carcass;
@@ -44,9 +67,13 @@ struct CabinetCut {
   CutRows doors;
   std::string dims;
   HardwareCounts hardware;  // what to buy for this cabinet besides the wood
+  std::vector<PartFault> faults;
+  DoorOpenings openings;  // empty for up to two doors
 };
 // The rows of grid CAR, DOR or FFR.
 const CutRows& RowsOfGrid(const CabinetCut& cut, int gridNumber);
+// The fault of a row (grid number, data row from 1), or nullptr when it has none.
+const std::string* FaultOf(const CabinetCut& cut, int gridNumber, int row);
 
 // Empty grids with headers and part names only.
 CutList BuildGrids();

@@ -61,6 +61,10 @@ FieldStates FieldStatesFor(const FieldChoices& choices) {
   states.boxSizes = fronts && choices.drawerBoxes;
   states.tallUnit = choices.settingsUsable && base;
   states.tallSplit = states.tallUnit && choices.tallUnit;
+  states.frontsBought = fronts;
+  states.openings = choices.settingsUsable && choices.doors >= 3;
+  states.dividerWidth = states.openings && framed;
+  states.toeKickStock = choices.settingsUsable && base;
   return states;
 }
 

@@ -70,6 +70,10 @@ struct FieldStates {
   bool boxSizes = false;
   bool tallUnit = false;
   bool tallSplit = false;
+  bool frontsBought = false;   // drawer fronts apart may be bought with the doors
+  bool openings = false;       // three or more doors: the single door's side
+  bool dividerWidth = false;   // and, framed, the centre stiles' width
+  bool toeKickStock = false;   // base units only
 
   bool operator==(const FieldStates&) const = default;
 };

@@ -18,10 +18,10 @@ std::string Counted(std::int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::optional<std::int64_t> PriceOf(const HardwarePrices& prices, HardwareKind kind) {
-  switch (kind) {
+std::optional<std::int64_t> PriceOf(const HardwarePrices& prices, const HardwareCount& item) {
+  switch (item.kind) {
     case HardwareKind::Hinge: return prices.hinge;
-    case HardwareKind::SlidePair: return prices.slidePair;
+    case HardwareKind::SlidePair: return SlidePairPrice(prices, item.slideLength);
     case HardwareKind::ShelfPin: return prices.shelfPin;
     case HardwareKind::Pull: return prices.pull;
   }
@@ -58,17 +58,29 @@ int HingesPerDoor(Length64 doorLength) {
 
 std::optional<Length64> SlideLengthFor(Length64 insideDepth) {
   const Length64 room = insideDepth - kPerInch64 / 2;
-  for (Length64 inches = 24; inches >= 10; inches -= 2) {
-    if (inches * kPerInch64 <= room) return inches * kPerInch64;
+  const std::vector<Length64> lengths = SlideLengths();
+  for (auto length = lengths.rbegin(); length != lengths.rend(); ++length) {
+    if (*length <= room) return *length;
   }
   return std::nullopt;
+}
+
+std::vector<Length64> SlideLengths() {
+  std::vector<Length64> lengths;
+  for (Length64 inches = 10; inches <= 24; inches += 2) lengths.push_back(inches * kPerInch64);
+  return lengths;
+}
+
+std::optional<std::int64_t> SlidePairPrice(const HardwarePrices& prices, Length64 slideLength) {
+  const auto own = prices.slidePairByLength.find(slideLength);
+  return own != prices.slidePairByLength.end() ? std::optional<std::int64_t>(own->second) : prices.slidePair;
 }
 
 std::vector<HardwareLine> PriceHardware(const HardwareCounts& counts, const HardwarePrices& prices) {
   std::vector<HardwareLine> lines;
   for (const HardwareCount& item : counts) {
     HardwareLine line{item, std::nullopt};
-    if (const std::optional<std::int64_t> price = PriceOf(prices, item.kind))
+    if (const std::optional<std::int64_t> price = PriceOf(prices, item))
       line.cost = *price * item.count;
     lines.push_back(line);
   }

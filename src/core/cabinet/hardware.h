@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,11 +37,16 @@ std::optional<Length64> SlideLengthFor(Length64 insideDepth);
 // Prices per piece in whole cents (a pair of slides counts as one), each unset when not known.
 struct HardwarePrices {
   std::optional<std::int64_t> hinge;
-  std::optional<std::int64_t> slidePair;
+  std::optional<std::int64_t> slidePair;  // slides of a length without a price of its own
+  std::map<Length64, std::int64_t> slidePairByLength;
   std::optional<std::int64_t> shelfPin;
   std::optional<std::int64_t> pull;
   bool operator==(const HardwarePrices&) const = default;
 };
+// The price of a pair of slides of this length: its own, else the one for every length.
+std::optional<std::int64_t> SlidePairPrice(const HardwarePrices& prices, Length64 slideLength);
+// The lengths SlideLengthFor chooses from, shortest first: 10, 12, ... 24 inches.
+std::vector<Length64> SlideLengths();
 
 struct HardwareLine {
   HardwareCount item;

@@ -38,7 +38,15 @@ std::string SizeProblem(const CutSize& size, const char* name) {
   return {};
 }
 
+// Where the cells of a row begin: after those of the rows before it.
+std::size_t FirstOfRow(const std::vector<ImpossibleCell>& cells, std::int16_t grid, std::size_t row) {
+  std::size_t first = cells.size();
+  while (first > 0 && cells[first - 1].grid == grid && cells[first - 1].row == static_cast<int>(row)) --first;
+  return first;
+}
+
 std::string ShortProblem(const CutRow& row, const ImpossibleCell& cell) {
+  if (cell.fault) return cell.reason;
   const std::string text = TrimBlanksAndControls(SizeOf(row, cell.column).Text());
   const char* size = kSizeNames[static_cast<std::size_t>(cell.column)];
   return std::string(size) + " " + (text.empty() ? std::string("empty") : text);
@@ -52,12 +60,19 @@ std::vector<ImpossibleCell> FindImpossibleCells(const CabinetCut& cut) {
     const CutRows& rows = RowsOfGrid(cut, grid);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (!rows[r].quantity) continue;  // no quantity, no part
+      bool widthFaulted = false;
       for (int column = 2; column < kGridColumns; ++column) {
         std::string reason = SizeProblem(SizeOf(rows[r], column),
                                          kSizeNames[static_cast<std::size_t>(column)]);
-        if (!reason.empty())
-          cells.push_back({grid, static_cast<int>(r + 1), column, std::move(reason)});
+        if (reason.empty()) continue;
+        widthFaulted = widthFaulted || column == 2;
+        cells.push_back({grid, static_cast<int>(r + 1), column, std::move(reason), false});
       }
+      // A part whose sizes cut but which cannot be made: said once, on its width.
+      const std::string* fault = FaultOf(cut, grid, static_cast<int>(r + 1));
+      if (fault != nullptr && !widthFaulted)
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(FirstOfRow(cells, grid, r + 1)),
+                     ImpossibleCell{grid, static_cast<int>(r + 1), 2, *fault, true});
     }
   }
   return cells;

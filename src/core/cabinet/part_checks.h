@@ -1,5 +1,7 @@
 // Parts a cut list asks for that nobody can cut: a row with a quantity whose width, length or
-// thickness is empty, zero or negative. "N/A" stands for no such size and is never impossible.
+// thickness is empty, zero or negative, or that has a fault of its own (drawer boxes higher in
+// all than their opening: marked on the width, their height). "N/A" stands for no such size
+// and is never impossible.
 // Such parts come from sizes that do not fit together (an empty width, a height smaller than
 // the toe kick); they are flagged wherever a cut list is shown or printed.
 #pragma once
@@ -19,6 +21,7 @@ struct ImpossibleCell {
   int row = 0;              // data row, 1 and up
   int column = 0;           // 2 width, 3 length, 4 thickness
   std::string reason;       // "the width is negative (-1 1/2)"
+  bool fault = false;       // the row's own fault (CutRow::fault), not its size
 };
 
 // Every impossible size of the three grids' rows, carcass first, row by row.

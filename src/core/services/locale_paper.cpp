@@ -1,5 +1,6 @@
 #include "services/locale_paper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +15,11 @@ bool LocaleUsesLetterPaper(std::string_view localeName) {
   const std::string_view name = localeName.substr(0, localeName.find_first_of(".@"));
   const std::size_t separator = name.find_first_of("_-");
   const std::string_view language = name.substr(0, separator);
+  // A locale that names no country names no paper: Letter, the usual paper where the program
+  // is sold. A name that is not a language (C, POSIX, anything else) is taken as the C locale.
+  const bool isLanguage = language.size() >= 2 && language.size() <= 3 &&
+                          std::all_of(language.begin(), language.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  if (!isLanguage) return true;
   const std::string_view territory =
       separator == std::string_view::npos ? std::string_view() : name.substr(separator + 1);
   if (territory.empty()) return language == "en" || language == "haw";
@@ -32,7 +38,7 @@ bool SystemUsesLetterPaper() {
     const char* value = std::getenv(variable);
     if (value != nullptr && *value != '\0') return LocaleUsesLetterPaper(value);
   }
-  return false;  // the C locale
+  return true;  // the C locale
 #endif
 }
 

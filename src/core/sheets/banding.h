@@ -1,7 +1,9 @@
-// Edge banding marks: which edges of a part take veneer facing tape. A frameless cabinet with
-// facing shows the front edges of its sides, top, bottom and shelves, so those are faced.
+// Edge banding marks: which edges of a part take veneer facing tape. With facing on, every edge
+// that shows is faced: the front edges of a frameless box (sides, top, bottom, partitions), the
+// front edge of every shelf, and all four edges of a drawer front or a door cut from sheet stock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,10 +18,19 @@ enum BandedEdge : unsigned {
   kRightEnd = 8u,
 };
 using BandedEdges = unsigned;
+inline constexpr BandedEdges kAllEdges = kFrontEdge | kBackEdge | kLeftEnd | kRightEnd;
 
-// The faced edges of a part by rule: its front edge when it is a side, the top, the bottom or a
-// shelf of a frameless cabinet while the project faces its fronts; none otherwise.
-BandedEdges FacedEdges(std::string_view ruleName, bool frameless, bool facing);
+// The faced edges of a part by rule while the project faces its edges; none without facing.
+// `sheetStock`: the part is cut from sheet goods (a bought or frame-and-panel door is not).
+BandedEdges FacedEdges(std::string_view ruleName, bool frameless, bool facing, bool sheetStock = true);
+
+// Whether the cut list's veneer facing row already counts the part's faced edges (the box's
+// front edges and its shelves); a front's or a door's edges come on top of it.
+bool FacingRowCounts(std::string_view ruleName);
+
+// The tape one piece takes, in 1/64 inch: its faced edges (a long edge is its length, an end its
+// width) and half an inch of allowance for each, as the facing row allows.
+std::int64_t BandedLength(BandedEdges edges, std::int64_t width, std::int64_t length);
 
 // "front", "front and back", "front, back and both ends", "all four"; empty for none.
 std::string BandedText(BandedEdges edges);

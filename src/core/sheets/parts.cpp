@@ -34,6 +34,8 @@ constexpr std::array kRules{
     PartRule{"C-Drawer Face", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"C_Corner Brace", PartGrid::Carcass, StockKind::SheetGoods, true},
     PartRule{"C-Fixed Shelf", PartGrid::Carcass, StockKind::SheetGoods, true},
+    PartRule{"C-Partition", PartGrid::Carcass, StockKind::SheetGoods, false},
+    PartRule{"C-Upper Partition", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"DR-Front", PartGrid::Carcass, StockKind::SheetGoods, false},
     PartRule{"DR-Box Sides", PartGrid::Carcass, StockKind::SheetGoods, true},
     PartRule{"DR-Box Front/Back", PartGrid::Carcass, StockKind::SheetGoods, true},
@@ -44,6 +46,8 @@ constexpr std::array kRules{
     PartRule{"F-Bot Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Drawer Rail", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"F-Mid Rail", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Centre Stile", PartGrid::FaceFrame, StockKind::Board, false},
+    PartRule{"F-Upper Centre Stile", PartGrid::FaceFrame, StockKind::Board, false},
     PartRule{"D-Door Assy", PartGrid::Doors, StockKind::Bought, false},
     PartRule{"D-Left Stile", PartGrid::Doors, StockKind::Board, false},
     PartRule{"D-Right Stile", PartGrid::Doors, StockKind::Board, false},
@@ -77,90 +81,8 @@ std::string RuleName(const std::string& name) {
   return name;
 }
 
-bool ParseWhole(std::string_view text, std::int64_t& value) {
-  if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 }  // namespace
-
-std::optional<Length64> ParseLength64(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  bool negative = false;
-  if (text.front() == '-') {
-    negative = true;
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == ' ') return std::nullopt;
-  }
-  std::string_view wholePart = text;
-  std::string_view fractionPart;
-  if (const auto space = text.find(' '); space != std::string_view::npos) {
-    wholePart = text.substr(0, space);
-    fractionPart = text.substr(space + 1);
-    while (!fractionPart.empty() && fractionPart.front() == ' ') fractionPart.remove_prefix(1);
-    if (fractionPart.find('/') == std::string_view::npos) return std::nullopt;
-  } else if (text.find('/') != std::string_view::npos) {
-    wholePart = {};
-    fractionPart = text;
-  }
-
-  std::int64_t total = 0;  // in 1/64
-  if (!wholePart.empty()) {
-    const auto dot = wholePart.find('.');
-    std::int64_t whole = 0;
-    if (!ParseWhole(wholePart.substr(0, dot), whole) && !(dot == 0 && wholePart.size() > 1)) {
-      return std::nullopt;
-    }
-    if (whole > (std::int64_t{1} << 40)) return std::nullopt;
-    total = whole * kPerInch;
-    if (dot != std::string_view::npos) {
-      if (!fractionPart.empty()) return std::nullopt;
-      const std::string_view digits = wholePart.substr(dot + 1);
-      if (digits.size() > 12) return std::nullopt;
-      std::int64_t numerator = 0;
-      if (!digits.empty() && !ParseWhole(digits, numerator)) return std::nullopt;
-      std::int64_t denominator = 1;
-      for (std::size_t i = 0; i < digits.size(); ++i) denominator *= 10;
-      if ((numerator * kPerInch) % denominator != 0) return std::nullopt;
-      total += numerator * kPerInch / denominator;
-    }
-  }
-  if (!fractionPart.empty()) {
-    const auto slash = fractionPart.find('/');
-    std::int64_t numerator = 0, denominator = 0;
-    if (!ParseWhole(fractionPart.substr(0, slash), numerator) ||
-        !ParseWhole(fractionPart.substr(slash + 1), denominator) || denominator <= 0 ||
-        numerator < 0 || numerator > (std::int64_t{1} << 40) ||
-        (numerator * kPerInch) % denominator != 0) {
-      return std::nullopt;
-    }
-    total += numerator * kPerInch / denominator;
-  }
-  return negative ? -total : total;
-}
-
-std::string FormatLength64(Length64 length) {
-  if (length == 0) return "0";
-  std::string sign = length < 0 ? "-" : "";
-  const Length64 magnitude = length < 0 ? -length : length;
-  const Length64 whole = magnitude / kPerInch;
-  Length64 numerator = magnitude % kPerInch;
-  Length64 denominator = kPerInch;
-  while (numerator != 0 && numerator % 2 == 0) {
-    numerator /= 2;
-    denominator /= 2;
-  }
-  std::string text = sign;
-  if (whole != 0) text += std::to_string(whole);
-  if (numerator != 0) {
-    if (whole != 0) text += ' ';
-    text += std::to_string(numerator) + "/" + std::to_string(denominator);
-  }
-  return text;
-}
 
 StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors) {
   if (ruleName == "D-Door Assy" || ruleName == "D-Upper Door Assy")
@@ -180,8 +102,11 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
   std::vector<SheetPart> parts;
   for (const ProjectCabinetCut& entry : CutProject(cabinets, defaults, extras)) {
     const std::string cabinetName = TrimBlanksAndControls(entry.cabinet.CABINET);
-    const auto addRows = [&](const CutRows& rows, PartGrid which) {
-      for (const CutRow& row : rows) {
+    const CabinetExtras* own = extras.Find(entry.cabinet.CABINET);
+    const bool frontsBought = own != nullptr && own->drawers && own->drawers->frontsBought;
+    const auto addRows = [&](const CutRows& rows, PartGrid which, int gridNumber) {
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const CutRow& row = rows[r];
         if (!row.quantity) continue;
         SheetPart part;
         part.id = static_cast<int>(parts.size()) + 1;
@@ -202,17 +127,22 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
         if (row.thickness.IsLength() && row.thickness.value() > 0)
           part.thickness = row.thickness.value();
         part.kind = DefaultStockKind(which, part.ruleName, entry.cabinet.DOBUY == 1);
-        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING);
+        // Fronts ordered with the doors are bought ready-made, not cut.
+        if (frontsBought && part.ruleName == "DR-Front") part.kind = StockKind::Bought;
+        part.banded = FacedEdges(part.ruleName, entry.cabinet.FACEFRAME == 0, defaults.FACING,
+                                 part.kind == StockKind::SheetGoods);
         const bool thicknessCuts = row.thickness.kind() == CutSize::Kind::NotApplicable ||
                                    (row.thickness.IsLength() && row.thickness.value() > 0);
+        if (const std::string* fault = FaultOf(entry.cut, gridNumber, static_cast<int>(r + 1)))
+          part.fault = *fault;
         part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
-                     part.length > 0 && thicknessCuts;
+                     part.length > 0 && thicknessCuts && part.fault.empty();
         parts.push_back(std::move(part));
       }
     };
-    addRows(entry.cut.carcass, PartGrid::Carcass);
-    addRows(entry.cut.faceFrame, PartGrid::FaceFrame);
-    addRows(entry.cut.doors, PartGrid::Doors);
+    addRows(entry.cut.carcass, PartGrid::Carcass, CAR);
+    addRows(entry.cut.faceFrame, PartGrid::FaceFrame, FFR);
+    addRows(entry.cut.doors, PartGrid::Doors, DOR);
   }
   NumberPartCopies(parts, SelectorOrder(cabinets));
   return parts;

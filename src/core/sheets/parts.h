@@ -12,11 +12,9 @@
 #include "cabinet/cabinet_extras.h"
 #include "project/records.h"
 #include "sheets/banding.h"
+#include "units/length.h"
 
 namespace bw::sheets {
-
-using Length64 = std::int64_t;  // a length in 1/64 inch
-inline constexpr Length64 kPerInch = 64;
 
 enum class StockKind {
   SheetGoods,  // plywood and other panels, by thickness
@@ -47,6 +45,9 @@ struct SheetPart {
   // The size cells could not be read as lengths of 1/64 inch ("N/A", or a size of 0 or less
   // where one is needed); such a part can be listed but not cut.
   bool sized = true;
+  // Why the part cannot be made although its sizes cut (a drawer stack higher than its
+  // opening); such a part is not sized either. Empty when it can.
+  std::string fault;
   BandedEdges banded = 0;  // the edges that take veneer facing tape
 };
 
@@ -75,10 +76,5 @@ StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildD
 
 // Whether a part may turn on the sheet by default: hidden parts may, parts that show may not.
 bool DefaultMayTurn(std::string_view ruleName);
-
-// Tape text ("34 1/2", " 3/4", "96") -> exact 1/64 count; nothing when the text is not a whole
-// number of 1/64 inch. Text -> 1/64 -> text round-trips.
-std::optional<Length64> ParseLength64(std::string_view text);
-std::string FormatLength64(Length64 length);
 
 }  // namespace bw::sheets

@@ -100,6 +100,27 @@ std::string MakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const Saw
   return "waste";
 }
 
+std::string RestMakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const SawStep& step) {
+  switch (step.restIs) {
+    case StepRest::Part: return "part " + CopyId(plan, sheet.parts.at(static_cast<std::size_t>(step.restPlacement)));
+    case StepRest::Strip: return "strip";
+    case StepRest::Rest: return "rest";
+    case StepRest::Offcut:
+    case StepRest::Nothing: return "waste";
+  }
+  return "waste";
+}
+
+std::string ToolCsv(Tool tool) {
+  switch (tool) {
+    case Tool::Fence: return "fence";
+    case Tool::Sled: return "sled";
+    case Tool::Guide: return "guide";
+    case Tool::None: return "";
+  }
+  return "";
+}
+
 Length64 CsvLength(const std::string& text, const char* column, std::size_t lineNumber, bool allowZero) {
   const std::optional<Length64> length = ParseLength64(text);
   if (!length || *length < 0 || (*length == 0 && !allowZero) || *length > kMaxMaterialLength) {
@@ -182,6 +203,7 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     Length64 length = 0;
     int count = 0;
     std::vector<std::string> cabinets;
+    std::optional<Cents> cost;
   };
   std::vector<Order> orders;
   for (const BoughtLine& bought : plan.bought) {
@@ -190,8 +212,9 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     auto order = std::find_if(orders.begin(), orders.end(), [&](const Order& o) {
       return o.name == part.ruleName && o.width == part.width && o.length == part.length;
     });
-    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}});
+    if (order == orders.end()) order = orders.insert(orders.end(), {part.ruleName, part.width, part.length, 0, {}, std::nullopt});
     order->count += bought.count;
+    if (bought.cost) order->cost = order->cost.value_or(0) + *bought.cost;
     if (std::find(order->cabinets.begin(), order->cabinets.end(), part.cabinet) == order->cabinets.end())
       order->cabinets.push_back(part.cabinet);
   }
@@ -203,7 +226,9 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
       text += (i > 0 ? ", " : "") + order.cabinets[i];
     if (order.cabinets.size() > kCabinetsNamed)
       text += " and " + std::to_string(order.cabinets.size() - kCabinetsNamed) + " more";
-    lines.push_back({text + ")", false});
+    text += ")";
+    if (order.cost) text += ", cost " + PriceText(*order.cost);
+    lines.push_back({text, false});
   }
   for (const std::string& text : HardwareLines(plan.hardware)) lines.push_back({text, false});
   if (plan.totalCost) lines.push_back({"Total cost: " + PriceText(*plan.totalCost), false});
@@ -218,7 +243,8 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
       std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet +
                          " " + part.name;
       // Appended piece by piece: GCC 12 misreads " " + a temporary string as an overlap.
-      if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
+      if (part.sized || (!part.fault.empty() && part.width > 0 && part.length > 0))
+        text.append(" ").append(SizeText(part.width, part.length));
       text += " from " + material.material.name;
       if (!unplaced.reason.empty()) text += ": " + unplaced.reason;
       lines.push_back(text);
@@ -236,7 +262,26 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
 std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore, bool board) {
   const std::string sheetName = (board ? "board " : "sheet ") + std::to_string(sheet);
   if (step.pieceStrip != 0) return "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
-  return sheetCutBefore && !step.trim ? "rest of " + sheetName : sheetName;
+  return sheetCutBefore && !step.trim ? "the rest of " + sheetName : sheetName;
+}
+
+std::string StepTool(const SheetPlan& plan, const SawStep& step) {
+  const std::string setting = FormatLength64(step.fence);
+  switch (step.tool) {
+    case Tool::Fence:
+      return "Table saw, fence " + setting;
+    case Tool::Sled:
+      return "Sled, stop at " + setting + (step.clamp ? ", clamp" : "");
+    case Tool::Guide:
+    case Tool::None: {
+      std::string saw = step.tool == Tool::Guide ? GuidedSawName(plan.guidedSaw) : std::string("saw");
+      saw[0] = static_cast<char>(saw[0] - 'a' + 'A');
+      // Measured along the piece's longer side: from its end; else from its edge.
+      const Coord across = step.direction == CutDirection::Rip ? step.pieceWidth : step.pieceLength;
+      return saw + ", " + setting + (across > step.cutLength ? " from the end" : " from the edge");
+    }
+  }
+  return setting;
 }
 
 namespace {
@@ -247,19 +292,23 @@ bool SheetCutBefore(const PlannedSheet& planned, const SawStep& step) {
                      [&](const SawStep& s) { return !s.trim && s.number < step.number; });
 }
 
-// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`; when the rest is a part
-// too, "; rest is part " and `restIds`, so every part has the step that frees it.
-std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds,
-                      const std::string& restIds) {
-  std::string text = std::to_string(step.number) + ". " +
-                     (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
-                     FormatLength64(step.fence) + " from " + piece + ": ";
-  switch (step.makes) {
-    case StepMakes::Part: text += "part " + partIds; break;
-    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
-    case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
+// "3. TOOL: rip MADE off PIECE", the part made named by `partIds`; when the rest is a part too,
+// "; the rest is " and `restIds`, so every part has the step that frees it.
+std::string StepWords(const SheetPlan& plan, const SawStep& step, const std::string& piece,
+                      const std::string& partIds, const std::string& restIds) {
+  std::string text = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+  if (step.trim) {
+    return text + (step.direction == CutDirection::Rip ? "trim the edge of " : "trim the end of ") + piece;
   }
-  if (step.restIs == StepRest::Part) text += "; rest is part " + restIds;
+  const bool rips = step.direction == CutDirection::Rip && step.tool != Tool::Sled;
+  text += rips ? "rip " : "cut ";
+  switch (step.makes) {
+    case StepMakes::Part: text += partIds; break;
+    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
+    case StepMakes::Waste: text += "the waste"; break;
+  }
+  text += " off " + piece;
+  if (step.restIs == StepRest::Part) text += "; the rest is " + restIds;
   return text;
 }
 
@@ -274,8 +323,8 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
   const std::string rest = step.restIs == StepRest::Part
                                ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.restPlacement)))
                                : std::string();
-  return StepWords(step, StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)),
-                   id, rest);
+  return StepWords(plan, step,
+                   StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)), id, rest);
 }
 
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
@@ -308,8 +357,8 @@ std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPla
     const std::string rest = step.restIs == StepRest::Part ? idsOf(step.restPlacement) : std::string();
     std::string piece;
     if (step.pieceStrip != 0) piece = "strip " + std::to_string(step.pieceStrip) + " of " + each;
-    else piece = (SheetCutBefore(first, step) && !step.trim ? "rest of " : "") + each;
-    lines.push_back(StepWords(step, piece, ids, rest));
+    else piece = (SheetCutBefore(first, step) && !step.trim ? "the rest of " : "") + each;
+    lines.push_back(StepWords(plan, step, piece, ids, rest));
   }
   return lines;
 }
@@ -375,7 +424,8 @@ std::string SheetCutsCsv(const SheetPlan& plan) {
                        step.direction == CutDirection::Rip ? "rip" : "crosscut",
                        FormatLength64(step.pieceLength), FormatLength64(step.pieceWidth),
                        FormatLength64(step.fence), std::to_string(step.fence), std::to_string(step.rest),
-                       MakesCsv(plan, sheet, step)});
+                       MakesCsv(plan, sheet, step), ToolCsv(step.tool), FormatLength64(step.cutLength),
+                       RestMakesCsv(plan, sheet, step)});
       }
     }
   }

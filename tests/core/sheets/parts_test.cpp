@@ -10,6 +10,8 @@
 
 #include "reports_test_support.h"
 #include "sheets/parts.h"
+#include "sheets/plan.h"
+#include "sheets/plan_texts.h"
 
 namespace bw::sheets {
 namespace {
@@ -171,6 +173,9 @@ TEST(PartListTest, DrawerAndTallUnitPartsTakeTheirStockKinds) {
   pantry.DOBUY = 1;
   ProjectExtras extras;
   extras.cabinets["Drawers"].drawers = DrawerExtras{};
+  // In a face frame each box has its front less the overlay above and below (6 - 1) and needs
+  // 1/2 of that for its slides.
+  extras.cabinets["Drawers"].drawers->boxHeightLess = 96;
   extras.cabinets["Pantry"].tall = TallExtras{};
   const std::vector<SheetPart> parts =
       DerivePartList({drawers, pantry}, FactoryDefaults("Kitchen"), extras);
@@ -207,6 +212,30 @@ TEST(PartListTest, DrawerAndTallUnitPartsTakeTheirStockKinds) {
   // The one-piece drawer face is not a part any more.
   EXPECT_TRUE(std::none_of(parts.begin(), parts.end(),
                            [](const SheetPart& p) { return p.ruleName == "C-Drawer Face"; }));
+}
+
+TEST(PartListTest, DrawerBoxesOfAStackThatDoesNotFitAreNotCutAndSayWhy) {
+  // Framed, two drawers in 12 1/8 over two doors: fronts of 6 overlay openings of 5, boxes of 5
+  // need 5 1/2 each on their slides, and a rail of 1 1/8 stands between them.
+  PRJ738 drawers = reports_testing::FactoryBase("Drawers");
+  drawers.DWQTY = 2;
+  drawers.DWALLHIGH = 12.125f;
+  ProjectExtras extras;
+  extras.cabinets["Drawers"].drawers = DrawerExtras{};
+  const std::vector<SheetPart> parts = DerivePartList({drawers}, FactoryDefaults("Kitchen"), extras);
+  const std::string why =
+      "the drawer stack is 12 1/8 high (boxes, their slide clearance and the rails between) in a drawer "
+      "opening of 11 1/8";
+  for (const SheetPart& part : parts) {
+    const bool box = part.name == "DR-Box Sides" || part.name == "DR-Box Front/Back";
+    EXPECT_EQ(part.sized, !box) << part.name;
+    EXPECT_EQ(part.fault, box ? why : "") << part.name;
+  }
+  const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings());
+  const std::vector<std::string> lines = UnplacedLines(plan);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Cannot cut 4 x Drawers DR-Box Sides 5 x 20 from Plywood 1/2: " + why);
+  EXPECT_EQ(lines[1], "Cannot cut 4 x Drawers DR-Box Front/Back 5 x 18 from Plywood 1/2: " + why);
 }
 
 }  // namespace

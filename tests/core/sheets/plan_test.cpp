@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <random>
 #include <string>
@@ -150,6 +151,54 @@ TEST(SheetPlanTest, HardwareIsListedAndPricedInTheShoppingList) {
   // No hardware, no lines; unpriced hardware adds nothing to the cost.
   EXPECT_TRUE(MakeSheetPlan({}, settings).hardware.empty());
   EXPECT_FALSE(MakeSheetPlan({}, DefaultMaterialSettings(), {}, hardware).totalCost.has_value());
+}
+
+TEST(SheetPlanTest, BoughtDoorsAndFrontsArePricedBySquareFootWithAMinimumPerPiece) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  settings.boughtFronts.perSquareFoot = 1200;  // 12.00
+  settings.boughtFronts.minimum = 2500;        // 25.00
+  const std::vector<SheetPart> parts = Numbered({
+      Part(1, "D-Door Assy", StockKind::Bought, 4, 11.875, 29.125, std::nullopt),
+      Part(2, "DR-Front", StockKind::Bought, 2, 6, 21),
+  });
+  const SheetPlan plan = MakeSheetPlan(parts, settings);
+  // 11 7/8 x 29 1/8 = 345.86 sq in, 2.4018 sq ft at 12.00: 28.83 a door (to the cent above);
+  // a front of 6 x 21 is 0.875 sq ft, 10.50, so it costs the least a piece costs.
+  ASSERT_EQ(plan.bought.size(), 2u);
+  EXPECT_EQ(plan.bought[0].cost, 4 * 2883);
+  EXPECT_EQ(plan.bought[1].cost, 2 * 2500);
+  EXPECT_EQ(plan.totalCost, 4 * 2883 + 2 * 2500);
+  const std::string text = Shopping(plan);
+  EXPECT_NE(text.find("Buy 4 x D-Door Assy 11 7/8 x 29 1/8 (Base 1), cost 115.32\n"
+                      "Buy 2 x DR-Front 6 x 21 (Base 2), cost 50.00\n"
+                      "Total cost: 165.32\n"),
+            std::string::npos)
+      << text;
+  // Unpriced, the doors are listed without a cost and add none.
+  const SheetPlan unpriced = MakeSheetPlan(parts, DefaultMaterialSettings());
+  EXPECT_FALSE(unpriced.bought[0].cost.has_value());
+  EXPECT_FALSE(unpriced.totalCost.has_value());
+  // A piece cost never overflows, whatever sizes and price the files allow.
+  const std::optional<Cents> largest = BoughtPieceCost({kMaxPrice, std::nullopt}, kMaxMaterialLength, kMaxMaterialLength);
+  const long double exact = static_cast<long double>(kMaxMaterialLength) * kMaxMaterialLength * kMaxPrice / (144.0L * 64 * 64);
+  ASSERT_TRUE(largest.has_value());
+  EXPECT_NEAR(static_cast<long double>(*largest), exact, 1.0L);
+}
+
+TEST(SheetPlanTest, FacedEdgesOfFrontsAddToTheBandingToBuy) {
+  MaterialSettings settings = DefaultMaterialSettings();
+  std::vector<SheetPart> parts = Numbered({
+      Part(1, "C-Veneer Facing", StockKind::Banding, 1, 0.75, 165, std::nullopt),
+      Part(1, "C-Shelves", StockKind::SheetGoods, 2, 22.9375, 22.375),  // counted by the facing
+      Part(1, "DR-Front", StockKind::SheetGoods, 2, 6, 23.875),
+  });
+  parts[1].banded = kFrontEdge;
+  parts[2].banded = kAllEdges;
+  const SheetPlan plan = MakeSheetPlan(parts, settings);
+  // 165 and each front's four edges with 1/2 each: 2 x (2 x 23 7/8 + 2 x 6 + 2) = 123 1/2.
+  ASSERT_EQ(plan.banding.size(), 1u);
+  EXPECT_EQ(plan.banding[0].length, 288 * 64 + 32);
+  EXPECT_NE(Shopping(plan).find("Edge banding: 27 ft (parts need 288 1/2 in)\n"), std::string::npos) << Shopping(plan);
 }
 
 TEST(SheetPlanTest, PricesBuyTheCheapestMixAndWithoutThemTheLeastWood) {
@@ -299,14 +348,15 @@ TEST(SheetPlanTest, EarlierPlanForAnotherSawIsPlannedAfreshNotFailed) {
   std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 30, 40),
                                            Part(2, "C-Back", StockKind::SheetGoods, 3, 20, 30)});
   MaterialSettings trackSaw = DefaultMaterialSettings();
-  trackSaw.saw = {SawKind::TrackSaw, 0, 8};
+  trackSaw.shop.tableSaw = false;
+  trackSaw.shop.guidedSaw = GuidedSaw::TrackSaw;
   PlanOptions options;
   options.previous = PreviousFromPlan(MakeSheetPlan(parts, trackSaw, options));
-  // The table saw rips at most 24: the 30 wide sides cannot lie where the track saw had them.
+  // The table saw's fence rips at most 24: the 30 wide sides are ripped with the circular saw.
   const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
   for (const PlannedSheet& sheet : plan.materials[0].sheets) {
     for (const SawStep& step : sheet.steps) {
-      if (step.direction == CutDirection::Rip) {
+      if (step.tool == Tool::Fence) {
         EXPECT_LE(step.fence, 24 * 64);
       }
     }
@@ -328,29 +378,32 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
 
   const std::string cuts = SheetCutsCsv(plan);
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
-  // Each step row states its fence: Fence and FenceSixtyFourths agree, and the text writer says the same.
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
+  // Each step row states its tool and setting: Fence and FenceSixtyFourths agree, and the text
+  // writer says the same, starting with the tool.
   const PlannedSheet& sheet = plan.materials[0].sheets[0];
   ASSERT_FALSE(sheet.steps.empty());
   const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
   ASSERT_EQ(texts.size(), sheet.steps.size());
-  EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  EXPECT_EQ(texts[0].rfind("1. Table saw, fence ", 0), 0u) << texts[0];  // a table saw rips first
   bool cutBefore = false;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
-    std::string fence = " ";
-    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step, cutBefore)).append(": ");
+    const std::string tool = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+    EXPECT_EQ(texts[i].rfind(tool, 0), 0u) << texts[i];
+    EXPECT_NE(texts[i].find(FormatLength64(step.fence)), std::string::npos) << texts[i];
+    EXPECT_NE(texts[i].find(" off " + StepPiece(1, step, cutBefore)), std::string::npos) << texts[i];
     // Once the sheet is cut, what is left of it is never called the sheet.
     if (cutBefore && step.pieceStrip == 0) {
-      EXPECT_NE(texts[i].find(" from rest of sheet 1: "), std::string::npos) << texts[i];
+      EXPECT_NE(texts[i].find(" off the rest of sheet 1"), std::string::npos) << texts[i];
     }
     cutBefore = cutBefore || !step.trim;
-    EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
     std::string row = ",";
     row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");
     row.append(std::to_string(step.rest)).append(",");
     EXPECT_NE(cuts.find(row), std::string::npos) << row;
-    if (step.direction == CutDirection::Rip) {
+    if (step.tool == Tool::Fence) {
       EXPECT_LE(step.fence, 24 * 64) << texts[i];
     }
   }

@@ -27,21 +27,29 @@ PlanOptions Quick() {
   return options;
 }
 
-TEST(EdgeBandingTest, FrontEdgesOfAFramelessCarcassAreFacedWhenFacingIsOn) {
+TEST(EdgeBandingTest, EveryEdgeThatShowsIsFacedWhenFacingIsOn) {
   const struct {
     const char* part;
     bool frameless;
     bool facing;
+    bool sheetStock;
     BandedEdges edges;
   } cases[] = {
-      {"C-Sides", true, true, kFrontEdge},   {"C-Top", true, true, kFrontEdge},
-      {"C-Bottom", true, true, kFrontEdge},  {"C-Shelves", true, true, kFrontEdge},
-      {"C-Back", true, true, 0},             {"C-Drawer Face", true, true, 0},
-      {"C-Sides", false, true, 0},           {"C-Sides", true, false, 0},
-      {"D-Panel", true, true, 0},
+      {"C-Sides", true, true, true, kFrontEdge},     {"C-Top", true, true, true, kFrontEdge},
+      {"C-Bottom", true, true, true, kFrontEdge},    {"C-Partition", true, true, true, kFrontEdge},
+      {"C-Back", true, true, true, 0},               {"C-Sides", false, true, true, 0},
+      {"C-Sides", true, false, true, 0},             {"D-Panel", true, true, true, 0},
+      // Shelves show their front edge behind a face frame too.
+      {"C-Shelves", true, true, true, kFrontEdge},   {"C-Shelves", false, true, true, kFrontEdge},
+      {"C-Fixed Shelf", false, true, true, kFrontEdge},
+      // Drawer fronts, and doors cut from sheets, show all four edges; bought ones are finished.
+      {"C-Drawer Face", true, true, true, kAllEdges}, {"DR-Front", false, true, true, kAllEdges},
+      {"DR-Front", false, true, false, 0},           {"D-Door Assy", true, true, true, kAllEdges},
+      {"D-Door Assy", true, true, false, 0},         {"DR-Front", true, false, true, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FacedEdges(c.part, c.frameless, c.facing), c.edges) << c.part << c.frameless << c.facing;
+    EXPECT_EQ(FacedEdges(c.part, c.frameless, c.facing, c.sheetStock), c.edges)
+        << c.part << c.frameless << c.facing << c.sheetStock;
 
   const struct {
     BandedEdges edges;
@@ -56,24 +64,33 @@ TEST(EdgeBandingTest, FrontEdgesOfAFramelessCarcassAreFacedWhenFacingIsOn) {
   for (const auto& t : texts) EXPECT_EQ(BandedText(t.edges), t.text) << t.edges;
 
   // The first cabinets of a large project, framed and frameless, with facing on: the plan's
-  // rows name the front edge exactly where the rule gives it.
+  // rows name the edges exactly where the rule gives them.
   std::vector<PRJ738> cabinets = large_project::Project();
   cabinets.resize(12);
   const SheetPlan plan = MakeSheetPlan(DerivePartList(cabinets, large_project::Defaults()),
                                        DefaultMaterialSettings(), Quick());
-  int banded = 0;
+  int fronts = 0, allFour = 0;
   for (const SheetPart& part : plan.parts) {
     const bool frameless = cabinets.at(static_cast<std::size_t>(part.cabinetRecord)).FACEFRAME == 0;
-    const bool faced = frameless && (part.ruleName == "C-Sides" || part.ruleName == "C-Top" ||
-                                     part.ruleName == "C-Bottom" || part.ruleName == "C-Shelves");
-    EXPECT_EQ(part.banded, faced ? kFrontEdge : 0u) << part.cabinet << " " << part.name;
-    banded += faced ? part.quantity : 0;
+    BandedEdges expected = 0;
+    if (part.ruleName == "C-Shelves" ||
+        (frameless && (part.ruleName == "C-Sides" || part.ruleName == "C-Top" || part.ruleName == "C-Bottom")))
+      expected = kFrontEdge;
+    if (part.ruleName == "C-Drawer Face") expected = kAllEdges;
+    EXPECT_EQ(part.banded, expected) << part.cabinet << " " << part.name;
+    fronts += expected == kFrontEdge ? part.quantity : 0;
+    allFour += expected == kAllEdges ? part.quantity : 0;
   }
-  ASSERT_GT(banded, 0);
+  ASSERT_GT(fronts, 0);
+  ASSERT_GT(allFour, 0);
   const std::string csv = SheetPlanCsv(plan);
-  int rows = 0;
-  for (std::size_t at = csv.find(",front\r\n"); at != std::string::npos; at = csv.find(",front\r\n", at + 1)) ++rows;
-  EXPECT_EQ(rows, banded);
+  const auto rowsEndingIn = [&csv](const std::string& end) {
+    int rows = 0;
+    for (std::size_t at = csv.find(end); at != std::string::npos; at = csv.find(end, at + 1)) ++rows;
+    return rows;
+  };
+  EXPECT_EQ(rowsEndingIn(",front\r\n"), fronts);
+  EXPECT_EQ(rowsEndingIn(",all four\r\n"), allFour);
 }
 
 SheetPart Panel(int cabinet, std::string name, int quantity, double width, double length) {
@@ -150,14 +167,21 @@ TEST(AlikeSheetsTest, SheetsCutAlikeAreOneGroupWithEveryIdInTheirSteps) {
   // Each step of the group names the part of every sheet at that place, in sheet order; the
   // twelve panels' ids each once.
   std::multiset<std::string> named;
-  for (const std::string& step : AlikeStepTexts(plan, ply, alike)) {
-    EXPECT_NE(step.find(" each sheet: "), std::string::npos) << step;  // the sheet, or a strip of it
-    const auto at = step.find(": part ");
-    if (at == std::string::npos) continue;
-    std::string ids = step.substr(at + 7);
+  const auto name = [&](std::string ids) {
     for (std::size_t comma; (comma = ids.find(", ")) != std::string::npos; ids.erase(0, comma + 2))
       named.insert(ids.substr(0, comma));
     named.insert(ids);
+  };
+  for (const std::string& step : AlikeStepTexts(plan, ply, alike)) {
+    // "3. TOOL, SETTING: cut IDS off strip 1 of each sheet; the rest is IDS"
+    const auto off = step.find(" off ");
+    ASSERT_NE(off, std::string::npos) << step;
+    EXPECT_NE(step.find(" each sheet", off), std::string::npos) << step;  // the sheet, or a strip of it
+    const auto verb = step.find(": ") + 2;
+    const std::string made = step.substr(verb + 4, off - verb - 4);  // after "rip " or "cut "
+    if (made.rfind("strip ", 0) != 0) name(made);
+    const auto rest = step.find("; the rest is ");
+    if (rest != std::string::npos) name(step.substr(rest + 14));
   }
   std::multiset<std::string> expected;
   for (const int s : alike)
