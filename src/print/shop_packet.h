@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,8 @@ struct ShopPacketContent {
   const MaterialSettings* settings = nullptr;
   // The drawing pages after the cover (the wall, then each cabinet); none: no drawings.
   const drawing::ProjectDrawings* drawings = nullptr;
+  // Called after each page is painted with (pages done, pages in all), from the painting thread.
+  std::function<void(int done, int total)> progress = {};
 };
 
 // Letter where a locale measures in US units or names no country (the C locale), A4 elsewhere;

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -198,6 +199,22 @@ class ShopPacketTest : public SheetPlanTest {
     return path;
   }
 };
+
+// While the packet is saved, the progress bar counts its pages, up to the last one.
+TEST_F(ShopPacketTest, SavingThePacketShowsItsPagesInTheProgressBar) {
+  Open(Kitchen());
+  QStringList statuses;
+  QObject::connect(Named<QProgressBar>(*window, "pbPlanning"), &QProgressBar::valueChanged,
+                   [this, &statuses] { statuses << Named<QLabel>(*window, "lbPlanStatus")->text(); });
+  const QString path = SavePacket("PDF on Letter paper (*.pdf)", dir.filePath("counted.pdf"));
+  ASSERT_TRUE(QFile::exists(path));
+  const int pages = Named<QProgressBar>(*window, "pbPlanning")->maximum();
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(Named<QProgressBar>(*window, "pbPlanning")->value(), pages);
+  EXPECT_TRUE(Named<QProgressBar>(*window, "pbPlanning")->isHidden());
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), "Saving the shop packet... page 1 of " + QString::number(pages));
+}
 
 TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoardsTogether) {
   Open(Kitchen());
@@ -394,9 +411,9 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
     return p.cabinet == "Sink Base" && p.ruleName == "C-Back";
   });
   ASSERT_NE(back, plan.parts.end());
-  const std::string width = sheets::DecimalInches(back->width);
-  const std::string length = sheets::DecimalInches(back->length);
-  const std::string thick = sheets::DecimalInches(*back->thickness);
+  const std::string width = DecimalInches(back->width);
+  const std::string length = DecimalInches(back->length);
+  const std::string thick = DecimalInches(*back->thickness);
   const std::string qty = std::to_string(back->quantity);
 
   struct Case {
@@ -434,11 +451,11 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
 
 TEST(DecimalInches, SixPlacesAreExactForEverySixtyFourth) {
   const struct {
-    sheets::Length64 length;
+    Length64 length;
     const char* text;
   } cases[] = {{0, "0.000000"}, {1, "0.015625"}, {48, "0.750000"}, {63, "0.984375"},
                {96 * 64 + 33, "96.515625"}};
-  for (const auto& c : cases) EXPECT_EQ(sheets::DecimalInches(c.length), c.text) << c.length;
+  for (const auto& c : cases) EXPECT_EQ(DecimalInches(c.length), c.text) << c.length;
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ void Tfm_Input::LoadCabinets() {
     records.push_back(st_.PRJDATA);
     ++st_.COM_CABPTR;
   }
+  extrasPage_->WarnUnused(records);
   const std::vector<std::int32_t> order = SelectorOrder(records);
   if (order.size() > static_cast<std::size_t>(kMaxCabinets) && !overLimitWarned_) {
     overLimitWarned_ = true;

@@ -28,8 +28,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
@@ -339,6 +341,9 @@ class Tfm_Input : public QDialog {
   QLineEdit* MakeEdit(QFormLayout* form, const char* name);
   QFormLayout* MakeForm(QWidget* parent);
   QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
+  // A group of field-table rows on a form: each edit made and kept in its member.
+  QGroupBox* MakeFieldGroup(QWidget* page, const char* name, const QString& caption,
+                            std::initializer_list<std::pair<QLineEdit**, const char*>> fields);
   QGroupBox* MakeChoice(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);

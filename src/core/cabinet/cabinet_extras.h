@@ -131,6 +131,12 @@ struct LoadedExtras {
 LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view project);
 LoadedExtras LoadExtrasFile(const std::string& path);
 
+// The entries of the file for no cabinet of the project (a name written otherwise, an entry
+// left behind): each a warning with the file's path and the entry's name, and the cabinet it
+// was likely meant for when one is named alike ("D18" for "d18 "). Their settings are not used.
+std::vector<std::string> ExtrasForNoCabinet(const LoadedExtras& loaded,
+                                            const std::vector<std::string>& cabinetNames);
+
 // Refused change of the extras file: it is damaged, or the entry being changed is no longer
 // what was shown (another program changed it). what() says so with the path.
 class ExtrasRefused : public std::runtime_error {

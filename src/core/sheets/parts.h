@@ -12,11 +12,9 @@
 #include "cabinet/cabinet_extras.h"
 #include "project/records.h"
 #include "sheets/banding.h"
+#include "units/length.h"
 
 namespace bw::sheets {
-
-using Length64 = std::int64_t;  // a length in 1/64 inch
-inline constexpr Length64 kPerInch = 64;
 
 enum class StockKind {
   SheetGoods,  // plywood and other panels, by thickness
@@ -85,10 +83,5 @@ StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildD
 
 // Whether a part may turn on the sheet by default: hidden parts may, parts that show may not.
 bool DefaultMayTurn(std::string_view ruleName);
-
-// Tape text ("34 1/2", " 3/4", "96") -> exact 1/64 count; nothing when the text is not a whole
-// number of 1/64 inch. Text -> 1/64 -> text round-trips.
-std::optional<Length64> ParseLength64(std::string_view text);
-std::string FormatLength64(Length64 length);
 
 }  // namespace bw::sheets
