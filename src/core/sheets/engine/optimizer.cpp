@@ -16,6 +16,7 @@
 #include "sheets/engine/cut_order.h"
 #include "sheets/engine/improve.h"
 #include "sheets/engine/layout_tree.h"
+#include "sheets/engine/lower_bound.h"
 #include "sheets/engine/shop_tools.h"
 
 namespace bw::sheets {
@@ -120,7 +121,9 @@ Coord LowerBound(const engine::Job& job, const std::vector<int>& items) {
   if (source.stocks.size() == 1) {
     const Coord sheetArea = job.usable[0].Area();
     if (sheetArea <= 0) return 0;
-    return (area + sheetArea - 1) / sheetArea * job.stockCost[0];
+    const std::int64_t byArea = (area + sheetArea - 1) / sheetArea;
+    return std::max(byArea, engine::SheetLowerBound(source, job.usable[0], NarrowestKerf(source), items)) *
+           job.stockCost[0];
   }
   double rate = -1;
   for (std::size_t s = 0; s < source.stocks.size(); ++s) {
@@ -171,6 +174,7 @@ class Packer {
     budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
                                         static_cast<double>(kEvaluationsPerEffort) * scale);
 
+    bound_ = LowerBound(prepared_, items_);
     std::optional<Solution> start;
     if (options_.start) start = FromStart(*options_.start);
     if (!start || !start->unplaced.empty() || (budget_ > 0 && !Cancelled(options_))) {
@@ -251,6 +255,9 @@ class Packer {
     have_ = true;
   }
 
+  // Whether the best layout places every part at a price no packing beats.
+  bool AtBound() const { return have_ && best_.unplaced.empty() && best_.cost <= bound_; }
+
   // The first layouts: the parts in several orders, each way of choosing their places, while a
   // share of the budget lasts (always at least one).
   void Construct() {
@@ -274,9 +281,9 @@ class Packer {
         scope.window = kWindow;
         inserter_.Recreate(s, order, scope);
         Consider(std::move(s));
-        if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10) break;
+        if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10 || AtBound()) break;
       }
-      if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10) break;
+      if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10 || AtBound()) break;
     }
     inserter_.rules = engine::Rules{};
   }
@@ -291,7 +298,8 @@ class Packer {
     const Coord sheetArea = prepared_.usable[0].Area();
     Coord area = 0;
     for (const int i : items_) area += prepared_.itemArea[static_cast<std::size_t>(i)];
-    const int lowerBound = static_cast<int>((area + sheetArea - 1) / sheetArea);
+    const int lowerBound =
+        static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
     const std::int64_t work = budget_ * 3 / 10 / kBeamChildCost / 2;
     for (const bool ripFirst : {true, false}) {
       if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
@@ -497,6 +505,7 @@ class Packer {
   std::vector<std::pair<engine::Tree, std::int64_t>> bulk_;  // (layout, sheets of it)
   std::vector<int> items_;       // the copies to pack together
   std::int64_t budget_ = 0;
+  Coord bound_ = 0;  // no packing of the copies costs less
   Solution best_;
   bool have_ = false;
   int iterations_ = 0;
