@@ -57,13 +57,18 @@ class Search {
  public:
   Search(const Job& job, Inserter& inserter, const Effort& effort)
       : job_(job), inserter_(inserter), effort_(effort), random_(effort.seed),
-        evaluationsAtStart_(inserter.evaluations) {}
+        evaluationsAtStart_(inserter.evaluations), lastBetter_(inserter.evaluations) {}
 
   ImproveStats stats;
 
   bool OutOfWork() {
     if (stats.iterations >= effort_.iterations ||
         inserter_.evaluations - evaluationsAtStart_ >= effort_.evaluations) {
+      return true;
+    }
+    // No better layout for as long as the last one took to find, and at least the patience.
+    if (effort_.patience > 0 && inserter_.evaluations - lastBetter_ >
+                                    std::max(effort_.patience, lastBetter_ - evaluationsAtStart_)) {
       return true;
     }
     if (effort_.cancel && effort_.cancel->load(std::memory_order_relaxed)) {
@@ -89,6 +94,7 @@ class Search {
       const std::size_t kept = s.sheets.size(), taken = undo_.removed.size();
       inserter_.Recreate(s, pool_, Inserter::Scope{kept, SIZE_MAX, true, static_cast<int>(kept + taken - 1)});
       if (s.unplaced.empty() && PriceOf(s) < before) {
+        lastBetter_ = inserter_.evaluations;
         End();
         DropEmptySheets(job_, s);
         continue;
@@ -110,6 +116,7 @@ class Search {
 
   // Goal-driven: gives up the weakest sheet and tries to fit its parts on the others.
   void Goal(Solution& best) {
+    lastBetter_ = std::max(lastBetter_, inserter_.evaluations - effort_.patience / 2);
     Solution current = best;
     Price bestPrice = PriceOf(best);
     constexpr std::size_t kHistory = 64;
@@ -122,6 +129,7 @@ class Search {
         if (PriceOf(current) < bestPrice) {
           best = current;
           bestPrice = PriceOf(best);
+          lastBetter_ = inserter_.evaluations;
         }
         if (bestPrice.cost <= effort_.lowerBound || current.sheets.empty()) break;
         current.RemoveSheet(job_, WeakestSheet(job_, current));
@@ -285,6 +293,7 @@ class Search {
   const Effort& effort_;
   Random random_;
   std::int64_t evaluationsAtStart_;
+  std::int64_t lastBetter_;  // the work done when the search last found a better layout
   Undo undo_;
   std::vector<int> pool_;
   std::vector<std::size_t> byFill_;

@@ -14,7 +14,9 @@ namespace bw::sheets::engine {
 
 struct Effort {
   int iterations = 0;                 // at most this many ruin and recreate steps
-  std::int64_t evaluations = 0;       // and at most this much work (leftovers examined)
+  std::int64_t evaluations = 0;       // and at most this much work (leftovers examined),
+  std::int64_t patience = 0;          // stopping once this much (or as much as the last better
+                                      // layout took) found nothing better; 0: never
   Coord lowerBound = 0;               // no solution costs less: stop there
   std::uint64_t seed = 0;
   const std::atomic<bool>* cancel = nullptr;

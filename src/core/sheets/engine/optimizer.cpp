@@ -28,6 +28,8 @@ using engine::Solution;
 
 // Work per unit of effort: leftover pieces examined.
 constexpr std::int64_t kEvaluationsPerEffort = 1000;
+// Effort beyond this goes to the search alone, and only while it keeps improving.
+constexpr int kStandardEffort = 20000;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
 constexpr std::int64_t kFullEffortCopies = 300;
@@ -173,6 +175,10 @@ class Packer {
                                                             static_cast<double>(items_.size()));
     budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
                                         static_cast<double>(kEvaluationsPerEffort) * scale);
+    // The first layouts and the search's patience: the work of a standard effort at most, so
+    // a larger effort goes only to a search that keeps finding better layouts.
+    firstBudget_ = std::min(budget_, static_cast<std::int64_t>(static_cast<double>(kStandardEffort) *
+                                                               static_cast<double>(kEvaluationsPerEffort) * scale));
 
     bound_ = LowerBound(prepared_, items_);
     std::optional<Solution> start;
@@ -281,9 +287,9 @@ class Packer {
         scope.window = kWindow;
         inserter_.Recreate(s, order, scope);
         Consider(std::move(s));
-        if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10 || AtBound()) break;
+        if (Cancelled(options_) || inserter_.evaluations >= firstBudget_ * 3 / 10 || AtBound()) break;
       }
-      if (Cancelled(options_) || inserter_.evaluations >= budget_ * 3 / 10 || AtBound()) break;
+      if (Cancelled(options_) || inserter_.evaluations >= firstBudget_ * 3 / 10 || AtBound()) break;
     }
     inserter_.rules = engine::Rules{};
   }
@@ -300,7 +306,7 @@ class Packer {
     for (const int i : items_) area += prepared_.itemArea[static_cast<std::size_t>(i)];
     const int lowerBound =
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
-    const std::int64_t work = budget_ * 3 / 10 / kBeamChildCost / 2;
+    const std::int64_t work = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
     for (const bool ripFirst : {true, false}) {
       if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
       if (best_.Pieces() <= lowerBound) break;
@@ -426,6 +432,7 @@ class Packer {
       engine::Effort effort;
       effort.iterations = options_.effort;
       effort.evaluations = budget_ - inserter_.evaluations;
+      effort.patience = firstBudget_ / 2;
       std::vector<int> placed;
       for (const auto& tree : best_.sheets) {
         for (const auto& n : tree.nodes()) {
@@ -505,6 +512,7 @@ class Packer {
   std::vector<std::pair<engine::Tree, std::int64_t>> bulk_;  // (layout, sheets of it)
   std::vector<int> items_;       // the copies to pack together
   std::int64_t budget_ = 0;
+  std::int64_t firstBudget_ = 0;
   Coord bound_ = 0;  // no packing of the copies costs less
   Solution best_;
   bool have_ = false;
