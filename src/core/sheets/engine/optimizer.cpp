@@ -28,7 +28,7 @@ using engine::Solution;
 
 // Work per unit of effort: leftover pieces examined.
 constexpr std::int64_t kEvaluationsPerEffort = 1000;
-// Effort beyond this goes to the search alone, and only while it keeps improving.
+// Under the saw's rules, effort beyond this goes to the search alone, while it keeps improving.
 constexpr int kStandardEffort = 20000;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
@@ -175,10 +175,14 @@ class Packer {
                                                             static_cast<double>(items_.size()));
     budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
                                         static_cast<double>(kEvaluationsPerEffort) * scale);
-    // The first layouts and the search's patience: the work of a standard effort at most, so
-    // a larger effort goes only to a search that keeps finding better layouts.
-    firstBudget_ = std::min(budget_, static_cast<std::int64_t>(static_cast<double>(kStandardEffort) *
-                                                               static_cast<double>(kEvaluationsPerEffort) * scale));
+    // Under the saw's rules, where each place tried costs more, the first layouts take the work
+    // of a standard effort at most, and the search has a patience: a larger effort goes only to
+    // a search that keeps finding better layouts, so a woodworking job plans quickly.
+    firstBudget_ = budget_;
+    if (prepared_.SawRulesApply()) {
+      firstBudget_ = std::min(budget_, static_cast<std::int64_t>(static_cast<double>(kStandardEffort) *
+                                                                 static_cast<double>(kEvaluationsPerEffort) * scale));
+    }
 
     bound_ = LowerBound(prepared_, items_);
     std::optional<Solution> start;
@@ -432,7 +436,7 @@ class Packer {
       engine::Effort effort;
       effort.iterations = options_.effort;
       effort.evaluations = budget_ - inserter_.evaluations;
-      effort.patience = firstBudget_ / 2;
+      effort.patience = prepared_.SawRulesApply() ? firstBudget_ / 2 : 0;
       std::vector<int> placed;
       for (const auto& tree : best_.sheets) {
         for (const auto& n : tree.nodes()) {

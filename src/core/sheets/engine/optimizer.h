@@ -13,7 +13,7 @@
 
 namespace bw::sheets {
 
-inline constexpr int kDefaultEffort = 200000;
+inline constexpr int kDefaultEffort = 300000;
 
 struct PackOptions {
   // Improvement iterations; 0 keeps the best construction. Bounds the work, not the time.
