@@ -30,6 +30,8 @@ using engine::Solution;
 constexpr std::int64_t kEvaluationsPerEffort = 1000;
 // Under the saw's rules, effort beyond this goes to the search alone, while it keeps improving.
 constexpr int kStandardEffort = 20000;
+// ... and stops after this share of its budget without finding a better layout.
+constexpr std::int64_t kPatienceShare = 30;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
 constexpr std::int64_t kFullEffortCopies = 300;
@@ -436,7 +438,11 @@ class Packer {
       engine::Effort effort;
       effort.iterations = options_.effort;
       effort.evaluations = budget_ - inserter_.evaluations;
-      effort.patience = prepared_.SawRulesApply() ? firstBudget_ / 2 : 0;
+      // Patience only for work beyond the standard share: a thirtieth of the budget, so a far
+      // larger effort asked for also searches far longer.
+      if (prepared_.SawRulesApply() && budget_ > firstBudget_) {
+        effort.patience = std::max(firstBudget_ / 2, budget_ / kPatienceShare);
+      }
       std::vector<int> placed;
       for (const auto& tree : best_.sheets) {
         for (const auto& n : tree.nodes()) {
