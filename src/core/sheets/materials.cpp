@@ -272,6 +272,59 @@ class Reader {
     return saw;
   }
 
+  // The "cnc" object: the DXF version, a layer-name template per operation, the shelf pins.
+  cnc::CncSettings ReadCnc(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"dxf_version", "layers", "shelf_pins"});
+    cnc::CncSettings cnc;
+    if (value.contains("dxf_version")) {
+      const json& version = value["dxf_version"];
+      const std::string text = version.is_string() ? Lower(version.get<std::string>()) : "";
+      if (text == "r2000") {
+        cnc.version = cnc::DxfVersion::R2000;
+      } else if (text == "r12") {
+        cnc.version = cnc::DxfVersion::R12;
+      } else {
+        Damaged(at.Key("dxf_version"), "must be \"R2000\" or \"R12\", not " + version.dump());
+      }
+    }
+    if (value.contains("layers")) {
+      const SettingsPath where = at.Key("layers");
+      const json& layers = reader_.Object(value["layers"], where);
+      std::vector<std::string_view> known;
+      for (const cnc::CncOperation op : cnc::kCncOperations) known.push_back(cnc::OperationKey(op));
+      for (const cnc::CncOperation op : cnc::kCncOperations) {
+        const std::string key(cnc::OperationKey(op));
+        if (!layers.contains(key)) continue;
+        if (!layers[key].is_string()) Damaged(where.Key(key), "must be a layer name or template, e.g. \"DRILL_D{diameter}_Z{depth}\"");
+        const std::string text = layers[key].get<std::string>();
+        if (const auto problem = cnc::LayerTemplateProblem(text)) Damaged(where.Key(key), *problem);
+        cnc.layers[op] = text;
+      }
+      for (const auto& [key, item] : layers.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+          reader_.Warn(where, key, "unknown key \"" + key + "\" is ignored");
+      }
+    }
+    if (value.contains("shelf_pins")) {
+      const SettingsPath where = at.Key("shelf_pins");
+      const json& pins = reader_.Object(value["shelf_pins"], where);
+      reader_.IgnoreUnknownKeys(pins, where, {"setback", "pitch", "from_bottom", "from_top", "diameter", "depth"});
+      cnc::ShelfPinSettings& p = cnc.shelfPins;
+      if (pins.contains("setback")) p.setback = ReadLength(pins["setback"], where.Key("setback"));
+      if (pins.contains("from_bottom")) p.fromBottom = ReadLength(pins["from_bottom"], where.Key("from_bottom"), true);
+      if (pins.contains("from_top")) p.fromTop = ReadLength(pins["from_top"], where.Key("from_top"), true);
+      if (pins.contains("diameter")) p.diameter = ReadLength(pins["diameter"], where.Key("diameter"), false, kPerInch);
+      if (pins.contains("depth")) p.depth = ReadLength(pins["depth"], where.Key("depth"), false, 2 * kPerInch);
+      if (pins.contains("pitch")) p.pitch = ReadLength(pins["pitch"], where.Key("pitch"));
+      // Holes closer than this would run into each other (and make a run of thousands).
+      const Length64 leastPitch = std::max<Length64>(kPerInch / 4, p.diameter + kPerInch / 16);
+      if (p.pitch < leastPitch)
+        Damaged(where.Key("pitch"), "must be at least " + FormatLength64(leastPitch) + " (1/16 more than the diameter, and at least 1/4)");
+    }
+    return cnc;
+  }
+
   std::map<PartKey, bool> ReadPartGrain(const json& value, const SettingsPath& at) {
     const json& list = SettingsReader::List(value, at);
     if (list.size() > kMaxPartSettings) Damaged(at, "too many parts");
@@ -301,7 +354,7 @@ class Reader {
       reader_.IgnoreUnknownKeys(root, top,
                                 {"format", "fronts_thickness", "banding_allowance_percent",
                                  "usable_offcut", "materials", "saw", "may_turn", "part_grain",
-                                 "hardware", "bought_fronts"});
+                                 "hardware", "bought_fronts", "cnc"});
       if (keys != nullptr)
         for (const auto& [key, item] : root.items()) keys->insert(key);
       return ReadSettings(root, top);
@@ -363,6 +416,7 @@ class Reader {
     if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"], top.Key("hardware"));
     if (root.contains("bought_fronts"))
       s.boughtFronts = ReadBoughtPrice(root["bought_fronts"], top.Key("bought_fronts"));
+    if (root.contains("cnc")) s.cnc = ReadCnc(root["cnc"], top.Key("cnc"));
     return s;
   }
 
@@ -380,6 +434,21 @@ json SawJson(const SawProfile& saw) {
   return {{"kind", SawKindName(saw.kind)},
           {"largest_rip", saw.largestRip == 0 ? json(nullptr) : json(FormatLength64(saw.largestRip))},
           {"kerf", FormatLength64(saw.kerf)}};
+}
+
+json CncJson(const cnc::CncSettings& settings) {
+  json value = json::object();
+  value["dxf_version"] = cnc::DxfVersionName(settings.version);
+  if (!settings.layers.empty()) {
+    json layers = json::object();
+    for (const auto& [op, text] : settings.layers) layers[std::string(cnc::OperationKey(op))] = text;
+    value["layers"] = layers;
+  }
+  const cnc::ShelfPinSettings& p = settings.shelfPins;
+  value["shelf_pins"] = {{"setback", FormatLength64(p.setback)},       {"pitch", FormatLength64(p.pitch)},
+                         {"from_bottom", FormatLength64(p.fromBottom)}, {"from_top", FormatLength64(p.fromTop)},
+                         {"diameter", FormatLength64(p.diameter)},      {"depth", FormatLength64(p.depth)}};
+  return value;
 }
 
 std::string ReadMaterialsText(const std::string& path) {
@@ -424,6 +493,7 @@ void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::se
   }
   if (keys.count("hardware")) base.hardwarePrices = over.hardwarePrices;
   if (keys.count("bought_fronts")) base.boughtFronts = over.boughtFronts;
+  if (keys.count("cnc")) base.cnc = over.cnc;
 }
 
 bool Exists(const std::string& path) {
@@ -574,6 +644,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   root["part_grain"] = parts;
   if (settings.hardwarePrices != HardwarePrices{}) root["hardware"] = WriteHardwarePrices(settings.hardwarePrices);
   if (settings.boughtFronts.Priced()) root["bought_fronts"] = WriteBoughtPrice(settings.boughtFronts);
+  if (settings.cnc != cnc::CncSettings{}) root["cnc"] = CncJson(settings.cnc);
   return root.dump(2) + "\n";
 }
 
