@@ -1,6 +1,8 @@
 #include "cnc/cnc_export.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -9,6 +11,7 @@
 
 #include "cnc/shelf_pins.h"
 #include "files/bounded_read.h"
+#include "files/file_error.h"
 #include "files/paths.h"
 #include "sheets/plan_texts.h"
 
@@ -348,6 +351,47 @@ std::vector<std::string> StaleCncFiles(const std::string& folder, const std::vec
     start = end;
   }
   return stale;
+}
+
+std::vector<FileToWrite> CncFilesToWrite(const std::string& folder, const std::vector<CncFile>& files,
+                                         const std::vector<std::string>& svgs) {
+  std::vector<FileToWrite> out;
+  std::size_t svg = 0;
+  for (const CncFile& file : files) {
+    std::string content = file.content;
+    if (file.kind == CncFile::Kind::SheetSvg) content = svg < svgs.size() ? svgs[svg++] : std::string();
+    out.push_back(FileToWrite{JoinPath(folder, file.path), std::move(content)});
+  }
+  return out;
+}
+
+void MakeCncFolders(const std::vector<FileToWrite>& files) {
+  std::set<std::string> folders;
+  for (const FileToWrite& file : files) folders.insert(FolderOf(file.path));
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    std::filesystem::create_directories(FsPath(folder), ec);
+    if (ec) throw FileError(folder, ec.message());
+  }
+}
+
+std::vector<std::string> RemoveStaleFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> left;
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    std::filesystem::remove(FsPath(path), ec);
+    if (ec) left.push_back(path + ": " + ec.message());
+  }
+  return left;
+}
+
+std::vector<std::string> WriteCncExport(const std::string& folder, const std::vector<CncFile>& files,
+                                        const std::vector<std::string>& svgs) {
+  const std::vector<std::string> stale = StaleCncFiles(folder, files);
+  const std::vector<FileToWrite> writes = CncFilesToWrite(folder, files, svgs);
+  MakeCncFolders(writes);
+  WriteTogether(writes);
+  return RemoveStaleFiles(stale);
 }
 
 }  // namespace bw::cnc

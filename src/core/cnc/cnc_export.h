@@ -17,6 +17,7 @@
 
 #include "cnc/cnc_settings.h"
 #include "cnc/dxf_writer.h"
+#include "files/staged_file.h"
 #include "sheets/materials.h"
 #include "sheets/plan.h"
 
@@ -54,6 +55,20 @@ std::vector<CncFile> MakeCncFiles(const sheets::SheetPlan& plan, const sheets::M
 // The name a file or folder gets from a text: characters no file system takes become '-',
 // trailing dots and blanks go, and it is kept short.
 std::string SafeFileName(std::string_view text);
+
+// Every file as the run writes it: its full path under `folder`, and its content (an SVG's
+// from `svgs`, in the order of the SVG files; missing ones are written empty).
+std::vector<FileToWrite> CncFilesToWrite(const std::string& folder, const std::vector<CncFile>& files,
+                                         const std::vector<std::string>& svgs = {});
+// Makes the folders the files go in. Throws FileError naming the folder.
+void MakeCncFolders(const std::vector<FileToWrite>& files);
+// Writes the export into `folder` as one set (see WriteTogether), then removes the drawings an
+// earlier export listed that this one does not write. Throws FileError naming the file that
+// failed; returns the old drawings that could not be removed.
+std::vector<std::string> WriteCncExport(const std::string& folder, const std::vector<CncFile>& files,
+                                        const std::vector<std::string>& svgs = {});
+// Removes the given files; returns those that could not be removed, each with the reason.
+std::vector<std::string> RemoveStaleFiles(const std::vector<std::string>& paths);
 
 // The files an earlier export listed in `folder`/CNC/index.csv that this one does not write
 // (full paths), so that no drawing of an old plan is left beside the new ones. Only drawings
