@@ -3,6 +3,11 @@
 // of a synced copy of the same two files (staged, synced and renamed together), which is the
 // least any program writing them could take on this disk.
 //
+// Then the sheet plan with its PDFs, once each (they take seconds), of that project and of the
+// largest the fields allow (large_project::AtTheLimits): `--sheets --pdf` and
+// `--sheets --pdf --labels` with no plan of record (planned, then printed by the packet program
+// from the plan handed over), and again from the plan of record (printed only).
+//
 // Usage: cutlist_command_bench [RUNS [COMMAND]]   (default 40 runs of this build's command; the
 // median of the runs is printed; COMMAND: another build's boxwright-cutlist, to compare)
 #include <fcntl.h>
@@ -100,6 +105,24 @@ int main(int argc, char* argv[]) {
   std::printf("reports of 200 cabinets         %8.2f ms\n", Median(command));
   std::printf("synced copy of the two reports  %8.2f ms\n", Median(synced));
   std::printf("reports / synced copy           %8.2f\n", Median(command) / Median(synced));
+  {
+    std::ofstream project(data / "Limits.738", std::ios::binary);
+    for (const bw::PRJ738& cabinet : bw::large_project::AtTheLimits()) {
+      const bw::RecordBytes bytes = bw::EncodePrj(cabinet);
+      project.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+  }
+  for (const bool labels : {false, true})
+  for (const char* name : {"Bench", "Limits"}) {
+    const std::string record = (data / (std::string(name) + ".sheetplan.json")).string();
+    std::vector<std::string> pdf = {data.string(), name, "--pdf", "--out", out.string()};
+    if (labels) pdf.push_back("--labels");
+    fs::remove(record);
+    const double planned = Milliseconds([&] { RunCommand(pdf); });
+    const double printed = Milliseconds([&] { RunCommand(pdf); });
+    std::printf("%-6s --pdf%s, planned and printed %8.0f ms\n", name, labels ? " --labels" : "         ", planned);
+    std::printf("%-6s --pdf%s, from the record     %8.0f ms\n", name, labels ? " --labels" : "         ", printed);
+  }
   fs::remove_all(root);
   return 0;
 }

@@ -172,7 +172,7 @@ bool Run(const std::string& file, const Settings& settings) {
   job.stocks.push_back({scale.Units(inst.sheetLength), scale.Units(inst.sheetWidth)});
   job.kerf = scale.Units(inst.kerf);
   job.trim = scale.Units(inst.trim);
-  job.saw = sh::SawRules{settings.firstCut, scale.Units(settings.maxRip)};
+  job.saw = sh::SawRules{settings.firstCut, scale.Units(settings.maxRip), std::nullopt};
   for (std::size_t k = 0; k < inst.items.size(); ++k) {
     const auto& item = inst.items[k];
     job.items.push_back({static_cast<int>(k), scale.Units(item.length), scale.Units(item.width), item.quantity,

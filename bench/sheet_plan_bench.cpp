@@ -1,15 +1,18 @@
 // Times the sheet plan of a realistic kitchen: 20 cabinets (12 base, 8 wall, framed and
 // frameless, bought and built doors), 3/4 and 1/4 plywood and hardwood boards with 1/8 kerf
-// and the default grain rules, at the default effort, on the default table saw; and of a
-// 200-cabinet project of mixed designs. Prints sheets, yield and time; for the kitchen also
-// the same on a track saw (what ripping first costs), and on the table saw with three priced
-// sizes of 3/4 plywood (what the cheapest mix costs).
+// and the default grain rules, at the default effort, in the default shop (table saw, sled and
+// circular saw); and of two 200-cabinet projects of mixed designs (this file's and the tests'
+// large_project.h). Prints sheets, yield, the saw steps by tool and time; for the kitchen also
+// the same with a track saw alone and a panel saw alone (what ripping first costs, and what a
+// shop without a table saw needs), and on the table saw with three priced sizes of 3/4 plywood
+// (what the cheapest mix costs).
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
+#include "large_project.h"
 #include "cabinet/field_rules.h"
 #include "project/project_files.h"
 #include "project/records.h"
@@ -109,12 +112,22 @@ void PrintFigures(const char* title, const sh::SheetPlan& plan, double seconds) 
   int sheetParts = 0;
   for (const sh::MaterialPlan& m : plan.materials) {
     int copies = 0;
-    for (const sh::PlannedSheet& s : m.sheets) copies += static_cast<int>(s.parts.size());
+    int fence = 0, sled = 0, clamped = 0, guide = 0;
+    for (const sh::PlannedSheet& s : m.sheets) {
+      copies += static_cast<int>(s.parts.size());
+      for (const sh::SawStep& step : s.steps) {
+        fence += step.tool == sh::Tool::Fence;
+        sled += step.tool == sh::Tool::Sled;
+        clamped += step.clamp;
+        guide += step.tool == sh::Tool::Guide;
+      }
+    }
     if (m.material.kind == sh::StockKind::SheetGoods) sheetParts += copies;
-    std::printf("  %-16s %3zu %-6s %4d parts  yield %5.1f %%  %4d cuts  %zu nearly empty  cost %s\n",
+    std::printf("  %-16s %3zu %-6s %4d parts  yield %5.1f %%  %4d cuts (fence %d, sled %d of them clamped %d, "
+                "guided %d)  %zu nearly empty  cost %s\n",
                 m.material.name.c_str(), m.sheets.size(),
                 m.material.kind == sh::StockKind::Board ? "boards" : "sheets", copies,
-                m.yieldPercent, m.cutCount, m.nearlyEmpty.size(),
+                m.yieldPercent, m.cutCount, fence, sled, clamped, guide, m.nearlyEmpty.size(),
                 m.cost ? sh::PriceText(*m.cost).c_str() : "-");
   }
   std::printf("  sheet parts %d, unplaced %d, total cost %s, plan %.3f s\n", sheetParts,
@@ -136,10 +149,15 @@ void PrintAllFigures(const std::vector<sh::SheetPart>& parts) {
   sh::SheetPlan plan = Timed(parts, table, seconds);
   PrintFigures("table saw, largest rip 24 (the default)", plan, seconds);
   sh::MaterialSettings track = table;
-  track.saw.kind = sh::SawKind::TrackSaw;
-  track.saw.largestRip = 0;
+  track.shop.tableSaw = false;
+  track.shop.guidedSaw = sh::GuidedSaw::TrackSaw;
   plan = Timed(parts, track, seconds);
-  PrintFigures("track saw, either way first", plan, seconds);
+  PrintFigures("track saw alone, either way first", plan, seconds);
+  sh::MaterialSettings panel = track;
+  panel.shop.guidedSaw = sh::GuidedSaw::PanelSaw;
+  panel.shop.guidedKerf = 10;
+  plan = Timed(parts, panel, seconds);
+  PrintFigures("panel saw alone, kerf 5/32", plan, seconds);
   sh::MaterialSettings priced = table;
   priced.materials[0].stocks = {{96 * 64, 48 * 64, 6250, -1}, {48 * 64, 48 * 64, 3800, -1},
                                 {48 * 64, 24 * 64, 2200, -1}};
@@ -171,6 +189,16 @@ static void BM_ProjectSheetPlan200(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectSheetPlan200)->Unit(benchmark::kMillisecond);
 
+static void BM_LargeProjectSheetPlan200(benchmark::State& state) {
+  const auto parts = sh::DerivePartList(bw::large_project::Project(), bw::large_project::Defaults());
+  const auto settings = sh::DefaultMaterialSettings();
+  for (auto _ : state) benchmark::DoNotOptimize(sh::MakeSheetPlan(parts, settings));
+  double seconds = 0;
+  const sh::SheetPlan plan = Timed(parts, settings, seconds);
+  PrintFigures("200 cabinets of the tests' large project, table saw", plan, seconds);
+}
+BENCHMARK(BM_LargeProjectSheetPlan200)->Unit(benchmark::kMillisecond);
+
 static void BM_MostOfEverythingSheetPlan200(benchmark::State& state) {
   const auto parts = MostOfEverythingParts();
   const auto settings = sh::DefaultMaterialSettings();
@@ -190,6 +218,9 @@ int main() {
   double seconds = 0;
   const sh::SheetPlan plan = Timed(ProjectParts(), sh::DefaultMaterialSettings(), seconds);
   PrintFigures("200 cabinets, table saw", plan, seconds);
+  const sh::SheetPlan large = Timed(sh::DerivePartList(bw::large_project::Project(), bw::large_project::Defaults()),
+                                    sh::DefaultMaterialSettings(), seconds);
+  PrintFigures("200 cabinets of the tests' large project, table saw", large, seconds);
   const sh::SheetPlan most = Timed(MostOfEverythingParts(), sh::DefaultMaterialSettings(), seconds);
   PrintFigures("200 cabinets with the most of every count, table saw", most, seconds);
   return 0;

@@ -8,6 +8,9 @@
 #include "project/project_files.h"
 #include "project/records.h"
 #include "sheets/materials.h"
+#include "sheets/plan.h"
+#include "sheets/plan_record.h"
+#include "plan_record_parts.h"
 
 namespace {
 
@@ -57,7 +60,9 @@ int main(int argc, char** argv) {
   materials.materials[0].stocks.push_back({48 * 64, 24 * 64, 2200, 3});
   materials.materials[0].kerf = 6;
   materials.materials[4].price = 35;
-  materials.saw = {bw::sheets::SawKind::TrackSaw, 0, 5};
+  materials.shop.tableSaw = false;
+  materials.shop.guidedSaw = bw::sheets::GuidedSaw::TrackSaw;
+  materials.shop.guidedKerf = 5;
   materials.partMayTurn[{"Upper Left", "C-Bottom"}] = false;
   materials.hardwarePrices.hinge = 350;
   Write(seeds / "materials" / "priced", bw::sheets::MaterialsToJson(materials));
@@ -66,6 +71,16 @@ int main(int argc, char** argv) {
             "stock": [{"length": "49", "width": "97 1/2", "price": 62.5}], "prise": 3},
             {"name": "Oak", "kind": "board", "thicknesses": [0.75], "stock": [{"length": 96, "width": 5.5}]}],
             "saw": {"kind": "table saw", "largest_rip": "24", "kerf": "1/8"}})");
+
+  {
+    const std::vector<bw::sheets::SheetPart> parts = bw::fuzzing::PlanRecordParts();
+    const bw::sheets::MaterialSettings settings = bw::sheets::DefaultMaterialSettings();
+    bw::sheets::PlanOptions options;
+    options.effort = 50;
+    const bw::sheets::SheetPlan plan = bw::sheets::MakeSheetPlan(parts, settings, options);
+    Write(seeds / "plan_record" / "small",
+          bw::sheets::PlanRecordToJson(bw::sheets::RecordOf(plan, bw::sheets::PlanFingerprint(parts, settings, {}))));
+  }
 
   const char* tapes[] = {"34 1/2", "23.75", " 3/4", "1 63/64", "0", "12 /2", "1/0", "-5"};
   int n = 0;

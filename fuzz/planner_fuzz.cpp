@@ -1,6 +1,7 @@
 // The sheet planner on small jobs decoded from the bytes: stock sizes with prices and counts on
-// hand, kerf, trim, the saw's rules and parts. Every plan, and a re-plan from it, must pass the
-// layout checker; a job the planner refuses must be refused with a reason, never a crash.
+// hand, kerf, trim, the saw's rules, the shop's tools and parts. Every plan, and a re-plan from
+// it, must pass the layout checker; a job the planner refuses must be refused with a reason,
+// never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.trim = bytes.Next() % 16;
   job.saw.firstCut = static_cast<sh::FirstCut>(bytes.Next() % 3);
   if (bytes.Next() & 1) job.saw.maxRip = bytes.Length();
+  const unsigned shop = bytes.Next();
+  if (shop & 1) {
+    // A shop: a table saw and sled or not, a guided saw of its own kerf, and their limits.
+    sh::ShopTools tools;
+    tools.fence = shop & 2;
+    tools.sled = shop & 4;
+    tools.guide = !(shop & 8);
+    tools.shortestFenceEdge = bytes.Length() % 64;
+    tools.sledLongestCut = bytes.Length();
+    tools.guideKerf = bytes.Next() % 16;
+    tools.guideShortestPiece = bytes.Length() % 128;
+    tools.smallestHandHeld = bytes.Length() % 64;
+    job.saw.tools = tools;
+  }
   const unsigned items = bytes.Next() % 9;
   for (unsigned i = 0; i < items; ++i) {
     sh::PackItem item;

@@ -264,6 +264,9 @@ int main(int argc, char* argv[]) {
       emit selector->activated(drawers);
       cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(bw::Tfm_Input::kExtrasPage);
       camera.Take(&cabinets, QStringLiteral("drawers-and-more"));
+      // Page 7, the same cabinet drawn.
+      cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(bw::Tfm_Input::kDrawingPage);
+      camera.Take(&cabinets, QStringLiteral("drawing"));
       selector->setCurrentIndex(0);
       emit selector->activated(0);
       cabinets.findChild<QTabWidget*>("CabDesign")->setCurrentIndex(0);

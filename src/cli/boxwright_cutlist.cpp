@@ -1,7 +1,9 @@
 // boxwright-cutlist: writes a project's two cut-list reports without opening the program.
 // It only reads the project and defaults files; the reports are the same bytes the program
 // writes. It loads no Qt: the PDFs come from boxwright-packet, which it starts for them.
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -11,12 +13,18 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "project/app_state.h"
 #include "cabinet/cabinet_extras.h"
 #include "files/bounded_read.h"
 #include "files/staged_file.h"
+#include "command_project.h"
 #include "helper_process.h"
 #include "interrupts.h"
 #include "services/locale_paper.h"
@@ -31,8 +39,10 @@
 #include "sheets/offcuts.h"
 #include "sheets/parts.h"
 #include "sheets/plan.h"
+#include "sheets/plan_record.h"
 #include "sheets/plan_texts.h"
 #include "sheets/labels.h"
+#include "text/visible_text.h"
 
 namespace {
 
@@ -45,21 +55,27 @@ constexpr std::string_view kUsage =
     "       boxwright-cutlist DATA_FOLDER PROJECT --sheets [--pdf] [--labels [--label-sheet NAME]\n"
     "                         [--label-start N]] [--paper letter|a4] [--previous DIR] [--notes]\n"
     "                         [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT [--sheets ...] --drawings [--paper letter|a4]\n"
+    "                         [--notes] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
     "The project's defaults are taken from Proj738.def in DATA_FOLDER (factory defaults\n"
     "when it has none), the cabinets' drawer and tall-unit settings from\n"
-    "PROJECT.cabinets.json when there is one. No file is changed.\n"
+    "PROJECT.cabinets.json when there is one. No file of the project is changed.\n"
     "\n"
     "Options:\n"
     "  --notes    include each cabinet's notes in the report by cabinet\n"
     "  --sheets   also write the sheet plan, SheetPlan.txt, SheetPlan.csv and SheetCuts.csv:\n"
     "             what to buy and how to cut each sheet, each cut with its fence setting\n"
     "             (materials and the saw from PROJECT.materials.json over Materials.json\n"
-    "             in DATA_FOLDER, else the built-in ones; offcuts on hand from Offcuts.json)\n"
-    "  --previous DIR  with the sheet plan, start from the earlier plan in DIR/SheetPlan.csv:\n"
-    "             sheets whose parts did not change keep their layout\n"
+    "             in DATA_FOLDER, else the built-in ones; offcuts on hand from Offcuts.json).\n"
+    "             The plan is the project's plan of record, PROJECT.sheetplan.json in\n"
+    "             DATA_FOLDER, the one the Sheet Plan window shows; when the project changed\n"
+    "             since it was made (or there is none), a new plan is made starting from it\n"
+    "             and kept there, and standard error says so\n"
+    "  --previous DIR  with the sheet plan, plan again starting from the earlier plan in\n"
+    "             DIR/SheetPlan.csv: sheets whose parts did not change keep their layout\n"
     "  --pdf      with the sheet plan, also write the shop packet ShopPacket.pdf (needs no\n"
     "             display)\n"
     "  --labels   with the sheet plan, also write Labels.pdf: a label for every part copy,\n"
@@ -67,6 +83,9 @@ constexpr std::string_view kUsage =
     "  --label-sheet NAME  the label sheet: letter-30 (1 x 2 5/8 in), letter-10 (2 x 4 in),\n"
     "             a4-21 (63.5 x 38.1 mm), a4-24 (63.5 x 33.9 mm) or a4-10 (99.1 x 57 mm);\n"
     "             by default letter-30 or a4-21 by the paper\n"
+    "  --drawings also write Drawings.pdf: the wall, then each cabinet's front and section\n"
+    "             with its sizes and its parts by id (the packet's drawing pages, on the paper\n"
+    "             of the PDFs)\n"
     "  --label-start N  start at label N (from 1, across then down) of the first page,\n"
     "             to use up a sheet already started\n"
     "  --paper letter|a4  the paper of the PDFs; by default the system's locale decides, and\n"
@@ -88,14 +107,13 @@ constexpr std::string_view kUsage =
     "\n"
     "The files of one run are written together: after a failure, or when the run is\n"
     "interrupted (Ctrl+C, SIGTERM: exit status 130, 143), the folder holds no new file\n"
-    "beside the old ones.\n";
+    "beside the old ones. One run at a time writes into a folder: another run waits for\n"
+    "it (up to a minute), so the files there are always one run's.\n";
 
-// Exit codes, the same for every release.
-constexpr int kExitFileError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kImpossibleParts = 3;
-constexpr int kDamagedRecord = 4;
-constexpr int kExitInternal = 5;
+using namespace bw::cli;
+
+// How long a run waits for another run writing into the same folder: a large run takes seconds.
+constexpr std::chrono::seconds kOutFolderPatience{60};
 
 struct Options {
   std::string dataFolder;
@@ -105,6 +123,8 @@ struct Options {
   bool sheets = false;
   bool pdf = false;
   bool labels = false;
+  bool drawings = false;
+  std::optional<std::string> paperAsked;  // --paper
   std::string paper;  // of the shop packet: "letter" or "a4"
   std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
   int labelStart = 1;
@@ -114,6 +134,13 @@ struct Options {
 int Fail(const std::string& message) {
   std::cerr << kProgram << ": " << message << '\n';
   return kExitFileError;
+}
+
+// Warnings about the settings files quote their keys and names, which may hold anything: a
+// line break in one must not forge a line of its own.
+void WarnAll(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    std::cerr << kProgram << ": warning: " << bw::VisibleText(warning) << '\n';
 }
 
 int UsageError(const std::string& message) {
@@ -148,124 +175,13 @@ std::optional<std::string> FolderProblem(const std::string& what, const std::str
   return std::nullopt;
 }
 
-// The PDFs of the request, from boxwright-packet beside this program; an exit code other than 0
-// (with its message on stderr) means nothing may be written.
-int MakePdfs(const bw::cli::PacketRequest& request, std::vector<std::string>& documents) {
-  std::filesystem::path program;
-  bw::cli::HelperRun run;
-  const std::string unchanged = "; no file was changed";
-  try {
-    program = bw::cli::HelperPath(bw::cli::kPacketProgram);
-    run = bw::cli::RunHelper(program, bw::cli::PacketArguments(request), bw::cli::kMaxPacketOutput);
-  } catch (const std::system_error& e) {
-    return Fail("cannot start " + (program.empty() ? std::string(bw::cli::kPacketProgram) : program.string()) +
-                ", which makes the PDFs: " + e.code().message() + unchanged);
-  }
-  // Its own failures it has named on stderr, with the exit code to end with.
-  if (run.exitCode == kExitFileError || run.exitCode == kExitInternal) return *run.exitCode;
-  std::string problem;
-  if (run.outputTooLarge) {
-    problem = "handed over more than " + std::to_string(bw::cli::kMaxPacketOutput >> 20) + " MB";
-  } else if (run.signal) {
-    problem = "was ended by signal " + std::to_string(*run.signal);
-  } else if (run.exitCode != 0) {
-    problem = "ended with status " + std::to_string(run.exitCode.value_or(-1));
-  } else if (auto split = bw::cli::SplitDocuments(run.output, (request.paper ? 1 : 0) + (request.labelSheet ? 1 : 0))) {
-    documents = std::move(*split);
-    return 0;
-  } else {
-    problem = "handed over no whole PDFs";
-  }
-  std::cerr << kProgram << ": the PDFs could not be made: " << program.string() << ' ' << problem << unchanged
-            << '\n';
-  // 126 and 127: the system could not load it (its reason is on stderr), as when the command
-  // itself cannot be loaded.
-  if (run.exitCode == 126 || run.exitCode == 127) return *run.exitCode;
-  return kExitInternal;
-}
+// --- Step 1: the arguments ------------------------------------------------------------------
 
-// The sheet plan's files, added to the run's files. Parts that cannot be cut are listed in
-// the plan and (after the files are written) on stderr, and make the exit code 3. An exit code
-// other than 0 here means nothing may be written.
-int AddSheetPlan(const Options& options, const std::vector<bw::PRJ738>& cabinets,
-                 const bw::DEF738& defaults, const bw::ProjectExtras& extras,
-                 std::vector<bw::FileToWrite>& files, bw::sheets::SheetPlan& plan) {
-  const bw::sheets::LoadedMaterials materials =
-      bw::sheets::LoadMaterials(options.dataFolder, options.project);
-  if (!materials.message.empty()) {
-    std::cerr << kProgram << ": warning: " << materials.message
-              << (materials.paths.empty() ? " The built-in materials are used." : "") << '\n';
-  }
-  for (const std::string& warning : materials.warnings)
-    std::cerr << kProgram << ": warning: " << warning << '\n';
-  const bw::sheets::LoadedOffcuts offcuts = bw::sheets::LoadOffcuts(options.dataFolder);
-  if (!offcuts.message.empty())
-    std::cerr << kProgram << ": warning: " << offcuts.message << " No offcuts are used.\n";
-  std::vector<bw::sheets::PreviousPlacement> previous;
-  if (options.previous) {
-    try {
-      previous = bw::cli::ReadPreviousPlan(*options.previous);
-    } catch (const bw::FileError& e) {
-      return Fail("cannot read the previous plan " + e.path() + ": " + e.reason());
-    } catch (const std::exception& e) {
-      return Fail(std::string("cannot use the previous plan ") + e.what());
-    }
-  }
-  try {
-    plan = bw::cli::MakeCommandPlan(cabinets, defaults, extras, materials.settings, offcuts.offcuts,
-                                    std::move(previous));
-  } catch (const std::bad_alloc&) {
-    std::cerr << kProgram << ": out of memory while planning the sheets; no file was changed\n";
-    return kExitInternal;
-  } catch (const std::exception& e) {
-    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what()
-              << "; no file was changed\n";
-    return kExitInternal;
-  }
-  std::string planText = bw::sheets::SheetPlanText(options.project, plan);
-  std::string planCsv = bw::sheets::SheetPlanCsv(plan);
-  std::string cutsCsv = bw::sheets::SheetCutsCsv(plan);
-  bw::cli::PacketRequest request;
-  if (options.pdf || options.labels) request.planDigest = bw::cli::PlanDigest(planText, planCsv, cutsCsv);
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanTextName), std::move(planText)});
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName), std::move(planCsv)});
-  files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName), std::move(cutsCsv)});
-  if (!options.pdf && !options.labels) return 0;
-  request.dataFolder = options.dataFolder;
-  request.project = options.project;
-  request.previous = options.previous;
-  if (options.pdf) request.paper = options.paper;
-  if (options.labels) {
-    if (bw::sheets::PartLabels(plan, options.project).empty()) {
-      std::cerr << kProgram << ": no part to label: " << bw::sheets::kLabelsName << " is not written\n";
-    } else {
-      request.labelSheet = options.labelSheet;
-      request.labelStart = options.labelStart;
-    }
-  }
-  if (!request.paper && !request.labelSheet) return 0;
-  std::vector<std::string> documents;
-  if (const int status = MakePdfs(request, documents); status != 0) return status;
-  std::size_t next = 0;
-  if (request.paper)
-    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kShopPacketName), std::move(documents[next++])});
-  if (request.labelSheet)
-    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kLabelsName), std::move(documents[next++])});
-  return 0;
-}
-
-int ReportUnplacedParts(const bw::sheets::SheetPlan& plan) {
-  if (plan.UnplacedCount() == 0) return 0;
-  for (const std::string& line : bw::sheets::UnplacedLines(plan))
-    std::cerr << kProgram << ": " << line << '\n';
-  return kImpossibleParts;
-}
-
-int Run(int argc, char* argv[]) {
+// The options, or the exit code to end with at once (0 after --help).
+std::variant<Options, int> ParseArguments(int argc, char* argv[]) {
   Options options;
   std::vector<std::string> positional;
   std::optional<std::string> out;
-  std::optional<std::string> paperOption;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -286,6 +202,8 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--labels") {
       options.sheets = true;
       options.labels = true;
+    } else if (arg == "--drawings") {
+      options.drawings = true;
     } else if (arg == "--label-sheet") {
       if (i + 1 >= argc) return UsageError("--label-sheet needs a label sheet name");
       options.labelSheet = argv[++i];
@@ -298,7 +216,7 @@ int Run(int argc, char* argv[]) {
     } else if (arg == "--label-start") {
       if (i + 1 >= argc) return UsageError("--label-start needs a label number");
       const std::string_view text = argv[++i];
-      const std::optional<int> start = bw::cli::ParseNumber<int>(text);
+      const std::optional<int> start = ParseNumber<int>(text);
       if (!start || *start < 1)
         return UsageError("--label-start needs a label number from 1, not '" + std::string(text) + "'");
       options.labelStart = *start;
@@ -307,7 +225,7 @@ int Run(int argc, char* argv[]) {
       const std::string_view paper = argv[++i];
       if (paper != "letter" && paper != "a4")
         return UsageError("--paper needs letter or a4, not '" + std::string(paper) + "'");
-      paperOption = std::string(paper);
+      options.paperAsked = std::string(paper);
     } else if (arg == "--previous") {
       if (i + 1 >= argc) return UsageError("--previous needs a folder");
       options.previous = argv[++i];
@@ -324,7 +242,13 @@ int Run(int argc, char* argv[]) {
   options.dataFolder = positional[0];
   options.project = positional[1];
   options.outFolder = out.value_or(options.dataFolder);
+  return options;
+}
 
+// --- Step 2: the options checked against the folders and each other ---------------------------
+
+// 0, or the exit code to end with.
+int CheckOptions(Options& options) {
   if (const auto problem = FolderProblem("data folder", options.dataFolder)) return Fail(*problem);
   // A project is a file of the data folder; a name that leads elsewhere is not one.
   if (options.project.empty() || options.project.find_first_of("/\\") != std::string::npos ||
@@ -332,15 +256,13 @@ int Run(int argc, char* argv[]) {
     return Fail("not a project name: '" + options.project + "'");
   }
   if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
-  // Temporaries an earlier run left when it was killed; a run still writing keeps its own.
-  bw::RemoveStaleTemporaries(options.outFolder);
-  bw::cli::EndCleanlyOnInterrupt();
   if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
   if ((options.labelSheet || options.labelStart != 1) && !options.labels)
     return UsageError("--label-sheet and --label-start need --labels");
-  if (paperOption && !options.pdf && !options.labels) return UsageError("--paper needs --pdf or --labels");
+  if (options.paperAsked && !options.pdf && !options.labels && !options.drawings)
+    return UsageError("--paper needs --pdf, --labels or --drawings");
   // The paper asked for, else by the system's locale, as the program's windows choose it.
-  const bool letter = paperOption ? *paperOption == "letter" : bw::SystemUsesLetterPaper();
+  const bool letter = options.paperAsked ? *options.paperAsked == "letter" : bw::SystemUsesLetterPaper();
   options.paper = letter ? "letter" : "a4";
   if (options.labels) {
     if (!options.labelSheet) options.labelSheet = bw::sheets::DefaultLabelSheet(letter).id;
@@ -349,58 +271,23 @@ int Run(int argc, char* argv[]) {
       return UsageError("--label-start " + std::to_string(options.labelStart) + " is past the last label of a " +
                         *options.labelSheet + " page (" + std::to_string(perPage) + ")");
   }
-  const std::string projectPath =
-      (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
+  return 0;
+}
 
+// --- Step 3: the project loaded, damage said, the reports made ---------------------------------
+
+struct LoadedRun {
+  CommandProject project;
   bw::ProjectReports reports;
   std::vector<bw::CabinetImpossibleParts> impossible;
-  bw::LoadedRecords loaded;
-  bw::DEF738 defaults;
-  bw::LoadedExtras extras;
+};
+
+// 0, or the exit code to end with.
+int LoadProject(const Options& options, LoadedRun& run) {
+  const std::string projectPath =
+      (fs::path(options.dataFolder) / (options.project + bw::COM_PRJEXT)).string();
   try {
-    const bw::ProjectFolderRead read = bw::ReadProjectFolder(options.dataFolder, options.project);
-    loaded = read.project;
-    if (loaded.trailingBytes != 0) {
-      std::cerr << kProgram << ": warning: " << projectPath << " is not a whole number of "
-                << bw::kPrjRecordSize << "-byte records; the last " << loaded.trailingBytes
-                << " bytes are ignored\n";
-    }
-    if (loaded.cabinets.empty()) {
-      std::cerr << kProgram << ": project " << options.project
-                << " has no cabinets; the reports hold only their headers\n";
-    }
-    defaults = read.defaults;
-    // A damaged value would print as a believable size: nothing is written from it.
-    bool damaged =
-        read.defaultsRecord && ReportDamage(read.defaultsPath, *read.defaultsRecord,
-                                            "project \"" + options.project + "\"", defaults);
-    for (std::size_t i = 0; i < loaded.cabinets.size(); ++i) {
-      const bw::PRJ738& cabinet = loaded.cabinets[i];
-      damaged =
-          ReportDamage(projectPath, i,
-                       "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"", cabinet) ||
-          damaged;
-    }
-    // Without its drawer and tall-unit settings a cabinet would print as a different one.
-    extras = bw::LoadProjectExtras(options.dataFolder, options.project);
-    if (!extras.Usable()) {
-      std::cerr << kProgram << ": " << extras.problem << '\n';
-      damaged = true;
-    }
-    if (damaged) {
-      std::cerr << kProgram << ": no reports written\n";
-      return kDamagedRecord;
-    }
-    for (const bw::PRJ738& cabinet : loaded.cabinets) {
-      if (const bw::CabinetExtras* own = extras.extras.Find(cabinet.CABINET)) {
-        for (const std::string& note : bw::UnusedExtras(cabinet, *own))
-          std::cerr << kProgram << ": warning: cabinet \"" << bw::TrimBlanksAndControls(cabinet.CABINET)
-                    << "\": " << note << '\n';
-      }
-    }
-    reports = bw::MakeProjectReports(options.project, loaded.cabinets, defaults, options.notes,
-                                     extras.extras);
-    impossible = bw::FindProjectImpossibleParts(loaded.cabinets, defaults, extras.extras);
+    run.project = LoadCommandProject(options.dataFolder, options.project);
   } catch (const bw::FileError& e) {
     std::error_code ec;
     if (e.path() == projectPath &&
@@ -408,30 +295,327 @@ int Run(int argc, char* argv[]) {
       return Fail("project not found: " + e.path() + ": " + e.reason());
     return Fail("cannot read " + e.path() + ": " + e.reason());
   }
+  const bw::ProjectFolderRead& read = run.project.read;
+  const bw::LoadedRecords& loaded = read.project;
+  if (loaded.trailingBytes != 0) {
+    std::cerr << kProgram << ": warning: " << projectPath << " is not a whole number of "
+              << bw::kPrjRecordSize << "-byte records; the last " << loaded.trailingBytes
+              << " bytes are ignored\n";
+  }
+  if (loaded.cabinets.empty()) {
+    std::cerr << kProgram << ": project " << options.project
+              << " has no cabinets; the reports hold only their headers\n";
+  }
+  // A damaged value would print as a believable size: nothing is written from it.
+  bool damaged = read.defaultsRecord && ReportDamage(read.defaultsPath, *read.defaultsRecord,
+                                                     "project \"" + options.project + "\"", read.defaults);
+  for (std::size_t i = 0; i < loaded.cabinets.size(); ++i) {
+    const bw::PRJ738& cabinet = loaded.cabinets[i];
+    damaged = ReportDamage(projectPath, i, "cabinet \"" + bw::TrimBlanksAndControls(cabinet.CABINET) + "\"",
+                           cabinet) ||
+              damaged;
+  }
+  // Without its drawer and tall-unit settings a cabinet would print as a different one.
+  const bw::LoadedExtras& extras = run.project.extras;
+  if (!extras.Usable()) {
+    std::cerr << kProgram << ": " << extras.problem << '\n';
+    damaged = true;
+  }
+  if (damaged) {
+    std::cerr << kProgram << ": no reports written\n";
+    return kExitDamagedRecord;
+  }
+  std::vector<std::string> cabinetNames;
+  for (const bw::PRJ738& cabinet : loaded.cabinets) cabinetNames.push_back(cabinet.CABINET);
+  WarnAll(extras.warnings);
+  WarnAll(bw::ExtrasForNoCabinet(extras, cabinetNames));
+  for (const bw::PRJ738& cabinet : loaded.cabinets) {
+    if (const bw::CabinetExtras* own = extras.extras.Find(cabinet.CABINET)) {
+      for (const std::string& note : bw::UnusedExtras(cabinet, *own))
+        std::cerr << kProgram << ": warning: cabinet \"" << bw::TrimBlanksAndControls(cabinet.CABINET)
+                  << "\": " << note << '\n';
+    }
+  }
+  run.reports = bw::MakeProjectReports(options.project, loaded.cabinets, read.defaults, options.notes,
+                                       extras.extras);
+  run.impossible = bw::FindProjectImpossibleParts(loaded.cabinets, read.defaults, extras.extras);
+  return 0;
+}
+
+// --- Step 4: the sheet plan, from the plan of record or made anew -------------------------------
+
+struct PlannedRun {
+  PlanInputs inputs;
+  bw::sheets::SheetPlan plan;
+  bw::sheets::LoadedPlanRecord record;  // as read
+  std::string recordJson;               // the plan of record of this run
+  bool recordChanged = false;           // a new plan: the record is written with the run
+};
+
+// 0, or the exit code to end with.
+int PlanSheets(const Options& options, const LoadedRun& run, PlannedRun& planned) {
+  try {
+    planned.inputs = LoadPlanInputs(options.dataFolder, options.project, run.project);
+  } catch (const bw::FileError& e) {
+    return Fail("cannot read " + e.path() + ": " + e.reason());
+  }
+  PlanInputs& inputs = planned.inputs;
+  const bw::sheets::LoadedMaterials& materials = inputs.materials;
+  if (!materials.message.empty()) {
+    std::cerr << kProgram << ": warning: " << materials.message
+              << (materials.paths.empty() ? " The built-in materials are used." : "") << '\n';
+  }
+  WarnAll(materials.warnings);
+  if (!inputs.offcuts.message.empty())
+    std::cerr << kProgram << ": warning: " << inputs.offcuts.message << " No offcuts are used.\n";
+  WarnAll(inputs.offcuts.warnings);
+  WarnAll(bw::sheets::OffcutsOfNoMaterial(inputs.offcuts, materials.settings));
+
+  planned.record = bw::sheets::LoadPlanRecord(options.dataFolder, options.project);
+  const bw::sheets::LoadedPlanRecord& record = planned.record;
+  if (record.Damaged())
+    std::cerr << kProgram << ": warning: the plan of record cannot be used: " << record.problem
+              << "; a new plan is made\n";
+  try {
+    if (!options.previous && bw::sheets::RecordMatches(record, inputs.fingerprint)) {
+      try {
+        planned.plan = bw::sheets::PlanFromRecord(*record.record, inputs.parts, materials.settings,
+                                                  inputs.offcuts.offcuts, inputs.hardware);
+        planned.recordJson = *record.content;
+        return 0;
+      } catch (const std::invalid_argument& e) {
+        std::cerr << kProgram << ": warning: the plan of record cannot be used: " << record.path << ": "
+                  << e.what() << "; a new plan is made\n";
+      } catch (const bw::sheets::PlanCheckError& e) {
+        std::cerr << kProgram << ": warning: the plan of record cannot be used: " << record.path << ": "
+                  << e.what() << "; a new plan is made\n";
+      }
+    }
+    bw::sheets::PlanOptions planOptions;
+    planOptions.offcuts = inputs.offcuts.offcuts;
+    if (options.previous) {
+      try {
+        planOptions.previous = ReadPreviousPlan(*options.previous);
+      } catch (const bw::FileError& e) {
+        return Fail("cannot read the previous plan " + e.path() + ": " + e.reason());
+      } catch (const std::exception& e) {
+        return Fail(std::string("cannot use the previous plan ") + e.what());
+      }
+    } else if (record.record) {
+      planOptions.previous = bw::sheets::PreviousFromRecord(*record.record);
+    }
+    planned.plan = bw::sheets::MakeSheetPlan(inputs.parts, materials.settings, planOptions, inputs.hardware);
+  } catch (const std::bad_alloc&) {
+    std::cerr << kProgram << ": out of memory while planning the sheets; no file was changed\n";
+    return kExitInternal;
+  } catch (const std::exception& e) {
+    std::cerr << kProgram << ": internal error while planning the sheets: " << e.what()
+              << "; no file was changed\n";
+    return kExitInternal;
+  }
+  planned.recordJson = bw::sheets::PlanRecordToJson(bw::sheets::RecordOf(planned.plan, inputs.fingerprint));
+  planned.recordChanged = true;
+  return 0;
+}
+
+// --- Step 5: the PDFs, from the plan handed to boxwright-packet --------------------------------
+
+// How long the packet program may take: a minute for a kitchen, more with every part copy (a
+// page per sheet, a label per copy). BOXWRIGHT_PACKET_SECONDS sets it instead, for a slow machine.
+std::chrono::milliseconds PacketDeadline(const bw::sheets::SheetPlan& plan) {
+  if (const char* seconds = std::getenv("BOXWRIGHT_PACKET_SECONDS")) {
+    if (const auto value = ParseNumber<int>(seconds); value && *value > 0) return std::chrono::seconds(*value);
+  }
+  std::int64_t copies = 0;
+  for (const bw::sheets::SheetPart& part : plan.parts) copies += std::max(part.quantity, 0);
+  return std::chrono::seconds(60) + std::chrono::milliseconds(10) * copies;
+}
+
+// Why the packet program failed, in words, or nothing when it did its work.
+std::string PacketProblem(const HelperRun& run, const DocumentStream& documents) {
+  if (run.timedOut) return "took too long and was stopped";
+  if (run.leftRunning) return "ended but left a process running that held its output open, which was stopped";
+  if (run.refused) return "handed over more than the PDFs asked for (or more than " +
+                          std::to_string(kMaxPacketOutput >> 20) + " MB)";
+  if (run.signal) return "was ended by signal " + std::to_string(*run.signal);
+  if (run.exitCode != 0) return "ended with status " + std::to_string(run.exitCode.value_or(-1));
+  if (!documents.Complete()) return "handed over no whole PDFs";
+  if (const std::string notPdf = documents.NotPdf(); !notPdf.empty()) return "handed over bytes that are not a PDF: " + notPdf;
+  return {};
+}
+
+// The PDFs streamed into their staged files as boxwright-packet hands them over; 0, or the exit
+// code to end with (nothing may be written then).
+int MakePdfs(const Options& options, const LoadedRun& loaded, const PlannedRun* planned,
+             std::vector<std::unique_ptr<bw::StagedReplacement>>& staged) {
+  PacketRequest request;
+  request.dataFolder = options.dataFolder;
+  request.project = options.project;
+  if (options.pdf) request.paper = options.paper;
+  if (options.drawings) request.drawingsPaper = options.paper;
+  if (options.labels && planned != nullptr) {
+    if (bw::sheets::PartLabels(planned->plan, options.project).empty()) {
+      std::cerr << kProgram << ": no part to label: " << bw::sheets::kLabelsName << " is not written\n";
+    } else {
+      request.labelSheet = options.labelSheet;
+      request.labelStart = options.labelStart;
+    }
+  }
+  if (!request.paper && !request.labelSheet && !request.drawingsPaper) return 0;
+  // The packet's and the drawings' pictures are drawn from the project as this run read it.
+  const CommandProject& project = loaded.project;
+  request.projectDigest = ProjectDigest(project.read.project.cabinets, project.read.defaults, project.extras.extras);
+  const std::string unchanged = "; no file was changed";
+  fs::path program;
+  std::unique_ptr<bw::StagingFolder> staging;
+  HelperOptions helper;
+  helper.deadline = planned != nullptr ? PacketDeadline(planned->plan) : PacketDeadline({});
+  try {
+    program = HelperPath(kPacketProgram);
+    // What the packet program is handed, and its runtime folder when the system gives none, are
+    // the run's own, inside the output folder, and go with it.
+    staging = std::make_unique<bw::StagingFolder>(bw::JoinPath(options.outFolder, "boxwright-cutlist"));
+    request.planFile = planned != nullptr ? staging->AddFile("plan.json", planned->recordJson) : kNoPlanFile;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || *runtime == '\0')
+      helper.environment.emplace_back("XDG_RUNTIME_DIR", staging->AddFolder("runtime"));
+  } catch (const bw::FileError& e) {
+    return Fail("cannot write " + e.path() + ": " + e.reason() + unchanged);
+  } catch (const std::system_error& e) {
+    return Fail("cannot start " + std::string(kPacketProgram) + ", which makes the PDFs: " + e.code().message() + unchanged);
+  }
+#ifndef _WIN32
+  request.progress = isatty(STDERR_FILENO) != 0;
+#endif
+  std::vector<DocumentStream::Sink> sinks;
+  for (const auto& [wanted, name] : {std::pair{request.paper.has_value(), bw::sheets::kShopPacketName},
+                                     std::pair{request.labelSheet.has_value(), bw::sheets::kLabelsName},
+                                     std::pair{request.drawingsPaper.has_value(), kDrawingsName}}) {
+    if (!wanted) continue;
+    try {
+      staged.push_back(std::make_unique<bw::StagedReplacement>(bw::JoinPath(options.outFolder, name), bw::Durability::Synced));
+    } catch (const bw::FileError& e) {
+      return Fail("cannot write " + e.path() + ": " + e.reason());
+    }
+    bw::StagedReplacement* file = staged.back().get();
+    sinks.push_back([file](std::string_view bytes) { file->Append(bytes); });
+  }
+  DocumentStream documents(std::move(sinks));
+  HelperRun run;
+  try {
+    run = RunHelper(program, PacketArguments(request), helper,
+                    [&documents](std::string_view piece) { return documents.Add(piece); });
+  } catch (const bw::FileError& e) {
+    return Fail("cannot write " + e.path() + ": " + e.reason());
+  } catch (const std::system_error& e) {
+    return Fail("cannot start " + program.string() + ", which makes the PDFs: " + e.code().message() + unchanged);
+  }
+  const std::string problem = PacketProblem(run, documents);
+  if (problem.empty()) return 0;
+  // Its own failures it has named on stderr, in the command's words, with the exit code to end with.
+  const bool namedItself = !run.errors.empty() && (run.exitCode == kExitFileError || run.exitCode == kExitInternal);
+  if (namedItself) return *run.exitCode;
+  std::cerr << kProgram << ": the PDFs could not be made: " << program.string() << ' ' << problem << unchanged
+            << '\n';
+  // 126 and 127: the system could not load it (its reason is on stderr), as when the command
+  // itself cannot be loaded.
+  if (run.exitCode == 126 || run.exitCode == 127) return *run.exitCode;
+  return kExitInternal;
+}
+
+// --- Step 6: every file of the run written together --------------------------------------------
+
+int WriteRun(const Options& options, const LoadedRun& run, PlannedRun* planned,
+             std::vector<std::unique_ptr<bw::StagedReplacement>>& pdfs) {
   // Every file of the run, in the order they are listed on stdout. Another file of the run is
   // one more entry here; all of them are staged, synced and put in place together.
-  std::vector<bw::FileToWrite> files = bw::ReportFiles(options.outFolder, reports);
-  bw::sheets::SheetPlan plan;
-  if (options.sheets) {
-    const int planStatus = AddSheetPlan(options, loaded.cabinets, defaults, extras.extras, files, plan);
-    if (planStatus != 0) return planStatus;
+  std::vector<bw::FileToWrite> files = bw::ReportFiles(options.outFolder, run.reports);
+  if (planned != nullptr) {
+    const bw::sheets::SheetPlan& plan = planned->plan;
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanTextName),
+                     bw::sheets::SheetPlanText(options.project, plan)});
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName), bw::sheets::SheetPlanCsv(plan)});
+    files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName), bw::sheets::SheetCutsCsv(plan)});
   }
   try {
+    std::vector<std::unique_ptr<bw::StagedReplacement>> staged;
+    for (const bw::FileToWrite& file : files)
+      staged.push_back(std::make_unique<bw::StagedReplacement>(file.path, file.content, bw::Durability::Synced));
+    if (planned != nullptr && planned->recordChanged) {
+      // A record another program wrote meanwhile is not overwritten; a damaged one is kept aside.
+      bw::sheets::CheckRecordUnchanged(planned->record);
+      staged.push_back(std::make_unique<bw::StagedReplacement>(planned->record.path, planned->recordJson,
+                                                               bw::Durability::Synced));
+    }
+    std::vector<bw::StagedReplacement*> all;
+    for (const auto& file : staged) all.push_back(file.get());
+    for (const auto& pdf : pdfs) {
+      pdf->Seal();
+      all.push_back(pdf.get());
+    }
     // Once all are staged, putting them in place takes moments and is not interrupted.
-    bw::WriteTogether(files, bw::cli::FinishDespiteInterrupts);
+    FinishDespiteInterrupts();
+    if (planned != nullptr && planned->recordChanged && planned->record.Damaged() && planned->record.content)
+      bw::sheets::SetAsideDamagedRecord(planned->record);
+    bw::CommitTogether(all);
+  } catch (const bw::FileChangedError& e) {
+    return Fail("the plan of record " + e.path() +
+                " was changed by another program while this run planned; no file was changed; run the command again");
   } catch (const bw::FileError& e) {
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
   for (const bw::FileToWrite& file : files) std::cout << file.path << '\n';
-  int status = 0;
-  if (!impossible.empty()) {
-    std::cerr << kProgram << ": these parts have impossible sizes; do not cut them:\n";
-    for (const std::string& line : bw::DescribeImpossibleParts(impossible))
-      std::cerr << "  " << line << '\n';
-    status = kImpossibleParts;
+  for (const auto& pdf : pdfs) std::cout << pdf->Target() << '\n';
+  if (planned != nullptr && planned->recordChanged) {
+    if (planned->record.record)
+      std::cerr << kProgram << ": the project changed since its plan of record was made: planned again from it, "
+                << "and kept as " << planned->record.path << '\n';
   }
-  const int sheetStatus = options.sheets ? ReportUnplacedParts(plan) : 0;
-  return sheetStatus != 0 ? sheetStatus : status;
+  return 0;
+}
+
+int Run(int argc, char* argv[]) {
+  std::variant<Options, int> parsed = ParseArguments(argc, argv);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  Options& options = std::get<Options>(parsed);
+  if (const int status = CheckOptions(options); status != 0) return status;
+  bw::cli::EndCleanlyOnInterrupt();
+  // One run at a time in the output folder, so its files are always one run's.
+  std::optional<bw::FolderRunLock> outLock;
+  try {
+    outLock.emplace(options.outFolder, kOutFolderPatience);
+  } catch (const bw::FileError& e) {
+    return Fail("cannot write into " + e.path() + ": " + e.reason() + "; no file was changed");
+  }
+  // Temporaries an earlier run left when it was killed; a run still writing keeps its own.
+  bw::RemoveStaleTemporaries(options.outFolder);
+
+  LoadedRun run;
+  if (const int status = LoadProject(options, run); status != 0) return status;
+  std::optional<PlannedRun> planned;
+  std::vector<std::unique_ptr<bw::StagedReplacement>> pdfs;
+  if (options.sheets) {
+    planned.emplace();
+    if (const int status = PlanSheets(options, run, *planned); status != 0) return status;
+  }
+  if (options.pdf || options.labels || options.drawings) {
+    if (const int status = MakePdfs(options, run, planned ? &*planned : nullptr, pdfs); status != 0) return status;
+  }
+  if (const int status = WriteRun(options, run, planned ? &*planned : nullptr, pdfs); status != 0) return status;
+
+  int status = 0;
+  if (!run.impossible.empty()) {
+    std::cerr << kProgram << ": these parts have impossible sizes; do not cut them:\n";
+    for (const std::string& line : bw::DescribeImpossibleParts(run.impossible))
+      std::cerr << "  " << line << '\n';
+    status = kExitImpossibleParts;
+  }
+  if (planned && planned->plan.UnplacedCount() > 0) {
+    for (const std::string& line : bw::sheets::UnplacedLines(planned->plan))
+      std::cerr << kProgram << ": " << line << '\n';
+    status = kExitImpossibleParts;
+  }
+  return status;
 }
 
 }  // namespace

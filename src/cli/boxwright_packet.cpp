@@ -1,7 +1,9 @@
-// boxwright-packet: makes the PDFs of a boxwright-cutlist run, the shop packet and the part
-// labels, and hands them back on standard output (packet_request.h). It is the only part of the
-// command that loads Qt, and it runs only for --pdf and --labels. Its messages speak for the
-// command the user ran; it writes no file.
+// boxwright-packet: makes the PDFs of a boxwright-cutlist run, the shop packet, the part labels
+// and the drawings, and hands them back on standard output (packet_request.h). It is the only
+// part of the command that loads Qt, and it runs only for --pdf, --labels and --drawings. It
+// prints the plan the command hands it (the plan of record, staged as a file), never planning
+// again, and draws the project the command read. Its messages speak for the command the user
+// ran; it writes no file.
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
@@ -14,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "cabinet/cabinet_extras.h"
+#include "command_project.h"
+#include "drawing_pages.h"
+#include "files/bounded_read.h"
 #include "files/file_error.h"
 #include "labels_pdf.h"
 #include "packet_request.h"
-#include "project/project_loader.h"
 #include "sheets/labels.h"
-#include "sheets/materials.h"
-#include "sheets/offcuts.h"
+#include "sheets/plan_record.h"
 #include "shop_packet.h"
 
 #ifdef _WIN32
@@ -31,10 +33,7 @@
 
 namespace {
 
-// Exit codes of boxwright-cutlist, which passes them on.
-constexpr int kExitFileError = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitInternal = 5;
+using namespace bw::cli;
 
 int Fail(int status, const std::string& message) {
   std::cerr << "boxwright-cutlist: " << message << '\n';
@@ -45,41 +44,58 @@ std::string ToStd(const QByteArray& bytes) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-int Run(const bw::cli::PacketRequest& request) {
+int Run(const PacketRequest& request) {
   const std::string unchanged = "; no file was changed";
   bw::sheets::SheetPlan plan;
   bw::sheets::MaterialSettings settings;
+  bw::drawing::ProjectDrawings drawings;
+  const std::string changed = "the project's files changed while the PDFs were made" + unchanged + "; run the command again";
   try {
-    const bw::ProjectFolderRead read = bw::ReadProjectFolder(request.dataFolder, request.project);
-    const bw::LoadedExtras extras = bw::LoadProjectExtras(request.dataFolder, request.project);
-    if (!extras.Usable()) return Fail(kExitFileError, extras.problem + unchanged);
-    settings = bw::sheets::LoadMaterials(request.dataFolder, request.project).settings;
-    std::vector<bw::sheets::PreviousPlacement> previous;
-    if (request.previous) previous = bw::cli::ReadPreviousPlan(*request.previous);
-    plan = bw::cli::MakeCommandPlan(read.project.cabinets, read.defaults, extras.extras, settings,
-                                    bw::sheets::LoadOffcuts(request.dataFolder).offcuts, std::move(previous));
+    const CommandProject project = LoadCommandProject(request.dataFolder, request.project);
+    if (!project.extras.Usable()) return Fail(kExitFileError, project.extras.problem + unchanged);
+    const std::vector<bw::PRJ738>& cabinets = project.read.project.cabinets;
+    if (request.paper || request.drawingsPaper) {
+      // The project saved since the command read it: what it asked for is not drawn from it.
+      if (ProjectDigest(cabinets, project.read.defaults, project.extras.extras) != request.projectDigest)
+        return Fail(kExitFileError, changed);
+      drawings = bw::drawing::DrawProject(cabinets, project.read.defaults, project.extras.extras);
+    }
+    if (request.planFile != kNoPlanFile) {
+      PlanInputs inputs = LoadPlanInputs(request.dataFolder, request.project, project);
+      const bw::sheets::PlanRecord record =
+          bw::sheets::PlanRecordFromJson(bw::ReadWholeFile(request.planFile, bw::sheets::kMaxPlanRecordBytes));
+      // The project saved since the command read it: the plan handed over is not its plan now.
+      if (record.madeFrom != inputs.fingerprint) return Fail(kExitFileError, changed);
+      settings = std::move(inputs.materials.settings);
+      plan = bw::sheets::PlanFromRecord(record, inputs.parts, settings, inputs.offcuts.offcuts, inputs.hardware);
+    }
   } catch (const bw::FileError& e) {
     return Fail(kExitFileError, "cannot read " + e.path() + ": " + e.reason() + unchanged);
   } catch (const std::bad_alloc&) {
-    return Fail(kExitInternal, "out of memory while planning the sheets" + unchanged);
+    return Fail(kExitInternal, "out of memory while reading the sheet plan" + unchanged);
   } catch (const std::exception& e) {
-    return Fail(kExitInternal, std::string("internal error while planning the sheets: ") + e.what() + unchanged);
+    return Fail(kExitInternal, std::string("internal error while reading the sheet plan: ") + e.what() + unchanged);
   }
-  if (bw::cli::PlanDigest(request.project, plan) != request.planDigest)
-    return Fail(kExitFileError, "the project's files changed while the PDFs were made" + unchanged +
-                                    "; run the command again");
 
   std::string output;
   const std::unique_ptr<QGuiApplication> gui = bw::sheets::StartGuiWithoutDisplay();
   if (request.paper) {
     try {
-      const bw::sheets::ShopPacketContent content{QString::fromStdString(request.project),
-                                                  QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                                  &plan, &settings};
+      bw::sheets::ShopPacketContent content{QString::fromStdString(request.project),
+                                            QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
+                                            &plan, &settings, &drawings};
+      // On a terminal: the page it is at, on one line written over.
+      if (request.progress) {
+        content.progress = [](int done, int total) {
+          if (done % 25 != 0 && done != total) return;
+          std::cerr << "\rboxwright-cutlist: shop packet, page " << done << " of " << total
+                    << (done == total ? "\n" : "") << std::flush;
+        };
+      }
       const QByteArray pdf = bw::sheets::ShopPacketPdf(
           content, QPageSize(*request.paper == "letter" ? QPageSize::Letter : QPageSize::A4));
       if (pdf.isEmpty()) return Fail(kExitInternal, "the shop packet could not be made" + unchanged);
-      bw::cli::AppendDocument(output, ToStd(pdf));
+      AppendDocument(output, ToStd(pdf));
     } catch (const std::bad_alloc&) {
       return Fail(kExitInternal, "out of memory while making the shop packet" + unchanged);
     }
@@ -89,13 +105,26 @@ int Run(const bw::cli::PacketRequest& request) {
     if (sheet == nullptr || request.labelStart > sheet->PerPage())
       return Fail(kExitInternal, "internal error: no label sheet " + *request.labelSheet + unchanged);
     try {
+      if (request.progress) std::cerr << "boxwright-cutlist: making the labels...\n";
       const QByteArray pdf =
           bw::sheets::LabelsPdf(bw::sheets::PartLabels(plan, request.project), *sheet, request.labelStart - 1,
                                 QString::fromStdString(request.project + " - labels"));
       if (pdf.isEmpty()) return Fail(kExitInternal, "the labels could not be made" + unchanged);
-      bw::cli::AppendDocument(output, ToStd(pdf));
+      AppendDocument(output, ToStd(pdf));
     } catch (const std::bad_alloc&) {
       return Fail(kExitInternal, "out of memory while making the labels" + unchanged);
+    }
+  }
+  if (request.drawingsPaper) {
+    try {
+      if (request.progress) std::cerr << "boxwright-cutlist: making the drawings...\n";
+      const QByteArray pdf = bw::drawing::DrawingsPdf(
+          QString::fromStdString(request.project), drawings,
+          QPageSize(*request.drawingsPaper == "letter" ? QPageSize::Letter : QPageSize::A4));
+      if (pdf.isEmpty()) return Fail(kExitInternal, "the drawings could not be made" + unchanged);
+      AppendDocument(output, ToStd(pdf));
+    } catch (const std::bad_alloc&) {
+      return Fail(kExitInternal, "out of memory while making the drawings" + unchanged);
     }
   }
   if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0)
@@ -106,11 +135,12 @@ int Run(const bw::cli::PacketRequest& request) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  using namespace bw::cli;
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   try {
-    const std::optional<bw::cli::PacketRequest> request =
+    const std::optional<PacketRequest> request =
         bw::cli::ParsePacketArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!request) {
       std::cerr << "boxwright-packet: makes the PDFs of boxwright-cutlist, which starts it; "

@@ -32,7 +32,8 @@ void WriteError(const char* text) {
 extern "C" void OnInterrupt(int signal) {
   if (finishing != 0) return;
 #ifndef _WIN32
-  if (helper != 0) kill(static_cast<pid_t>(helper), SIGTERM);
+  // Its whole process group, and at once: a helper that ignored SIGTERM would outlive us.
+  if (helper != 0) kill(-static_cast<pid_t>(helper), SIGKILL);
 #endif
   RemoveTemporariesInProgress();
   WriteError(signal == SIGINT ? "boxwright-cutlist: interrupted; no file was changed\n"

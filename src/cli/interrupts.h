@@ -14,8 +14,8 @@ void EndCleanlyOnInterrupt();
 // moments, and a set half in place would mix two runs.
 void FinishDespiteInterrupts();
 
-// The helper process now running for the command, stopped (SIGTERM) by an interrupt that ends
-// the command; HelperEnded once it has been waited for. No effect on Windows, where Ctrl+C
+// The helper process now running for the command, leading its own process group, which an
+// interrupt that ends the command ends whole (SIGKILL); HelperEnded once it has been waited for. No effect on Windows, where Ctrl+C
 // reaches every program of the console anyway.
 void StopHelperOnInterrupt(long processId);
 void HelperEnded();

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "packet_flow.h"
-#include "project/record_file.h"
+#include "files/file_error.h"
 #include "files/safe_write.h"
 
 namespace bw::sheets {

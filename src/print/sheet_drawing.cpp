@@ -369,7 +369,7 @@ QTransform SheetMap(const PlannedSheet& sheet, const QRectF& target, const Sheet
 QRectF PartRect(const QTransform& map, const PlacedPart& part) { return ToTarget(map, part.rect); }
 
 SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const SheetPlan& plan,
-                         const MaterialPlan& material, const PlannedSheet& sheet,
+                         const PlannedSheet& sheet,
                          const SheetDrawingStyle& style) {
   SheetDrawing drawing;
   drawing.map = SheetMap(sheet, target, style);
@@ -427,11 +427,10 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
     const int pixels = std::max(smallest, static_cast<int>(unit * 0.8));
     const QFont font = Sized(style.font, pixels, true);
     const QFontMetricsF metrics(font, device);
-    const qreal kerf = static_cast<qreal>(material.kerf);
     for (const Cut& cut : sheet.layout.cuts) {
       const QString number = QString::number(cut.number);
       const qreal size = std::max(metrics.height(), metrics.horizontalAdvance(number) + pixels * 0.5);
-      const qreal middle = static_cast<qreal>(cut.position) + kerf / 2;
+      const qreal middle = static_cast<qreal>(cut.position) + static_cast<qreal>(cut.kerf) / 2;
       const bool rip = cut.direction == CutDirection::Rip;
       const QPointF from = drawing.map.map(rip ? QPointF(static_cast<qreal>(cut.from), middle)
                                                : QPointF(middle, static_cast<qreal>(cut.from)));
@@ -509,7 +508,7 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
   for (std::size_t i = 0; i < layout.offcuts.size() && static_cast<int>(i) < style.offcutsLabelled; ++i) {
     const Rect& offcut = layout.offcuts[i];
     const QRectF room = ToTarget(drawing.map, offcut).adjusted(2, 2, -2, -2);
-    const QString size = Q(Tape(std::min(offcut.w, offcut.h)) + " x " + Tape(std::max(offcut.w, offcut.h)));
+    const QString size = Q(FormatLength64(std::min(offcut.w, offcut.h)) + " x " + FormatLength64(std::max(offcut.w, offcut.h)));
     const std::optional<Block> block =
         FitInside(fonts, {{}}, {QStringLiteral("offcut"), size}, room.size(), largest, smallest);
     if (!block || block->lines.size() < 2) continue;
@@ -542,7 +541,7 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
 void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
                const MaterialPlan& material, const PlannedSheet& sheet,
                const SheetDrawingStyle& style) {
-  const SheetDrawing drawing = LayOutSheet(painter.device(), target, plan, material, sheet, style);
+  const SheetDrawing drawing = LayOutSheet(painter.device(), target, plan, sheet, style);
   const QTransform& map = drawing.map;
   const qreal unit = drawing.unit;
   painter.save();
@@ -611,9 +610,8 @@ void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
   cutPen.setWidthF(std::max(1.0, unit / 8));
   if (!style.colour) cutPen.setStyle(Qt::DashLine);
   painter.setPen(cutPen);
-  const qreal kerf = static_cast<qreal>(material.kerf);
   for (const Cut& cut : layout.cuts) {
-    const qreal middle = static_cast<qreal>(cut.position) + kerf / 2;
+    const qreal middle = static_cast<qreal>(cut.position) + static_cast<qreal>(cut.kerf) / 2;
     if (cut.direction == CutDirection::Rip) {
       painter.drawLine(map.map(QPointF(static_cast<qreal>(cut.from), middle)),
                        map.map(QPointF(static_cast<qreal>(cut.to), middle)));

@@ -71,7 +71,7 @@ QTransform SheetMap(const PlannedSheet& sheet, const QRectF& target, const Sheet
 
 // Lays out every text of the drawing; fonts are measured for `device`.
 SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const SheetPlan& plan,
-                         const MaterialPlan& material, const PlannedSheet& sheet,
+                         const PlannedSheet& sheet,
                          const SheetDrawingStyle& style = {});
 
 void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,

@@ -7,18 +7,9 @@
 namespace bw::sheets {
 namespace {
 
-std::string Trimmed(std::string text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 bool IsBoard(const Material& material) { return material.kind == StockKind::Board; }
 
 }  // namespace
-
-std::string Tape(Length64 length) { return Trimmed(FormatLength64(length)); }
 
 std::vector<SheetRef> AllSheets(const SheetPlan& plan) {
   std::vector<SheetRef> refs;
@@ -83,14 +74,6 @@ std::string PartDescription(const SheetPlan& plan, const PlacedPart& placed) {
          (banded != 0 ? ", banded: " + BandedText(banded) : "");
 }
 
-std::string DecimalInches(Length64 length) {
-  const Length64 whole = length / kPerInch;
-  const Length64 millionths = (length % kPerInch) * 15625;  // 1/64 = 0.015625
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%lld.%06lld", static_cast<long long>(whole),
-                static_cast<long long>(millionths));
-  return buffer;
-}
 
 std::string PartsCsv(const SheetPlan& plan, const MaterialSettings& settings,
                      PartsCsvFormat format) {

@@ -13,9 +13,6 @@
 
 namespace bw::sheets {
 
-// A length as a tape reads it, without the leading blank of values below one inch: "23 1/4",
-// "3/4", "96".
-std::string Tape(Length64 length);
 // One sheet of the plan, numbered over the whole plan in the window's order.
 struct SheetRef {
   int material = 0;  // index into SheetPlan::materials
@@ -57,7 +54,5 @@ enum class PartsCsvFormat {
 };
 std::string PartsCsv(const SheetPlan& plan, const MaterialSettings& settings,
                      PartsCsvFormat format);
-// 23 1/4 -> "23.250000".
-std::string DecimalInches(Length64 length);
 
 }  // namespace bw::sheets

@@ -16,8 +16,9 @@
 #include <new>
 #include <vector>
 
+#include "drawing_pages.h"
 #include "packet_flow.h"
-#include "project/record_file.h"
+#include "files/file_error.h"
 #include "files/safe_write.h"
 #include "sheet_drawing.h"
 #include "sheet_texts.h"
@@ -73,7 +74,7 @@ QString KindText(const SheetPart& part, const std::map<int, std::string>& materi
 }
 
 QString SizeCell(const SheetPart& part, Length64 value) {
-  return part.sized ? Q(Tape(value)) : QStringLiteral("N/A");
+  return part.sized ? Q(FormatLength64(value)) : QStringLiteral("N/A");
 }
 
 // "Sink Base (cabinet 3)": the number is the one the ids start with.
@@ -106,7 +107,9 @@ void LayOutCover(PrintFlow& flow, const ShopPacketContent& content) {
   flow.Space(flow.LineHeight(Style::Text));
   flow.Add(Block::Text(Style::Heading, QStringLiteral("In this packet")));
   flow.Add(Block::Text(Style::Text,
-                       QStringLiteral("The cut list by cabinet; then the %1 sheets and boards, each sheet on a page of "
+                       (content.drawings != nullptr ? QStringLiteral("Drawings of the wall and of each cabinet; then the ")
+                                                    : QStringLiteral("The ")) +
+                       QStringLiteral("cut list by cabinet; then the %1 sheets and boards, each sheet on a page of "
                                       "its own (sheets cut alike once, with x and their number in the title), the "
                                       "boards of a material together; last, a checklist of each cabinet's parts.")
                            .arg(SheetAndBoardCount(plan))));
@@ -115,6 +118,18 @@ void LayOutCover(PrintFlow& flow, const ShopPacketContent& content) {
                                       "its label. A part too small for its id has it beside it on a line. The arrow "
                                       "shows the grain; a thick edge takes edge banding; the numbers in circles are "
                                       "the cuts in the order you make them, as in the list beside the drawing.")));
+  QString guided = Q(GuidedSawName(plan.guidedSaw));
+  guided[0] = guided[0].toUpper();
+  flow.Add(Block::Text(
+      Style::Text,
+      QStringLiteral("Each cut begins with the tool that makes it and its setting. \"Table saw, fence 23 1/4\": set the "
+                     "rip fence that far from the blade. \"Sled, stop at 16 1/2\": set the stop block of the crosscut "
+                     "sled or miter gauge that far from the blade; \"clamp\" means the piece is too small to hold by "
+                     "hand, so clamp it to the sled. \"%1, 34 1/2 from the end\": mark the cut line that far from the "
+                     "piece's end (or edge) and cut along a straight edge, the blade beyond the line. What lies "
+                     "between the fence, the stop or the mark and the blade is what the cut makes; the rest falls "
+                     "free on the other side.")
+          .arg(guided)));
 }
 
 bool AnyBanded(const SheetPlan& plan) {
@@ -150,7 +165,7 @@ void LayOutCutList(PrintFlow& flow, const ShopPacketContent& content,
       rows.push_back(Block::Row(Style::Row,
                                 WithoutLastCell({Q(PartIds(part)), Q(part.name), QString::number(part.quantity),
                                                  SizeCell(part, part.width), SizeCell(part, part.length),
-                                                 part.thickness ? Q(Tape(*part.thickness)) : QStringLiteral("N/A"),
+                                                 part.thickness ? Q(FormatLength64(*part.thickness)) : QStringLiteral("N/A"),
                                                  KindText(part, materialOf, static_cast<int>(i)),
                                                  Q(BandedText(part.banded))},
                                                 banded),
@@ -387,7 +402,7 @@ void LayOutChecklist(PrintFlow& flow, const SheetPlan& plan) {
       const SheetPart& part = plan.parts[i];
       if (part.kind == StockKind::Banding) continue;  // a running length, bought by the foot
       const QString size = part.sized ? Q(SizeText(part.width, part.length)) +
-                                            (part.thickness ? " x " + Q(Tape(*part.thickness)) : QString())
+                                            (part.thickness ? " x " + Q(FormatLength64(*part.thickness)) : QString())
                                       : QStringLiteral("N/A");
       for (int copy = 0; copy < std::max(part.quantity, 0); ++copy) {
         const CopyPlace place = places[i].at(static_cast<std::size_t>(copy));
@@ -415,7 +430,8 @@ QFont FooterFont(const QPaintDevice& device, const QString& left, qreal room) {
 }
 
 int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages,
-               const QString& project, const QRectF& page, qreal footerHeight);
+               const QString& project, const QRectF& page, qreal footerHeight,
+               const std::function<void(int, int)>& progress);
 
 }  // namespace
 
@@ -436,6 +452,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
 
   PrintFlow flow(device, body);
   LayOutCover(flow, content);
+  if (content.drawings != nullptr) drawing::LayOutDrawingPages(flow, device, *content.drawings);
   LayOutCutList(flow, content, MaterialOfParts(plan));
   for (std::size_t m = 0; m < plan.materials.size(); ++m) {
     const MaterialPlan& material = plan.materials[m];
@@ -454,7 +471,7 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
   // again and throw a second time while the first unwinds, which ends the program at once.
   auto owned = std::make_unique<QPainter>();
   try {
-    const int count = PaintPages(*owned, device, flow.Pages(), content.project, page, footerHeight);
+    const int count = PaintPages(*owned, device, flow.Pages(), content.project, page, footerHeight, content.progress);
     if (owned->isActive()) owned->end();
     return count;
   } catch (...) {
@@ -466,7 +483,8 @@ int PaintShopPacket(QPagedPaintDevice& device, const ShopPacketContent& content)
 namespace {
 
 int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<PrintPage>& pages,
-               const QString& project, const QRectF& page, qreal footerHeight) {
+               const QString& project, const QRectF& page, qreal footerHeight,
+               const std::function<void(int, int)>& progress) {
   if (!painter.begin(&device)) return 0;
   const int count = static_cast<int>(pages.size());
   const QString footerLeft = project + QStringLiteral(" - shop packet");
@@ -482,6 +500,7 @@ int PaintPages(QPainter& painter, QPagedPaintDevice& device, const std::vector<P
     painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, footerLeft);
     painter.setFont(small);
     painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, right);
+    if (progress) progress(i + 1, count);
   }
   return count;
 }

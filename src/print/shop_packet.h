@@ -11,9 +11,11 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "drawing/cabinet_drawing.h"
 #include "sheets/materials.h"
 #include "sheets/plan.h"
 
@@ -28,6 +30,10 @@ struct ShopPacketContent {
   QString date;  // as printed on the cover
   const SheetPlan* plan = nullptr;
   const MaterialSettings* settings = nullptr;
+  // The drawing pages after the cover (the wall, then each cabinet); none: no drawings.
+  const drawing::ProjectDrawings* drawings = nullptr;
+  // Called after each page is painted with (pages done, pages in all), from the painting thread.
+  std::function<void(int done, int total)> progress = {};
 };
 
 // Letter where a locale measures in US units or names no country (the C locale), A4 elsewhere;

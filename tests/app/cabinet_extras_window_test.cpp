@@ -91,6 +91,31 @@ TEST_F(ExtrasWindowTest, DrawerFrontsAppliedToTheSettingsFileAndShownInTheGrids)
   EXPECT_FALSE(window->EditRefused());
 }
 
+TEST_F(ExtrasWindowTest, ThicknessOfNothingOrAboveTwoInchesIsRefusedAndTheUsualOneTaken) {
+  OpenWith(DrawerBase("Drawers"));
+  Tick("cbDrawerFronts");
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
+      {"edFrontThick", "8999", "Front Thickness must be more than 0 and at most 2 inches, not 8999.", "3/4"},
+      {"edBoxSide", "2 1/64", "Box Sides must be more than 0 and at most 2 inches, not 2 1/64.", "1/2"},
+      {"edBoxBottom", "3", "Box Bottom must be more than 0 and at most 2 inches, not 3.", "1/4"},
+      {"edFrontThick", "2", nullptr, "2"},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    Enter(Find<QLineEdit>(c.field), c.typed);
+    EXPECT_EQ(dialogs.messageTexts(), c.message ? QStringList{c.message} : QStringList{}) << c.typed;
+    EXPECT_EQ(Text(c.field).trimmed(), c.kept) << c.typed;
+  }
+  ClickButton(Find<QPushButton>("btnSaveChanges"));
+  ASSERT_NE(Settings().Find("Drawers"), nullptr);
+  EXPECT_EQ(Settings().Find("Drawers")->drawers->frontThickness, 2 * 64);  // what the file reads back
+}
+
 TEST_F(ExtrasWindowTest, TallUnitTakesAFullTopWithoutTheCounterQuestion) {
   PRJ738 pantry = Cabinet("Pantry");
   pantry.OVHIGH = 84;
@@ -188,6 +213,14 @@ TEST_F(ExtrasWindowTest, RenameDeleteAndNewKeepTheFileInStep) {
                                  "Orphan": {"tall": {}}}})");
   Open();
   ASSERT_EQ(window->Cabinets().front().name, "A");
+  // What the program does not use is said once, by file, place and key; the rest is used.
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Drawers & More"});
+  const QString path = SettingsPath();
+  for (const QString& line : {path + ": unknown key \"note\" is not used",
+                              path + ": cabinets.\"A\": unknown key \"colour\" is not used",
+                              path + ": cabinets.\"Orphan\": no cabinet of the project has this name"})
+    EXPECT_TRUE(dialogs.shown[0].text.contains(line)) << dialogs.shown[0].text.toStdString();
+  dialogs.shown.clear();
 
   AnswerName("C");
   ClickButton(Find<QPushButton>("btnCabRename"));

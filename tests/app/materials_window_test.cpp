@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "app_context.h"
 #include "project/app_state.h"
@@ -84,7 +85,7 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Open();
   EXPECT_TRUE(Named<QRadioButton>(*window, "rbFolder")->isChecked());  // no project file yet
   EXPECT_TRUE(Named<QLabel>(*window, "lbFile")->text().startsWith("Not saved yet: "));
-  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the saw's kerf
+  EXPECT_EQ(Named<QLineEdit>(*window, "edKerf")->text(), "");  // the shop's kerf
   EXPECT_EQ(Named<QLineEdit>(*window, "edSawKerf")->text(), "1/8");
   EXPECT_EQ(Named<QLineEdit>(*window, "edLargestRip")->text(), "24");
   Type(Named<QLineEdit>(*window, "edKerf"), "3/32");
@@ -92,10 +93,18 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   Type(Named<QLineEdit>(*window, "edThicknesses"), "3/4,  0.75,11/16");
   EXPECT_EQ(Named<QLineEdit>(*window, "edThicknesses")->text(), "3/4, 3/4, 11/16");
   Named<QCheckBox>(*window, "chkGrain")->click();
-  // The saw: a track saw with no rip limit.
-  Named<QComboBox>(*window, "cbSawKind")->setFocus();
-  QTest::keyClick(Named<QComboBox>(*window, "cbSawKind"), Qt::Key_Down);
+  // The shop: a track saw alone, with a thinner kerf; the table saw's settings and the sled,
+  // which rides it, are then not for editing.
   Type(Named<QLineEdit>(*window, "edLargestRip"), "");
+  Named<QCheckBox>(*window, "chkTableSaw")->click();
+  for (const char* name : {"edLargestRip", "edFenceEdge", "edSawKerf", "edSledCut"})
+    EXPECT_FALSE(Named<QLineEdit>(*window, name)->isEnabled()) << name;
+  EXPECT_FALSE(Named<QCheckBox>(*window, "chkSled")->isEnabled());
+  Named<QComboBox>(*window, "cbGuidedSaw")->setFocus();
+  QTest::keyClick(Named<QComboBox>(*window, "cbGuidedSaw"), Qt::Key_Down);
+  EXPECT_EQ(Named<QLineEdit>(*window, "edGuidedKerf")->placeholderText(), "the table saw's (1/8)");
+  Type(Named<QLineEdit>(*window, "edGuidedKerf"), "3/32");
+  Type(Named<QLineEdit>(*window, "edHandHeld"), "10");
   // Every stock size is edited in the table: the first priced, two more added.
   ASSERT_EQ(Named<QTableWidget>(*window, "tbStock")->rowCount(), 1);
   EXPECT_EQ(Named<QTableWidget>(*window, "tbStock")->item(0, MaterialsWindow::kSizeColumn)->text(), "48 x 96");
@@ -129,9 +138,15 @@ TEST_F(MaterialsWindowTest, EditsSaveToTheFolderFileAndReadBackTheSame) {
   EXPECT_EQ(first.stocks, (std::vector<sheets::Stock>{{97 * 64 + 16, 48 * 64, 6250, -1},
                                                       {48 * 64, 48 * 64, 3800, -1},
                                                       {48 * 64, 24 * 64, 2200, 3}}));
-  EXPECT_EQ(first.thicknesses, (std::vector<sheets::Length64>{48, 48, 44}));
+  EXPECT_EQ(first.thicknesses, (std::vector<Length64>{48, 48, 44}));
   EXPECT_FALSE(first.grainMatters);
-  EXPECT_EQ(loaded.settings.saw, (sheets::SawProfile{sheets::SawKind::TrackSaw, 0, 8}));
+  sheets::Shop trackSaw;
+  trackSaw.tableSaw = false;
+  trackSaw.largestRip = 0;
+  trackSaw.guidedSaw = sheets::GuidedSaw::TrackSaw;
+  trackSaw.guidedKerf = 6;
+  trackSaw.smallestHandHeld = 10 * 64;
+  EXPECT_EQ(loaded.settings.shop, trackSaw);
   EXPECT_EQ(loaded.settings.mayTurn.at("C-Side"), true);
   EXPECT_EQ(loaded.settings, window->Edited());
 
@@ -261,8 +276,14 @@ TEST_F(MaterialsWindowTest, MeasurementFieldsRefuseWhatIsNotATapeReading) {
       {"edKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
       {"edSawKerf", "1/3", InvalidMeasurement("1/3"), "1/8"},
       {"edLargestRip", "9000", InvalidMeasurement("9000"), "24"},
+      {"edFenceEdge", "twelve", InvalidMeasurement("twelve"), "12"},
+      {"edSledCut", "", "The longest cut on the sled needs a length.", "24"},
+      {"edGuidedKerf", "2", "A saw kerf of 2 is more than any blade cuts.", ""},
+      {"edHandHeld", "1/3", InvalidMeasurement("1/3"), "12"},
       {"edTrim", "24", "An edge trim of 24 leaves nothing of a 48 x 96 sheet.", ""},
       {"edThicknesses", "3/4, 1/5", InvalidMeasurement("1/5"), "3/4"},
+      {"edThicknesses", "3/4, 8999", "A thickness must be more than 0 and at most 2 inches, not 8999.", "3/4"},
+      {"edThicknesses", "2 1/64", "A thickness must be more than 0 and at most 2 inches, not 2 1/64.", "3/4"},
   };
   for (const auto& c : cases) {
     QLineEdit* field = Named<QLineEdit>(*window, c.field);
@@ -376,6 +397,76 @@ TEST_F(MaterialsWindowTest, UnwritableFolderSaysWhyAndStaysUnsaved) {
   ASSERT_EQ(dialogs.warningTitles(), QStringList{"Materials"});
   EXPECT_TRUE(dialogs.shown.back().text.contains(Path("gone")));
   EXPECT_TRUE(window->Unsaved());
+}
+
+// Another program (a second copy, a sync tool, an editor) changed the file while the window
+// showed it: Save writes nothing over that change and asks whether to reload.
+TEST_F(MaterialsWindowTest, SaveAfterAnotherProgramChangedTheFileIsRefusedAndOffersToReload) {
+  const std::string path = Path("Materials.json").toStdString();
+  sheets::MaterialSettings theirs = sheets::DefaultMaterialSettings();
+  theirs.materials.push_back(theirs.materials.front());
+  theirs.materials.back().name = "Walnut 3/4";
+  const std::string theirsText = sheets::MaterialsToJson(theirs);
+  const auto write = [&path](const std::string& text) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+  };
+  const struct {
+    const char* what;
+    bool fileBefore;
+    std::optional<std::string> after;  // nullopt: removed
+    int materialsAfterReload;
+  } cases[] = {
+      {"a material added", true, theirsText, 6},
+      {"made meanwhile", false, theirsText, 6},
+      {"removed", true, std::nullopt, 5},
+      {"the same bytes written again", true, sheets::MaterialsToJson(sheets::DefaultMaterialSettings()), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(QString::fromStdString(path));
+    if (c.fileBefore) write(sheets::MaterialsToJson(sheets::DefaultMaterialSettings()));
+    dialogs.shown.clear();
+    Open();
+    Type(Named<QLineEdit>(*window, "edSawKerf"), "3/32");
+    if (c.after)
+      write(*c.after);
+    else
+      QFile::remove(QString::fromStdString(path));
+    const auto bytes = [&path]() -> std::optional<QByteArray> {
+      QFile file(QString::fromStdString(path));
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      return file.readAll();
+    };
+    const std::optional<QByteArray> changed = bytes();
+    if (c.materialsAfterReload < 0) {  // nobody changed what it holds: saved
+      EXPECT_TRUE(window->Save());
+      EXPECT_TRUE(dialogs.shown.empty());
+      EXPECT_EQ(sheets::LoadMaterialsFile(path).settings.shop.kerf, 6);
+      window.reset();
+      continue;
+    }
+    dialogs.questionAnswers = {Answer::No};  // "Not Now"
+    EXPECT_FALSE(window->Save());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "File Changed by Another Program");
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(QString::fromStdString(path))) << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(bytes(), changed);  // the other program's change stays
+    EXPECT_TRUE(window->Unsaved());
+    // Reloaded: the window shows the file as it is now, and saves over that.
+    dialogs.questionAnswers = {Answer::Yes};
+    EXPECT_FALSE(window->Save());
+    EXPECT_EQ(bytes(), changed);
+    EXPECT_FALSE(window->Unsaved());
+    EXPECT_EQ(Named<QListWidget>(*window, "lsMaterials")->count(), c.materialsAfterReload);
+    Type(Named<QLineEdit>(*window, "edSawKerf"), "3/32");
+    EXPECT_TRUE(window->Save());
+    const sheets::MaterialSettings saved = sheets::LoadMaterialsFile(path).settings;
+    EXPECT_EQ(saved.materials.size(), static_cast<std::size_t>(c.materialsAfterReload));
+    EXPECT_EQ(saved.shop.kerf, 6);
+    window.reset();
+  }
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(SheetDrawingTest, EveryPartOfALargePlanHasItsIdAndNoTextOverlapsAnother) {
         for (std::size_t k = 1; k < group.size(); ++k)
           style.alike.push_back(&material.sheets[static_cast<std::size_t>(group[k])]);
         const QRectF target = Target(sheet, style, medium.width);
-        const SheetDrawing drawing = LayOutSheet(medium.device, target, plan, material, sheet, style);
+        const SheetDrawing drawing = LayOutSheet(medium.device, target, plan, sheet, style);
         const std::string where = std::string(medium.name) + ", " + SheetCaption(plan, {static_cast<int>(m), group.front()});
         texts += CheckDrawing(drawing, target, plan, sheet, style.alike, style, where);
         ++drawings;

@@ -122,7 +122,7 @@ TEST_F(SheetPlanTest, StepsThroughTheSheetsWithButtonsAndTheList) {
   ASSERT_EQ(Named<QListWidget>(*window, "lsCuts")->count(), static_cast<int>(steps.size()));
   for (int i = 0; i < Named<QListWidget>(*window, "lsCuts")->count(); ++i)
     EXPECT_EQ(Named<QListWidget>(*window, "lsCuts")->item(i)->text().toStdString(), steps[static_cast<std::size_t>(i)]);
-  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Rip ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
+  EXPECT_TRUE(Named<QListWidget>(*window, "lsCuts")->item(0)->text().startsWith("1. Table saw, fence ")) << Named<QListWidget>(*window, "lsCuts")->item(0)->text().toStdString();
   // Enter on the focused button steps as a click does.
   Named<QPushButton>(*window, "btnNextSheet")->setFocus(Qt::TabFocusReason);
   QTest::keyClick(Named<QPushButton>(*window, "btnNextSheet"), Qt::Key_Return);
@@ -338,6 +338,20 @@ TEST_F(SheetPlanTest, DamagedOffcutsFileIsSaidAndNoOffcutIsUsed) {
   for (const sheets::MaterialPlan& m : window->Plan().materials) EXPECT_TRUE(m.offcutsUsed.empty());
 }
 
+TEST_F(SheetPlanTest, MisspeltOffcutsKeysAndUnknownMaterialsAreSaidAndTheRestIsUsed) {
+  WriteFile("Offcuts.json", R"({"offcut": [], "offcuts": [
+      {"material": "Plywood 3/4", "length": "48", "width": "30"},
+      {"material": "plywood 3/4", "length": "48", "width": "30"}]})");
+  Open(Kitchen());
+  ASSERT_EQ(dialogs.warningTitles(), QStringList{"Offcuts"});
+  const QString path = dir.filePath("Offcuts.json");
+  EXPECT_EQ(dialogs.shown.front().text,
+            path + ": unknown key \"offcut\" is ignored\n" + path +
+                ": offcuts: the material \"plywood 3/4\" is none of the materials (is \"Plywood 3/4\" "
+                "meant?); these offcuts are not used");
+  ASSERT_EQ(window->Plan().materials.front().offcutsUsed.size(), 1u);  // the piece named right
+}
+
 // A wall cabinet's bottom is seen from below: its grain is set for it alone, kept in the
 // project's materials file, and the plan made again keeps it from turning.
 TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) {
@@ -388,7 +402,8 @@ TEST_F(SheetPlanTest, OnePartsGrainIsSetFromThePartListAndKeptForThatPartAlone) 
 // Sheets labelled 49 x 97 hold parts 84 long; stored the right way round, nothing is left out.
 TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
   WriteFile("Materials.json", R"({"materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
-                                  "stock": [{"length": "49", "width": "97"}]}]})");
+                                  "stock": [{"length": "49", "width": "97"}]},
+                                 {"name": "Oak", "kind": "board", "thicknesses": ["3/4"]}]})");
   std::vector<PRJ738> cabinets = Kitchen();
   PRJ738 tall = BuildBaseCabinet(state.DEFDATA, "Pantry");
   tall.OVHIGH = 84;
@@ -405,20 +420,21 @@ TEST_F(SheetPlanTest, StockTypedLongSideFirstHoldsTheLongParts) {
   EXPECT_TRUE(Named<QLabel>(*window, "lbUnplaced")->isHidden()) << Named<QLabel>(*window, "lbUnplaced")->text().toStdString();
 }
 
-// Planned again after an edit, the plan starts from the last one: parts that only shrink never
-// take more sheets.
+// Planned again after an edit, the plan starts from the plan of record: parts that only shrink
+// never take more sheets.
 TEST_F(SheetPlanTest, PlanAfterAnEditStartsFromTheLastOne) {
   std::vector<PRJ738> cabinets = Kitchen();
   Open(cabinets);
   const int before = window->SheetCount();
   const std::string csv = sheets::SheetPlanCsv(window->Plan());
   window.reset();
-  ASSERT_EQ(state.lastSheetPlans.size(), 1u);
+  ASSERT_TRUE(QFile::exists(dir.filePath("Kitchen.sheetplan.json")));
   // Opened again unchanged: the same plan.
   Open(cabinets);
   EXPECT_EQ(sheets::SheetPlanCsv(window->Plan()), csv);
   window.reset();
   cabinets.front().OVWIDE -= 3;
+  dialogs.questionAnswers.push_back(Answer::Yes);  // the cabinets changed: plan again
   Open(cabinets);
   EXPECT_LE(window->SheetCount(), before);
 }

@@ -4,9 +4,11 @@
 // material together, no table header without rows, no page starting with a row away from its
 // cabinet, no text beyond the page's margins or cut short; one label per part copy. Then the
 // part export in its three formats.
+#include <algorithm>
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -198,6 +200,22 @@ class ShopPacketTest : public SheetPlanTest {
   }
 };
 
+// While the packet is saved, the progress bar counts its pages, up to the last one.
+TEST_F(ShopPacketTest, SavingThePacketShowsItsPagesInTheProgressBar) {
+  Open(Kitchen());
+  QStringList statuses;
+  QObject::connect(Named<QProgressBar>(*window, "pbPlanning"), &QProgressBar::valueChanged,
+                   [this, &statuses] { statuses << Named<QLabel>(*window, "lbPlanStatus")->text(); });
+  const QString path = SavePacket("PDF on Letter paper (*.pdf)", dir.filePath("counted.pdf"));
+  ASSERT_TRUE(QFile::exists(path));
+  const int pages = Named<QProgressBar>(*window, "pbPlanning")->maximum();
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(Named<QProgressBar>(*window, "pbPlanning")->value(), pages);
+  EXPECT_TRUE(Named<QProgressBar>(*window, "pbPlanning")->isHidden());
+  ASSERT_FALSE(statuses.isEmpty());
+  EXPECT_EQ(statuses.first(), "Saving the shop packet... page 1 of " + QString::number(pages));
+}
+
 TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoardsTogether) {
   Open(Kitchen());
   const QString path = SavePacket("PDF on Letter paper (*.pdf)", dir.filePath("packet"));
@@ -212,7 +230,14 @@ TEST_F(ShopPacketTest, PacketOfTheSampleKitchenHasEveryPartOnItsPageAndItsBoards
   const QStringList pages = PageTexts(path + ".pdf");
   ASSERT_EQ(pages.size(), PageCount(path + ".pdf"));
   CheckPacket(plan, pages, "kitchen");
-  EXPECT_TRUE(FirstLine(pages[1]).startsWith("Cut list by cabinet"));
+  // After the cover the wall, then a page of drawings per cabinet, then the cut list.
+  EXPECT_TRUE(FirstLine(pages[1]).startsWith("The wall"));
+  const auto cutList = std::find_if(pages.begin(), pages.end(),
+                                    [](const QString& page) { return FirstLine(page).startsWith("Cut list by cabinet"); });
+  ASSERT_NE(cutList, pages.end());
+  for (auto page = pages.begin() + 2; page != cutList; ++page)
+    EXPECT_TRUE(FirstLine(*page).contains("(cabinet ")) << FirstLine(*page).toStdString();
+  EXPECT_GT(cutList - pages.begin(), 2);
   // The kitchen's boards fit one page.
   int boardPages = 0;
   for (const QString& page : pages) boardPages += FirstLine(page).contains(" - Hardwood 3/4");
@@ -386,9 +411,9 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
     return p.cabinet == "Sink Base" && p.ruleName == "C-Back";
   });
   ASSERT_NE(back, plan.parts.end());
-  const std::string width = sheets::DecimalInches(back->width);
-  const std::string length = sheets::DecimalInches(back->length);
-  const std::string thick = sheets::DecimalInches(*back->thickness);
+  const std::string width = DecimalInches(back->width);
+  const std::string length = DecimalInches(back->length);
+  const std::string thick = DecimalInches(*back->thickness);
   const std::string qty = std::to_string(back->quantity);
 
   struct Case {
@@ -426,11 +451,11 @@ TEST_F(ShopPacketTest, PartsExportInTheFormatChosen) {
 
 TEST(DecimalInches, SixPlacesAreExactForEverySixtyFourth) {
   const struct {
-    sheets::Length64 length;
+    Length64 length;
     const char* text;
   } cases[] = {{0, "0.000000"}, {1, "0.015625"}, {48, "0.750000"}, {63, "0.984375"},
                {96 * 64 + 33, "96.515625"}};
-  for (const auto& c : cases) EXPECT_EQ(sheets::DecimalInches(c.length), c.text) << c.length;
+  for (const auto& c : cases) EXPECT_EQ(DecimalInches(c.length), c.text) << c.length;
 }
 
 }  // namespace

@@ -2,19 +2,26 @@
 // sheet plan with no display at all. The command itself links no Qt: the PDFs come from
 // boxwright-packet, which it starts from its own folder only for them.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <chrono>
+#include <csignal>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "command_project.h"
+#include "packet_request.h"
 #include "project/records.h"
 #include "reports_test_support.h"
 
@@ -187,7 +194,7 @@ TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
   const struct {
     const char* option;
     const char* file;
-  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}};
+  } cases[] = {{"--pdf", "ShopPacket.pdf"}, {"--labels", "Labels.pdf"}, {"--drawings", "Drawings.pdf"}};
   for (const auto& c : cases) {
     const fs::path blocked = root_ / "data" / c.file;
     fs::create_directories(blocked / "kept");
@@ -205,6 +212,31 @@ TEST_F(CutlistPdfTest, APdfThatCannotBeWrittenIsNamedWithTheReason) {
         << c.option;
     fs::remove_all(blocked);
   }
+}
+
+// --drawings: the wall and a page per cabinet, with the reports (and without a sheet plan);
+// with the packet, the packet has the same drawing pages after its cover.
+TEST_F(CutlistPdfTest, DrawingsAreWrittenWithTheRunsOtherFiles) {
+  ASSERT_EQ(Run(Data() + " Kitchen --drawings --paper a4"), 0) << ReadBytes(root_ / "err.txt");
+  EXPECT_EQ(ReadBytes(root_ / "err.txt"), "");
+  const fs::path drawings = root_ / "data" / "Drawings.pdf";
+  EXPECT_EQ(ReadBytes(root_ / "out.txt"), (root_ / "data" / "CutListByCabinet.txt").string() + "\n" +
+                                              (root_ / "data" / "CutListByPart.txt").string() + "\n" +
+                                              drawings.string() + "\n");
+  ASSERT_TRUE(fs::exists(drawings));
+  EXPECT_EQ(Pages(drawings.string()), static_cast<int>(KitchenCabinets().size()) + 1);
+  EXPECT_NE(ReadBytes(drawings.string() + ".info").find("(A4)"), std::string::npos) << ReadBytes(drawings.string() + ".info");
+  const std::string text = root_.string() + "/drawings.txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + drawings.string() + "' '" + text + "'").c_str()), 0);
+  const std::string pages = ReadBytes(text);
+  EXPECT_NE(pages.find("The wall"), std::string::npos);
+  EXPECT_NE(pages.find("Parts by id"), std::string::npos);
+  EXPECT_NE(pages.find("Section through the middle"), std::string::npos);
+
+  ASSERT_EQ(Run(Data() + " Kitchen --sheets --pdf --drawings"), 0) << ReadBytes(root_ / "err.txt");
+  const std::string packet = root_.string() + "/packet.txt";
+  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + (root_ / "data" / "ShopPacket.pdf").string() + "' '" + packet + "'").c_str()), 0);
+  EXPECT_EQ(ReadBytes(packet).rfind("The wall", 0), 0u) << ReadBytes(packet);
 }
 
 TEST_F(CutlistPdfTest, WithoutPdfNoPacketIsWritten) {
@@ -241,13 +273,30 @@ TEST_F(CutlistPdfTest, WithoutThePacketProgramBesideIt_NothingIsWritten) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1);
 }
 
-// A packet program that finds another plan than the command's (the project was saved between
+// A packet program handed a plan that is not the project's now (the project was saved between
 // the two) makes no PDF: the packet must show the plan written beside it.
 TEST_F(CutlistPdfTest, ThePacketProgramRefusesAPlanOtherThanTheCommands) {
+  ASSERT_EQ(Run(Data() + " Kitchen --sheets"), 0);
+  fs::copy_file(root_ / "data" / "Kitchen.sheetplan.json", root_ / "plan.json");
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets.front().OVWIDE += 1;
+  std::ofstream saved(root_ / "data" / "Kitchen.738", std::ios::binary);
+  for (const PRJ738& c : cabinets) {
+    const RecordBytes bytes = EncodePrj(c);
+    saved.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  saved.close();
+  // The packet's pictures are of the project as saved now; its plan is of the one before.
+  const cli::CommandProject now = cli::LoadCommandProject((root_ / "data").string(), "Kitchen");
+  char digest[17] = {};
+  std::snprintf(digest, sizeof digest, "%llx",
+                static_cast<unsigned long long>(cli::ProjectDigest(now.read.project.cabinets, now.read.defaults,
+                                                                   now.extras.extras)));
   const std::string packet = (fs::path(BOXWRIGHT_CUTLIST_EXE).parent_path() / "boxwright-packet").string();
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + packet + "' " + Data() +
-                              " Kitchen 123abc --packet letter >'" + (root_ / "out.txt").string() + "' 2>'" +
-                              (root_ / "err.txt").string() + "'";
+                              " Kitchen '" + (root_ / "plan.json").string() + "' --packet letter --project " +
+                              digest + " >'" +
+                              (root_ / "out.txt").string() + "' 2>'" + (root_ / "err.txt").string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -255,6 +304,132 @@ TEST_F(CutlistPdfTest, ThePacketProgramRefusesAPlanOtherThanTheCommands) {
             "boxwright-cutlist: the project's files changed while the PDFs were made; no file was changed; "
             "run the command again\n");
   EXPECT_EQ(ReadBytes(root_ / "out.txt"), "");
+}
+
+// The packet program is held to account: replaced by small scripts that fail, hang, leave a
+// process behind or hand over what is not a PDF, the command always says why, ends with an
+// error, stops whatever the script started, and writes nothing.
+TEST_F(CutlistPdfTest, AFaultyPacketProgramIsStoppedAndSaidAndNothingIsWritten) {
+  const fs::path fake = root_ / "fake";
+  fs::create_directories(fake);
+  fs::copy_file(BOXWRIGHT_CUTLIST_EXE, fake / "boxwright-cutlist");
+  const std::string left = (root_ / "left.pid").string();
+  struct Case {
+    const char* name;
+    std::string script;
+    int status;
+    std::string says;  // in the command's message after the program's path
+  } cases[] = {
+      {"fails silently", "exit 1", 5, "ended with status 1"},
+      {"fails with 5", "exit 5", 5, "ended with status 5"},
+      {"a signal", "kill -9 $$", 5, "was ended by signal 9"},
+      {"hangs", "exec sleep 600", 5, "took too long and was stopped"},
+      {"leaves a process holding its output", "sleep 600 & echo $! >'" + left + "'; exit 0", 5,
+       "ended but left a process running"},
+      {"not a PDF", "printf '3\\nabc'", 5, "handed over bytes that are not a PDF: document 1 does not start"},
+      {"no framing", "exec cat /dev/zero", 5, "handed over more than the PDFs asked for"},
+      {"a short document", "printf '30\\n%%PDF-1.4'", 5, "handed over no whole PDFs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(left);
+    {
+      std::ofstream script(fake / "boxwright-packet");
+      script << "#!/bin/sh\n" << c.script << "\n";
+    }
+    fs::permissions(fake / "boxwright-packet", fs::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string command = "env BOXWRIGHT_PACKET_SECONDS=3 '" + (fake / "boxwright-cutlist").string() + "' " +
+                                Data() + " Kitchen --pdf >'" + (root_ / "out.txt").string() + "' 2>'" +
+                                (root_ / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string err = ReadBytes(root_ / "err.txt");
+    EXPECT_NE(err.find("boxwright-cutlist: the PDFs could not be made: " + (fake / "boxwright-packet").string() +
+                       " " + c.says),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadBytes(root_ / "out.txt"), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1);
+    if (fs::exists(left)) {
+      // Killed at once; gone once whoever inherited it has reaped it.
+      const pid_t pid = std::stoi(ReadBytes(left));
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_NE(::kill(pid, 0), 0) << "the process it left is still running";
+    }
+  }
+}
+
+// Interrupted while a packet program that ignores SIGTERM runs: the command ends it (and what it
+// started) with itself.
+TEST_F(CutlistPdfTest, AnInterruptEndsAPacketProgramThatIgnoresSigterm) {
+  const fs::path fake = root_ / "fake";
+  fs::create_directories(fake);
+  fs::copy_file(BOXWRIGHT_CUTLIST_EXE, fake / "boxwright-cutlist");
+  const std::string pids = (root_ / "pids").string();
+  {
+    std::ofstream script(fake / "boxwright-packet");
+    script << "#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $$ $! >'" << pids << ".new'\nmv '" << pids << ".new' '"
+           << pids << "'\nwait\n";
+  }
+  fs::permissions(fake / "boxwright-packet", fs::perms::owner_all);
+  const pid_t command = fork();
+  ASSERT_GE(command, 0);
+  if (command == 0) {
+    std::freopen("/dev/null", "w", stderr);
+    std::freopen("/dev/null", "w", stdout);
+    const std::string exe = (fake / "boxwright-cutlist").string();
+    const std::string data = (root_ / "data").string();
+    execl(exe.c_str(), exe.c_str(), data.c_str(), "Kitchen", "--pdf", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(pids) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fs::exists(pids));
+  ::kill(command, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(command, &status, 0), command);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  std::ifstream started(pids);
+  pid_t shell = 0, sleeper = 0;
+  started >> shell >> sleeper;
+  for (const pid_t pid : {shell, sleeper}) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(::kill(pid, 0), 0) << pid << " outlived the command";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "data"), fs::directory_iterator()), 1);
+}
+
+// Without a runtime folder from the system, the packet program is given one of the run's own
+// inside the output folder, gone with the run: nothing is made outside --out.
+TEST_F(CutlistPdfTest, WithoutARuntimeFolderThePacketProgramGetsOneInsideTheRun) {
+  const fs::path fake = root_ / "fake";
+  fs::create_directories(fake);
+  fs::copy_file(BOXWRIGHT_CUTLIST_EXE, fake / "boxwright-cutlist");
+  const std::string seen = (root_ / "runtime.txt").string();
+  {
+    std::ofstream script(fake / "boxwright-packet");
+    script << "#!/bin/sh\nprintf '%s\\n' \"$XDG_RUNTIME_DIR\" >'" << seen << "'\n"
+           << "stat -c %a \"$XDG_RUNTIME_DIR\" >>'" << seen << "'\nexit 1\n";
+  }
+  fs::permissions(fake / "boxwright-packet", fs::perms::owner_all);
+  const fs::path out = root_ / "out";
+  fs::create_directories(out);
+  const std::string command = "env -u XDG_RUNTIME_DIR '" + (fake / "boxwright-cutlist").string() + "' " + Data() +
+                              " Kitchen --pdf --out '" + out.string() + "' >/dev/null 2>&1";
+  std::system(command.c_str());
+  const std::string runtime = ReadBytes(seen);
+  EXPECT_EQ(runtime.rfind(out.string() + "/boxwright-cutlist.~bw", 0), 0u) << runtime;
+  EXPECT_NE(runtime.find("/runtime\n700\n"), std::string::npos) << runtime;
+  EXPECT_TRUE(fs::is_empty(out)) << "the run's folder is left";
 }
 
 // Out of memory while the packet is made: exit 5 with a message and no file written, never an

@@ -24,6 +24,7 @@
 #include "project/reports.h"
 #include "reports_test_support.h"
 #include "sheets/materials.h"
+#include "sheets/offcuts.h"
 #include "sheets/parts.h"
 
 namespace bw {
@@ -336,14 +337,21 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
   EXPECT_EQ(plan.rfind("Sheet Plan\r\n\r\nProject: Kitchen\r\n\r\nShopping list\r\n  Plywood 3/4: ", 0), 0u)
       << plan;
   EXPECT_NE(plan.find("  Buy 2 x D-Door Assy 13 7/16 x 27 1/2 (Base 30)"), std::string::npos) << plan;
-  // A table saw by default: every sheet is first ripped, at a fence setting of 24 or less.
-  EXPECT_NE(plan.find("    1. Rip "), std::string::npos) << plan;
-  EXPECT_EQ(plan.find("    1. Crosscut "), std::string::npos) << plan;
+  // A table saw by default: every sheet is first ripped, the first step saying its tool.
+  std::size_t firstSteps = 0;
+  for (auto at = plan.find("\r\n    1. "); at != std::string::npos; at = plan.find("\r\n    1. ", at + 1)) {
+    const std::string line = plan.substr(at + 2, plan.find("\r\n", at + 2) - at - 2);
+    EXPECT_TRUE(line.rfind("    1. Table saw, fence ", 0) == 0 || line.rfind("    1. Circular saw, ", 0) == 0) << line;
+    EXPECT_NE(line.find(": rip "), std::string::npos) << line;
+    ++firstSteps;
+  }
+  EXPECT_GT(firstSteps, 0u) << plan;
   EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "Material,Sheet,Id,Cabinet,Part,Width,Length,Thickness,X,Y,Turned,Banded");
   EXPECT_NE(csv.find("\r\nPlywood 3/4,1,B"), std::string::npos) << csv;
   const std::string cuts = ReadBytes(out / "SheetCuts.csv");
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
   EXPECT_NE(cuts.find("\r\nPlywood 3/4,1,1,rip,96,48,"), std::string::npos) << cuts;
 }
 
@@ -389,6 +397,34 @@ TEST_F(CutlistCommandTest, PreviousPlanKeepsTheSheetCountWhenPartsShrink) {
       << damaged.err;
   EXPECT_FALSE(fs::exists(third / "SheetPlan.txt"));
   EXPECT_EQ(Execute({data_.string(), "Kitchen", "--previous", first.string()}).exitCode, 2);
+}
+
+// Names are the user's: one with a line break, quotes and commas, or one a spreadsheet would run
+// as a formula, is written as text in every CSV file and read back as the earlier plan.
+TEST_F(CutlistCommandTest, NamesWithLineBreaksQuotesAndFormulasAreWrittenAsTextAndReadBack) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[0].CABINET = "Two\nlines, \"quoted\"";
+  cabinets[1].CABINET = "=HYPERLINK(\"http://e.x\",\"a\")";
+  cabinets[2].CABINET = "+1+2";
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const fs::path first = root_ / "first";
+  const fs::path second = root_ / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets", "--out", first.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string plan = ReadBytes(first / "SheetPlan.csv");
+  EXPECT_NE(plan.find(",\"Two\nlines, \"\"quoted\"\"\","), std::string::npos) << plan;
+  EXPECT_NE(plan.find(",\"'=HYPERLINK(\"\"http://e.x\"\",\"\"a\"\")\","), std::string::npos) << plan;
+  EXPECT_NE(plan.find(",'+1+2,"), std::string::npos) << plan;
+  for (const std::string& csv : {plan, ReadBytes(first / "SheetCuts.csv")}) {
+    for (const char* formula : {",=", ",+", ",@", ",-", "\n=", "\n+"}) EXPECT_EQ(csv.find(formula), std::string::npos) << formula;
+  }
+
+  const CommandResult again =
+      Execute({data_.string(), "Kitchen", "--sheets", "--previous", first.string(), "--out", second.string()});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(FirstDifference(plan, ReadBytes(second / "SheetPlan.csv")), "");  // every sheet kept as it lay
 }
 
 // A memory limit for a command that must not read without bound. AddressSanitizer reserves
@@ -437,8 +473,10 @@ TEST_F(CutlistCommandTest, HostileMaterialsFilesAreRefusedQuicklyOrWarnedAbout) 
        {"The materials file % is damaged: materials[1].name: \"Ply\" is also the name of materials[0]"}},
       {"misspelt keys",
        [&](const fs::path& f) {
+         // (with a board material: a thickness no material serves would be a part that cannot be cut)
          WriteBytes(f, R"({"material": [], "materials": [{"name": "Ply", "thicknesses": ["3/4", "1/2", "1/4"],
-                            "stok": [], "prise": 3, "kerf": "1/8", "kerf": "3/32"}]})");
+                            "stok": [], "prise": 3, "kerf": "1/8", "kerf": "3/32"},
+                           {"name": "Oak", "kind": "board", "thicknesses": ["3/4"]}]})");
        },
        {"%: materials[0]: key \"kerf\" is repeated; the last one is used", "%: unknown key \"material\" is ignored",
         "%: materials[0]: unknown key \"prise\" is ignored", "%: materials[0]: unknown key \"stok\" is ignored"}},
@@ -519,7 +557,10 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
 
   const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  // The entry of no cabinet is said; the others shape the reports.
+  EXPECT_EQ(run.err, "boxwright-cutlist: warning: " + (data_ / "Kitchen.cabinets.json").string() +
+                         ": cabinets.\"Gone\": no cabinet of the project has this name; these "
+                         "settings are not used\n");
   ProjectExtras extras;
   extras.cabinets["drawer base"].drawers = DrawerExtras{};
   extras.cabinets["Pantry"].tall = TallExtras{};
@@ -563,6 +604,72 @@ TEST_F(CutlistCommandTest, CabinetSettingsFileShapesReportsPlanAndHardware) {
       << stack.err;
   EXPECT_NE(ReadBytes(data_ / "SheetPlan.txt").find("!! Cannot cut 4 x drawer base DR-Box Sides 5 x 22 from Plywood 1/2: " + why),
             std::string::npos);
+}
+
+TEST_F(CutlistCommandTest, MisspeltRepeatedAndMismatchedKeysAreWarnedWithFilePlaceAndKey) {
+  WriteKitchen();  // cabinets "Base 30", "drawer base", "Wall 24"
+  const std::string extrasPath = (data_ / "Kitchen.cabinets.json").string();
+  const std::string offcutsPath = (data_ / sheets::kOffcutsFileName).string();
+  WriteBytes(extrasPath, R"({"version": 1, "version": 1, "cabinets": {
+      "Base 30": {"drawers": {"boxs": false, "fronts": "equal", "fronts": "equal"}},
+      "Wall 24": {"drawer": {}},
+      "base 30": {"tall": {}}, "Wall 24 ": {"tall": {}}, "Drawer Ba\u0301se": {"tall": {}}}})");
+  WriteBytes(offcutsPath, R"({"format": 1, "offcut": [], "offcuts": [
+      {"material": "Plywood 3/4", "length": "30", "length": "40", "width": "20", "colour": "red"},
+      {"material": "plywood 3/4", "length": "30", "width": "20"},
+      {"material": "Walnut", "length": "30", "width": "20"}]})");
+  const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> expected = {
+      extrasPath + ": key \"version\" is repeated; the last one is used",
+      extrasPath + ": cabinets.\"Base 30\".drawers: key \"fronts\" is repeated; the last one is used",
+      extrasPath + ": cabinets.\"Base 30\".drawers: unknown key \"boxs\" is not used (it is kept in the file)",
+      extrasPath + ": cabinets.\"Wall 24\": unknown key \"drawer\" is not used (it is kept in the file)",
+      extrasPath + ": cabinets.\"Drawer Ba\u0301se\": no cabinet of the project has this name (is \"drawer base\" meant?)",
+      extrasPath + ": cabinets.\"Wall 24 \": no cabinet of the project has this name (is \"Wall 24\" meant?)",
+      extrasPath + ": cabinets.\"base 30\": no cabinet of the project has this name (is \"Base 30\" meant?)",
+      offcutsPath + ": offcuts[0]: key \"length\" is repeated; the last one is used",
+      offcutsPath + ": unknown key \"offcut\" is ignored",
+      offcutsPath + ": offcuts[0]: unknown key \"colour\" is ignored",
+      offcutsPath + ": offcuts: the material \"plywood 3/4\" is none of the materials (is \"Plywood 3/4\" meant?)",
+      offcutsPath + ": offcuts: the material \"Walnut\" is none of the materials; these offcuts are not used",
+  };
+  for (const std::string& line : expected)
+    EXPECT_NE(run.err.find("boxwright-cutlist: warning: " + line), std::string::npos) << line << "\n" << run.err;
+  EXPECT_TRUE(fs::exists(data_ / "SheetPlan.txt"));
+}
+
+TEST_F(CutlistCommandTest, ThicknessNoMaterialServesIsARedLineAndAbsurdOneIsRefused) {
+  std::vector<PRJ738> cabinets = KitchenCabinets();
+  cabinets[1].DWQTY = 2;  // "drawer base"
+  cabinets[1].DWALLHIGH = 12.125f;
+  WriteBytes(data_ / "Kitchen.738", Encoded(cabinets, EncodePrj));
+  const struct {
+    const char* drawers;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      // 3/8 plywood is none of the built-in materials: never planned on a made-up one.
+      {R"({"bottomThickness": "3/8"})", 3,
+       "boxwright-cutlist: Cannot cut 2 x drawer base DR-Box Bottom 21 x 21 1/2: no material is set for 3/8 "
+       "sheet goods\n"},
+      {R"({"frontThickness": "8999"})", 4,
+       "is damaged: cabinets.\"drawer base\".drawers.frontThickness: must be more than 0 and at most 2 inches"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(data_ / "SheetPlan.txt");
+    WriteBytes(data_ / "Kitchen.cabinets.json",
+               std::string(R"({"cabinets": {"drawer base": {"drawers": )") + c.drawers + "}}}");
+    const CommandResult run = Execute({data_.string(), "Kitchen", "--sheets"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Sheet goods"), std::string::npos) << run.err;
+    if (c.exitCode == 3) {
+      const std::string plan = ReadBytes(data_ / "SheetPlan.txt");
+      EXPECT_NE(plan.find("!! Cannot cut 2 x drawer base DR-Box Bottom"), std::string::npos) << plan;
+      EXPECT_EQ(plan.find("Sheet goods 3/8"), std::string::npos) << plan;  // no made-up material
+    }
+  }
 }
 
 TEST_F(CutlistCommandTest, DamagedCabinetSettingsFileWritesNothing) {
@@ -731,6 +838,51 @@ TEST_F(CutlistCommandTest, TemporariesOfAKilledRun_AreClearedByTheNextRunThere) 
   EXPECT_EQ(ReadBytes(out / "notes.tmp"), "the user's");
   // The two reports, the three plan files and the user's own file.
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
+}
+
+// Two runs on one --out at once, from two folders whose kitchens differ by 1/64: the second waits
+// for the first, so the folder always holds one run's whole set, never a mix.
+TEST_F(CutlistCommandTest, TwoRunsOnOneOutFolderLeaveOneRunsFiles) {
+  std::vector<PRJ738> twinB = KitchenCabinets();
+  twinB.front().OVWIDE += 1.0 / 64;
+  const std::map<std::string, std::vector<PRJ738>> twins = {{"twinA", KitchenCabinets()}, {"twinB", twinB}};
+  const std::vector<std::string> names = {"CutListByCabinet.txt", "CutListByPart.txt", "SheetPlan.txt",
+                                          "SheetPlan.csv", "SheetCuts.csv"};
+  const auto filesIn = [&names](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : names) files[name] = fs::exists(folder / name) ? ReadBytes(folder / name) : "";
+    return files;
+  };
+  std::map<std::string, std::map<std::string, std::string>> alone;
+  for (const auto& [twin, cabinets] : twins) {
+    fs::create_directories(root_ / twin);
+    WriteBytes(root_ / twin / "Kitchen.738", Encoded(cabinets, EncodePrj));
+    fs::create_directories(root_ / (twin + "-alone"));
+    ASSERT_EQ(Execute({(root_ / twin).string(), "Kitchen", "--sheets", "--out", (root_ / (twin + "-alone")).string()})
+                  .exitCode,
+              0);
+    alone[twin] = filesIn(root_ / (twin + "-alone"));
+  }
+  ASSERT_NE(alone["twinA"], alone["twinB"]);
+  const fs::path same = root_ / "same";
+  fs::create_directories(same);
+  const auto run = [&](const std::string& twin) {
+    return Quote(BOXWRIGHT_CUTLIST_EXE) + " " + Quote((root_ / twin).string()) + " Kitchen --sheets --out " +
+           Quote(same.string()) + " >/dev/null 2>>" + Quote((root_ / "race.err").string()) +
+           " || echo failed >>" + Quote((root_ / "race.err").string());
+  };
+  const std::string both = "(" + run("twinA") + ") & (" + run("twinB") + ") & wait";
+  constexpr int kTries = 100;
+  int mixed = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    ASSERT_EQ(std::system(both.c_str()), 0);
+    const auto files = filesIn(same);
+    if (files != alone["twinA"] && files != alone["twinB"]) ++mixed;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << kTries << " tries";
+  EXPECT_EQ(ReadBytes(root_ / "race.err"), "");
+  // Neither the lock nor a temporary is left.
+  EXPECT_EQ(std::distance(fs::directory_iterator(same), fs::directory_iterator()), 5);
 }
 
 #ifdef __linux__

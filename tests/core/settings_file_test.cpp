@@ -16,6 +16,7 @@
 #include "reports_test_support.h"
 #include "sheets/materials.h"
 #include "sheets/offcuts.h"
+#include "text/names_alike.h"
 
 namespace bw {
 namespace {
@@ -151,6 +152,31 @@ TEST_F(SettingsFileTest, UnknownAndRepeatedKeysAreWarnedWithFilePlaceAndKeyAndTh
     EXPECT_EQ(loaded.warnings.back(), path.string() + ": 32 more warnings like these are not shown");
     fs::remove(path);
   }
+}
+
+// A name in a settings file that finds no cabinet or material is said with the one likely meant.
+TEST(NamesAlikeTest, CaseBlanksAndComposedAccentsAreAlikeOtherLettersAreNot) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool alike;
+  } cases[] = {
+      {"D18", "d18", true},
+      {"D18", " D18 ", true},
+      {"Base  30", "base 30", true},
+      {"Caf\xC3\xA9", "Cafe\xCC\x81", true},   // é as one character and as e + accent
+      {"\xC3\x85 unit", "A\xCC\x8A unit", true},  // Å both ways
+      {"Caf\xC3\xA9", "Cafe", true},
+      {"D18", "D19", false},
+      {"D18", "D-18", false},
+      {"Plywood 3/4", "Plywood 1/2", false},
+      {"\xC3\x86", "AE", false},  // Æ is a letter of its own
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooseName(c.a) == LooseName(c.b), c.alike) << c.a << " / " << c.b;
+  const std::vector<std::string> names = {"Sink", "D18", "Pantry"};
+  ASSERT_NE(NameAlike("d18 ", names), nullptr);
+  EXPECT_EQ(*NameAlike("d18 ", names), "D18");
+  EXPECT_EQ(NameAlike("D17", names), nullptr);
 }
 
 }  // namespace

@@ -63,4 +63,28 @@ inline std::vector<bw::PRJ738> Project() {
   return cabinets;
 }
 
+// The largest project the fields allow: 200 base cabinets, each with the most shelves, drawers
+// the cabinet window takes, two built doors, every cabinet 1/16 wider than the one before, so no
+// two parts of different cabinets share a size (about 40,000 part copies).
+inline std::vector<bw::PRJ738> AtTheLimits() {
+  std::vector<bw::PRJ738> cabinets;
+  for (int i = 0; i < kCabinets; ++i) {
+    bw::PRJ738 c = Cabinet(i);
+    c.CABINET = "Limit " + std::to_string(i);
+    c.UNITTYPE = 1;
+    c.OVWIDE = 24.0f + static_cast<float>(i) / 16.0f;
+    c.OVDEEP = 24.0f;
+    c.OVHIGH = 84.0f;
+    c.TOHIGH = 4.0f;
+    c.TODEEP = 3.0f;
+    c.SHQTY = 48;
+    c.DWQTY = 20;
+    c.DWALLHIGH = 40.0f;
+    c.DOBUY = 1;
+    c.DOQTY = 2;
+    cabinets.push_back(c);
+  }
+  return cabinets;
+}
+
 }  // namespace bw::large_project

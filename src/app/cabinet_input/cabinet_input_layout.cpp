@@ -176,6 +176,7 @@ void Tfm_Input::BuildPages() {
   tDoors = MakePage("tDoors", "4 Doors", kDoorsPage);
   tCutList = MakePage("tCutList", "5 Cut List", kCutListPage);
   tExtras = MakePage("tExtras", "6 Drawers && More", kExtrasPage);
+  tDrawing = MakePage("tDrawing", "7 Drawing", kDrawingPage);
   connect(CabDesign, &QTabWidget::currentChanged, this, Trapped([this](int index) {
             if (revertingPage_) return;
             if (editError_ && index != shownPage_) {
@@ -195,6 +196,7 @@ void Tfm_Input::BuildPages() {
   BuildPageDoors();
   BuildPageCutList();
   BuildPageExtras();
+  BuildPageDrawing();
   // Every tab caption shows in full and every page fits without squeezing its groups.
   QSize pages = CabDesign->tabBar()->sizeHint();
   int pageHeight = 0;
@@ -217,6 +219,8 @@ void Tfm_Input::BuildMenu() {
   SheetPlan1->setObjectName("SheetPlan1");
   Materials1 = file->addAction("&Materials...", this, &Tfm_Input::MaterialsClick);
   Materials1->setObjectName("Materials1");
+  ExportDrawing1 = file->addAction("Export &Drawing...", this, Trapped(this, &Tfm_Input::ExportDrawingClick));
+  ExportDrawing1->setObjectName("ExportDrawing1");
   file->addSeparator();
   Exit1 = file->addAction("E&xit", this, &Tfm_Input::Exit1Click);
   Exit1->setObjectName("Exit1");
@@ -331,6 +335,15 @@ QGroupBox* Tfm_Input::MakeChoice(QWidget* parent, const char* name, const QStrin
   return box;
 }
 
+QGroupBox* Tfm_Input::MakeFieldGroup(
+    QWidget* page, const char* name, const QString& caption,
+    std::initializer_list<std::pair<QLineEdit**, const char*>> fields) {
+  QGroupBox* group = MakeGroup(page, name, caption);
+  QFormLayout* form = MakeForm(group);
+  for (const auto& [edit, field] : fields) *edit = MakeEdit(form, field);
+  return group;
+}
+
 QGroupBox* Tfm_Input::MakeGroup(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QGroupBox(caption, parent);
   box->setObjectName(name);
@@ -388,39 +401,31 @@ void Tfm_Input::BuildPageDesign() {
 
 void Tfm_Input::BuildPageDims() {
   auto* page = new QGridLayout(tCabDims);
-  gbOutsideDims = MakeGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:");
-  QFormLayout* outside = MakeForm(gbOutsideDims);
-  edOdWide = MakeEdit(outside, "edOdWide");
-  edOdHigh = MakeEdit(outside, "edOdHigh");
-  edOdDeep = MakeEdit(outside, "edOdDeep");
+  gbOutsideDims =
+      MakeFieldGroup(tCabDims, "gbOutsideDims", "Outside Dimensions:",
+                     {{&edOdWide, "edOdWide"}, {&edOdHigh, "edOdHigh"}, {&edOdDeep, "edOdDeep"}});
   page->addWidget(gbOutsideDims, 0, 0);
-
-  gbCarcassThickness = MakeGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:");
-  QFormLayout* panels = MakeForm(gbCarcassThickness);
-  edCpanSide = MakeEdit(panels, "edCpanSide");
-  edCpanBack = MakeEdit(panels, "edCpanBack");
-  edCpanTop = MakeEdit(panels, "edCpanTop");
-  edCpanBot = MakeEdit(panels, "edCpanBot");
+  gbCarcassThickness = MakeFieldGroup(tCabDims, "gbCarcassThickness", "Carcass Panel Thickness:",
+                                      {{&edCpanSide, "edCpanSide"},
+                                       {&edCpanBack, "edCpanBack"},
+                                       {&edCpanTop, "edCpanTop"},
+                                       {&edCpanBot, "edCpanBot"}});
   page->addWidget(gbCarcassThickness, 0, 1, 2, 1, Qt::AlignTop);
-
-  gbRecess = MakeGroup(tCabDims, "gbRecess", "Recesses:");
-  QFormLayout* recess = MakeForm(gbRecess);
-  edRcLeft = MakeEdit(recess, "edRcLeft");
-  edRcRight = MakeEdit(recess, "edRcRight");
-  edRcBack = MakeEdit(recess, "edRcBack");
+  gbRecess = MakeFieldGroup(
+      tCabDims, "gbRecess",
+      "Recesses:", {{&edRcLeft, "edRcLeft"}, {&edRcRight, "edRcRight"}, {&edRcBack, "edRcBack"}});
   page->addWidget(gbRecess, 1, 0);
   page->setRowStretch(2, 1);
 }
 
 void Tfm_Input::BuildPageFaceFrame() {
   auto* page = new QGridLayout(tFaceFrame);
-  gbFace = MakeGroup(tFaceFrame, "gbFace", "Face Frame:");
-  QFormLayout* face = MakeForm(gbFace);
-  edFthick = MakeEdit(face, "edFthick");
-  edFlstile = MakeEdit(face, "edFlstile");
-  edFrstile = MakeEdit(face, "edFrstile");
-  edFtrail = MakeEdit(face, "edFtrail");
-  edFbrail = MakeEdit(face, "edFbrail");
+  gbFace = MakeFieldGroup(tFaceFrame, "gbFace", "Face Frame:",
+                          {{&edFthick, "edFthick"},
+                           {&edFlstile, "edFlstile"},
+                           {&edFrstile, "edFrstile"},
+                           {&edFtrail, "edFtrail"},
+                           {&edFbrail, "edFbrail"}});
   page->addWidget(gbFace, 0, 0, Qt::AlignTop);
   lbFrameless = new QLabel("N/A - Frameless!", tFaceFrame);
   lbFrameless->setObjectName("lbFrameless");

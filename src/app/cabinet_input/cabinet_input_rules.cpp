@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "app_context.h"
@@ -45,6 +46,15 @@ float Measure(const QLineEdit* field) {
 
 bool Blank(const QLineEdit* field) {
   return field->text().trimmed().isEmpty();
+}
+
+// The drawer front's and box's stock (settings of page 6, by their place in the settings file):
+// a thickness the plan can find a material for.
+bool IsThickness(const char* record) {
+  if (record == nullptr) return false;
+  const std::string_view name(record);
+  return name == "drawers.frontThickness" || name == "drawers.boxSideThickness" ||
+         name == "drawers.bottomThickness";
 }
 
 // Lets a function see the events of the objects it is installed on.
@@ -134,6 +144,13 @@ void Tfm_Input::FieldExit(QLineEdit* field) {
       // A thickness or a height nobody can leave out: an empty field takes the usual value.
       NormaliseTape(field, FallbackText(*row));
       if (Blank(field)) field->setText(FallbackText(*row));
+      if (IsThickness(row->record) && (Measure(field) <= 0 || Measure(field) * kPerInch64 > kMostThickness)) {
+        ctx_.dialogs.Message(this, QString(row->tape.caption).chopped(1) +
+                                       " must be more than 0 and at most 2 inches, not " +
+                                       field->text() + ".");
+        field->setText(FallbackText(*row));
+        field->setFocus(Qt::OtherFocusReason);
+      }
       MarkIfDiffers(field, StoredValue(*row));
       break;
     case kCountRule:

@@ -142,6 +142,7 @@ void Tfm_Input::LoadCabinets() {
     records.push_back(st_.PRJDATA);
     ++st_.COM_CABPTR;
   }
+  extrasPage_->WarnUnused(records);
   const std::vector<std::int32_t> order = SelectorOrder(records);
   if (order.size() > static_cast<std::size_t>(kMaxCabinets) && !overLimitWarned_) {
     overLimitWarned_ = true;
@@ -267,6 +268,7 @@ void Tfm_Input::DoCutList() {
     extrasPage_->ShowHardware(QString());
     extrasPage_->ShowOpenings(QString());
     pCabTop->ShowWarning("No cut list: the stored record is damaged");
+    drawingPage_->ShowNothing("No drawing: the stored record is damaged");
     return;
   }
   const CabinetCut cut = ComputeCut(st_.PRJDATA, st_.DEFDATA, &extrasPage_->Stored());
@@ -281,6 +283,7 @@ void Tfm_Input::DoCutList() {
   if (warning.isEmpty() && !extrasPage_->Usable())
     warning = "Drawer and tall-unit settings unavailable: see page 6";
   pCabTop->ShowWarning(warning);
+  RedrawDrawing();
 }
 
 QLineEdit* Tfm_Input::FieldOfRecord(const std::string& recordField) const {
@@ -320,6 +323,7 @@ void Tfm_Input::ChangePending() {
   if (exitingField_ == nullptr) fieldUndo_.OtherEditMade();
   pending_ = true;
   pChanges->MarkPending(true);
+  RedrawSoon();
 }
 
 // --- Tabs and notes -------------------------------------------------------------------------
@@ -334,6 +338,7 @@ void Tfm_Input::CabDesignChange(int index) {
     return;
   }
   if (index == kExtrasPage) FollowExtras();
+  if (index == kDrawingPage) RedrawDrawing();
   NotesOff();
   MemoCt->SetValue(QString());
   if (index == kDoorsPage) FollowDoorSource();

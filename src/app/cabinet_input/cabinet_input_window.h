@@ -19,6 +19,8 @@
 //   extras_page.*             page 6: drawer fronts and boxes, tall units, and the cabinets'
 //                             settings file that holds them
 //   cabinet_input_extras.cpp  the window's side of page 6
+//   drawing_page.*            page 7: the cabinet drawn as its fields stand
+//   cabinet_input_drawing.cpp the window's side of page 7 and File > Export Drawing
 #pragma once
 
 #include <QDialog>
@@ -26,8 +28,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
@@ -35,6 +39,7 @@
 #include "cabinet/field_rules.h"
 #include "cabinet/part_checks.h"
 #include "cut_list_grids.h"
+#include "drawing_page.h"
 #include "extras_page.h"
 #include "field_undo.h"
 #include "project/edit_history.h"
@@ -61,6 +66,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
 class QWidget;
 
 namespace bw {
@@ -93,6 +99,7 @@ class Tfm_Input : public QDialog {
     kDoorsPage,
     kCutListPage,
     kExtrasPage,
+    kDrawingPage,
     kPageCount
   };
 
@@ -145,6 +152,7 @@ class Tfm_Input : public QDialog {
   QAction* DuplicateCabinet1 = nullptr;
   QAction* SheetPlan1 = nullptr;
   QAction* Materials1 = nullptr;
+  QAction* ExportDrawing1 = nullptr;
   QAction* Help1 = nullptr;
   QAction* Hints1 = nullptr;
   QAction* Show1 = nullptr;
@@ -164,6 +172,7 @@ class Tfm_Input : public QDialog {
   QWidget* tDoors = nullptr;
   QWidget* tCutList = nullptr;
   QWidget* tExtras = nullptr;
+  QWidget* tDrawing = nullptr;
   std::array<QLabel*, kPageCount> lbLines{};   // lbLine1..lbLine6
   std::array<QWidget*, kPageCount> parking{};  // T1..T6: hand the focus to their page
   QWidget* Focus1 = nullptr;                   // hands the focus to the client area
@@ -229,6 +238,8 @@ class Tfm_Input : public QDialog {
   CutListGrids* grids_ = nullptr;
   // Page 6
   ExtrasPage* extrasPage_ = nullptr;
+  // Page 7
+  DrawingPage* drawingPage_ = nullptr;
   // Notes
   QLabel* stNotes = nullptr;
   QPlainTextEdit* CabMemo = nullptr;
@@ -319,6 +330,7 @@ class Tfm_Input : public QDialog {
   void BuildPageDoors();
   void BuildPageCutList();
   void BuildPageExtras();
+  void BuildPageDrawing();
   void BuildNotes();
   void SetHintTexts();
   void SetAccessibleNames();
@@ -329,6 +341,9 @@ class Tfm_Input : public QDialog {
   QLineEdit* MakeEdit(QFormLayout* form, const char* name);
   QFormLayout* MakeForm(QWidget* parent);
   QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption);
+  // A group of field-table rows on a form: each edit made and kept in its member.
+  QGroupBox* MakeFieldGroup(QWidget* page, const char* name, const QString& caption,
+                            std::initializer_list<std::pair<QLineEdit**, const char*>> fields);
   QGroupBox* MakeChoice(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& options, QButtonGroup*& group, int columns = 1);
   QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
@@ -461,6 +476,15 @@ class Tfm_Input : public QDialog {
   void edRailWidthExit();
   void edDividerWidthExit();
   void btnExtrasAsideClick();
+
+  // Page 7 and the drawing's export (cabinet_input_drawing.cpp)
+  // Draws the shown cabinet as its fields and page 6 stand now, soon after an edit.
+  void RedrawSoon();
+  void RedrawDrawing();
+  // The shown record with what the fields hold now; a count not readable yet stays as stored.
+  PRJ738 PendingRecord() const;
+  void ExportDrawingClick();
+  QTimer* redrawTimer_ = nullptr;
 
   // Undo and redo (cabinet_input_undo.cpp)
   // This project's history of changes.

@@ -19,6 +19,7 @@
 #include "cabinet/cut_list.h"
 #include "dialogs.h"
 #include "files/file_error.h"
+#include "text/visible_text.h"
 #include "trapped.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
@@ -342,6 +343,22 @@ void ExtrasPage::Load(const std::string& dataFolder, const std::string& project)
             "left as it is. Repair it, or set it aside on page 6 Drawers & More.");
   }
   warned_ = file_.problem;
+}
+
+void ExtrasPage::WarnUnused(const std::vector<PRJ738>& records) {
+  if (unusedSaid_) return;
+  unusedSaid_ = true;
+  std::vector<std::string> names;
+  for (const PRJ738& record : records) names.push_back(record.CABINET);
+  std::vector<std::string> found = file_.warnings;
+  for (std::string& warning : ExtrasForNoCabinet(file_, names)) found.push_back(std::move(warning));
+  if (found.empty()) return;
+  QStringList lines;
+  for (const std::string& warning : found) lines << Q(VisibleText(warning));
+  ctx_.dialogs.Warning(window_, "Drawers & More",
+                       lines.join('\n') +
+                           "\n\nThe rest of the settings file is used, and what it holds is kept "
+                           "as it is.");
 }
 
 bool ExtrasPage::UsableFor(const QString& doing) {

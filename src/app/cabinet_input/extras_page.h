@@ -45,6 +45,9 @@ class ExtrasPage : public QObject {
   // --- The file --------------------------------------------------------------------------
   // Reads the project's settings file; a damaged one is said once and then left unused.
   void Load(const std::string& dataFolder, const std::string& project);
+  // Keys of the settings file that are not used (misspelt, repeated, for no cabinet of
+  // `records`): said in one warning, the first time the page is asked.
+  void WarnUnused(const std::vector<PRJ738>& records);
   bool Usable() const { return file_.Usable(); }
   const std::string& Problem() const { return file_.problem; }
   // Before Rename, Duplicate or Delete changes the file: a damaged file refuses (message shown).
@@ -120,6 +123,7 @@ class ExtrasPage : public QObject {
   LoadedExtras file_;     // the project's settings file as read
   CabinetExtras stored_;  // the shown cabinet's settings as stored
   std::string warned_;    // the problem last shown, so it is said once
+  bool unusedSaid_ = false;
 
   QGroupBox* drawers_ = nullptr;  // gbDrawerParts
   QCheckBox* fronts_ = nullptr;   // cbDrawerFronts

@@ -40,6 +40,43 @@ QFont Bold(const QFont& font) {
 
 }  // namespace
 
+std::span<const TopPanel::ButtonRow> TopPanel::Buttons() {
+  // In the order they are made.
+  static const ButtonRow kButtons[] = {
+      {&TopPanel::new_, "btnCabNew", "&New Cabinet",
+       "New Cabinet:\n  Click this button to add a new cabinet to this project.\n"
+       "  I will ask you for its name and fill it from the project defaults.",
+       &TopPanel::newClicked},
+      {&TopPanel::duplicate_, "btnCabDuplicate", "D&uplicate Cabinet",
+       "Duplicate Cabinet:\n  Click this button to add a copy of the selected cabinet,\n"
+       "  with all its measurements, settings and notes, under a new name.",
+       &TopPanel::duplicateClicked},
+      {&TopPanel::rename_, "btnCabRename", "&Rename Cabinet",
+       "Rename Cabinet:\n  Click this button to give the selected cabinet\n"
+       "  a new name. Its measurements remain unchanged.",
+       &TopPanel::renameClicked},
+      {&TopPanel::defaults_, "btnCabDefaults", "Edit Defaults for New Cabinets",
+       "Edit Defaults for New Cabinets\n  Change Cabinet Defaults\n"
+       "  This only applies to any New cabinets.\n  Existing Cabinets will remain unchanged.",
+       &TopPanel::defaultsClicked},
+      {&TopPanel::delete_, "btnCabDelete", "&Delete Cabinet",
+       "Delete Cabinet:\n  Click this button to remove the selected cabinet\n"
+       "  from this project. I will ask you to confirm first.",
+       &TopPanel::deleteClicked},
+      {&TopPanel::print_, "btnCutAll", "Print Project Cut List",
+       "Print Project Cut List:\n  Click this button to create two (2) printable reports:\n"
+       "  - Cut List (sorted by Cabinet)\n  - Cut List (sorted by Part Width)\n"
+       "  Both reports will be displayed with the Windows App - NotePad\n"
+       "    and from there can be sent to your printer.",
+       &TopPanel::printClicked},
+      {&TopPanel::sheetPlan_, "btnSheetPlan", "Sheet Plan...",
+       "Sheet Plan:\n  Click this button to see what to buy for the whole project\n"
+       "  and how to cut each sheet, and to save or print the shop packet.",
+       &TopPanel::sheetPlanClicked},
+  };
+  return kButtons;
+}
+
 TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
   setObjectName("pCabTop");
   setAccessibleName("Project and cabinet");
@@ -54,40 +91,12 @@ TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
   selector_->setToolTip(
       "Cabinet:\n  Choose the cabinet of this project you want to see or change.");
 
-  new_ = AddButton("btnCabNew", "&New Cabinet",
-                   "New Cabinet:\n  Click this button to add a new cabinet to this project.\n"
-                   "  I will ask you for its name and fill it from the project defaults.",
-                   &TopPanel::newClicked);
-  duplicate_ =
-      AddButton("btnCabDuplicate", "D&uplicate Cabinet",
-                "Duplicate Cabinet:\n  Click this button to add a copy of the selected cabinet,\n"
-                "  with all its measurements, settings and notes, under a new name.",
-                &TopPanel::duplicateClicked);
-  rename_ = AddButton("btnCabRename", "&Rename Cabinet",
-                      "Rename Cabinet:\n  Click this button to give the selected cabinet\n"
-                      "  a new name. Its measurements remain unchanged.",
-                      &TopPanel::renameClicked);
-  defaults_ = AddButton("btnCabDefaults", "Edit Defaults for New Cabinets",
-                        "Edit Defaults for New Cabinets\n  Change Cabinet Defaults\n"
-                        "  This only applies to any New cabinets.\n"
-                        "  Existing Cabinets will remain unchanged.",
-                        &TopPanel::defaultsClicked);
-  delete_ = AddButton("btnCabDelete", "&Delete Cabinet",
-                      "Delete Cabinet:\n  Click this button to remove the selected cabinet\n"
-                      "  from this project. I will ask you to confirm first.",
-                      &TopPanel::deleteClicked);
-  print_ = AddButton("btnCutAll", "Print Project Cut List",
-                     "Print Project Cut List:\n"
-                     "  Click this button to create two (2) printable reports:\n"
-                     "  - Cut List (sorted by Cabinet)\n  - Cut List (sorted by Part Width)\n"
-                     "  Both reports will be displayed with the Windows App - NotePad\n"
-                     "    and from there can be sent to your printer.",
-                     &TopPanel::printClicked);
-  sheetPlan_ = AddButton("btnSheetPlan", "Sheet Plan...",
-                         "Sheet Plan:\n"
-                         "  Click this button to see what to buy for the whole project\n"
-                         "  and how to cut each sheet, and to save or print the shop packet.",
-                         &TopPanel::sheetPlanClicked);
+  for (const ButtonRow& row : Buttons()) {
+    QPushButton* button = Button(this, row.name, row.caption);
+    button->setToolTip(row.hint);
+    connect(button, &QPushButton::clicked, this, row.clicked);
+    this->*row.member = button;
+  }
 
   dimensions_ = new ValueLabel("lbDims", "Outside Dimensions", this);
   QFont boldItalic = Bold(font());
@@ -105,14 +114,6 @@ TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
   warningColours.setColor(QPalette::WindowText, kWarningColour);
   warning_->setPalette(warningColours);
   Arrange();
-}
-
-QPushButton* TopPanel::AddButton(const char* name, const QString& caption, const QString& hint,
-                                 void (TopPanel::*clicked)()) {
-  QPushButton* button = Button(this, name, caption);
-  button->setToolTip(hint);
-  connect(button, &QPushButton::clicked, this, clicked);
-  return button;
 }
 
 void TopPanel::Arrange() {

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <span>
 
 class QComboBox;
 class QLabel;
@@ -41,8 +42,15 @@ class TopPanel : public QFrame {
   void sheetPlanClicked();
 
  private:
-  QPushButton* AddButton(const char* name, const QString& caption, const QString& hint,
-                         void (TopPanel::*clicked)());
+  // A button: its member, object name, caption, hint and the signal its click gives.
+  struct ButtonRow {
+    QPushButton* TopPanel::*member;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TopPanel::*clicked)();
+  };
+  static std::span<const ButtonRow> Buttons();
   void Arrange();
 
   ValueLabel* project_ = nullptr;  // lbProj

@@ -21,9 +21,13 @@
 
 #include "app_context.h"
 #include "dialogs.h"
+#include "file_changed_prompt.h"
+#include "files/file_error.h"
 #include "prices_box.h"
 #include "project/record_file.h"
-#include "sheet_texts.h"
+#include "sheets/materials.h"
+#include "sheets/plan_texts.h"
+#include "units/length.h"
 #include "units/tape.h"
 #include "widget_helpers.h"
 
@@ -41,9 +45,6 @@ void SetValue(QLabel* label, const QString& value) {
 
 const QStringList kKindCaptions{QStringLiteral("Sheet goods"), QStringLiteral("Boards"),
                                 QStringLiteral("Edge banding")};
-const QStringList kSawCaptions{QStringLiteral("Table saw (rips each sheet into strips first)"),
-                               QStringLiteral("Track saw (cuts either way)"),
-                               QStringLiteral("Panel saw (cuts either way)")};
 
 int KindIndex(StockKind kind) {
   switch (kind) {
@@ -57,18 +58,10 @@ StockKind KindOf(int index) {
   return index == 1 ? StockKind::Board : index == 2 ? StockKind::Banding : StockKind::SheetGoods;
 }
 
-SawKind SawOf(int index) {
-  return index == 1 ? SawKind::TrackSaw : index == 2 ? SawKind::PanelSaw : SawKind::TableSaw;
-}
-
-int SawIndex(SawKind kind) { return kind == SawKind::TrackSaw ? 1 : kind == SawKind::PanelSaw ? 2 : 0; }
-
-// A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
-QString TapeField(Length64 length) { return length == 0 ? QString() : Q(Tape(length)); }
 
 QString ThicknessText(const std::vector<Length64>& thicknesses) {
   QStringList items;
-  for (Length64 thickness : thicknesses) items << Q(Tape(thickness));
+  for (Length64 thickness : thicknesses) items << Q(FormatLength64(thickness));
   return items.join(QStringLiteral(", "));
 }
 
@@ -82,19 +75,20 @@ bool SameName(const std::string& a, const std::string& b) {
   return Q(a).compare(Q(b), Qt::CaseInsensitive) == 0;
 }
 
-// A measurement typed in a field, read as the cabinet window reads it; nothing when refused.
-std::optional<Length64> TypedLength(const QString& typed) {
-  const TapeCheck check = EditTape(typed.toStdString());
-  if (check.rejected) return std::nullopt;
-  return ParseLength64(check.text);
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
 }
 
 }  // namespace
+
+std::optional<Length64> TypedLength(const QString& typed) {
+  const TapeCheck check = EditTape(typed.toStdString());
+  if (check.rejected) return std::nullopt;
+  return ParseLength64(check.text);
+}
+
+QString TapeField(Length64 length) { return length == 0 ? QString() : Q(FormatLength64(length)); }
 
 QString StockSizeText(const Stock& stock) { return Q(SizeText(stock.width, stock.length)); }
 
@@ -161,30 +155,8 @@ void MaterialsWindow::BuildLayout() {
     Load(wanted);
   });
 
-  auto* sawBox = new QGroupBox(QStringLiteral("The saw"), this);
-  sawBox->setObjectName(QStringLiteral("gbSaw"));
-  sawBox->setAccessibleName(sawBox->title());
-  auto* sawForm = new QFormLayout(sawBox);
-  cbSawKind = new QComboBox(sawBox);
-  cbSawKind->setObjectName(QStringLiteral("cbSawKind"));
-  cbSawKind->addItems(kSawCaptions);
-  cbSawKind->setAccessibleName(QStringLiteral("Saw"));
-  sawForm->addRow(QStringLiteral("&Saw:"), cbSawKind);
-  edLargestRip = new QLineEdit(sawBox);
-  edLargestRip->setObjectName(QStringLiteral("edLargestRip"));
-  edLargestRip->setAccessibleName(QStringLiteral("Largest rip"));
-  edLargestRip->setToolTip(QStringLiteral("The widest the rip fence opens, e.g. 24; empty for no limit"));
-  sawForm->addRow(QStringLiteral("Largest ri&p:"), edLargestRip);
-  edSawKerf = new QLineEdit(sawBox);
-  edSawKerf->setObjectName(QStringLiteral("edSawKerf"));
-  edSawKerf->setAccessibleName(QStringLiteral("Blade kerf"));
-  edSawKerf->setToolTip(QStringLiteral("The width of the blade's cut, e.g. 1/8, where a material sets none"));
-  sawForm->addRow(QStringLiteral("&Blade kerf:"), edSawKerf);
-  top->addWidget(sawBox, 2);
+  top->addWidget(BuildShop(), 5);
   outer->addLayout(top);
-  connect(cbSawKind, &QComboBox::activated, this, &MaterialsWindow::SawKindChosen);
-  for (QLineEdit* field : {edLargestRip, edSawKerf})
-    connect(field, &QLineEdit::editingFinished, this, [this, field] { SawLengthLeft(field); });
 
   auto* middle = new QHBoxLayout;
   auto* listColumn = new QVBoxLayout;
@@ -269,7 +241,7 @@ void MaterialsWindow::BuildLayout() {
   connect(btnRemoveStock, &QPushButton::clicked, this, &MaterialsWindow::RemoveStock);
 
   edKerf = edit("edKerf", QStringLiteral("Saw &kerf:"),
-                QStringLiteral("The width of the saw cut for this material; empty: the saw's"));
+                QStringLiteral("The width of the table saw's cut in this material; empty: the shop's blade kerf"));
   edTrim = edit("edTrim", QStringLiteral("Edge t&rim:"),
                 QStringLiteral("Cut off every edge of a sheet first; empty for none"));
   chkGrain = new QCheckBox(QStringLiteral("&Grain matters (parts that show may not turn)"), this);
@@ -345,6 +317,7 @@ std::string MaterialsWindow::FilePath() const {
 void MaterialsWindow::Load(Scope scope) {
   scope_ = scope;
   const std::string path = FilePath();
+  seen_ = LookAtMaterialsFile(path);  // before reading: a change made meanwhile is caught on Save
   fileExists_ = FileExists(path);
   // The project's materials are what it uses now: its own file over the folder's.
   const LoadedMaterials loaded = scope == Scope::Project ? LoadMaterials(dataFolder_, project_)
@@ -360,7 +333,7 @@ void MaterialsWindow::Load(Scope scope) {
   if (!notes.isEmpty()) ctx_.dialogs.Warning(this, QStringLiteral("Materials"), notes.join('\n'));
   edited_ = loaded.settings;
   saved_ = edited_;
-  ShowSaw();
+  ShowShop();
   FillList();
   FillTurnTable();
   prices_->Edit(&edited_);
@@ -371,37 +344,6 @@ void MaterialsWindow::UpdateTitle() {
   const QString path = QDir::toNativeSeparators(Q(FilePath()));
   SetValue(lbFile, (fileExists_ ? QStringLiteral("File: ") : QStringLiteral("Not saved yet: ")) + path);
   setWindowTitle(QStringLiteral("Materials") + (Unsaved() ? QStringLiteral(" *") : QString()));
-}
-
-void MaterialsWindow::ShowSaw() {
-  showing_ = true;
-  cbSawKind->setCurrentIndex(SawIndex(edited_.saw.kind));
-  edLargestRip->setText(TapeField(edited_.saw.largestRip));
-  edSawKerf->setText(TapeField(edited_.saw.kerf));
-  showing_ = false;
-}
-
-void MaterialsWindow::SawKindChosen(int index) {
-  if (showing_) return;
-  edited_.saw.kind = SawOf(index);
-  UpdateTitle();
-}
-
-void MaterialsWindow::SawLengthLeft(QLineEdit* field) {
-  if (showing_) return;
-  Length64& stored = field == edLargestRip ? edited_.saw.largestRip : edited_.saw.kerf;
-  const QString typed = field->text();
-  const std::optional<Length64> value = typed.trimmed().isEmpty() ? Length64{0} : TypedLength(typed);
-  const Length64 limit = field == edSawKerf ? kMaxKerf : kMaxMaterialLength;
-  if (!value || *value > limit) {
-    Invalid(field, value ? QStringLiteral("%1 is more than a saw allows.").arg(typed.trimmed())
-                         : Q(InvalidMeasurementText(typed.toStdString())),
-            TapeField(stored));
-    return;
-  }
-  stored = *value;
-  field->setText(TapeField(stored));
-  UpdateTitle();
 }
 
 void MaterialsWindow::FillList() {
@@ -432,8 +374,8 @@ void MaterialsWindow::ShowMaterial(int index) {
     edMatName->setText(Q(material->name));
     cbMatKind->setCurrentIndex(KindIndex(material->kind));
     edThicknesses->setText(ThicknessText(material->thicknesses));
-    edKerf->setText(material->kerf ? Q(Tape(*material->kerf)) : QString());
-    edKerf->setPlaceholderText(QStringLiteral("the saw's (%1)").arg(Q(Tape(edited_.saw.kerf))));
+    edKerf->setText(material->kerf ? Q(FormatLength64(*material->kerf)) : QString());
+    edKerf->setPlaceholderText(QStringLiteral("the shop's (%1)").arg(Q(FormatLength64(edited_.shop.kerf))));
     edTrim->setText(TapeField(material->trim));
     chkGrain->setChecked(material->grainMatters);
     edPrice->setText(PriceField(material->price));
@@ -482,7 +424,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
         if (size->turned)
           message = QStringLiteral("%1 is stored as %2: %3 long (along the grain) and %4 wide. "
                                    "A stock size's length is its longer side.")
-                        .arg(typed, StockSizeText(stock), Q(Tape(stock.length)), Q(Tape(stock.width)));
+                        .arg(typed, StockSizeText(stock), Q(FormatLength64(stock.length)), Q(FormatLength64(stock.width)));
       } else {
         message = QStringLiteral("Invalid stock size %1\nType the width and the length as on a "
                                  "tape, for example 48 x 96 or 49 x 97 1/2.")
@@ -524,7 +466,7 @@ void MaterialsWindow::StockCellChanged(QTableWidgetItem* item) {
 void MaterialsWindow::AddStock() {
   Material* material = Current();
   if (material == nullptr || material->kind == StockKind::Banding) return;
-  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1} : material->stocks.back();
+  Stock stock = material->stocks.empty() ? Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1} : material->stocks.back();
   stock.onHand = -1;
   material->stocks.push_back(stock);
   FillStockTable();
@@ -600,7 +542,7 @@ void MaterialsWindow::KindChosen(int index) {
   material->kind = KindOf(index);
   if (material->kind != StockKind::Banding) {
     material->price.reset();
-    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch, 48 * kPerInch, std::nullopt, -1});
+    if (material->stocks.empty()) material->stocks.push_back({96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1});
   }
   ShowMaterial(current_);
   UpdateTitle();
@@ -614,8 +556,14 @@ void MaterialsWindow::ThicknessesLeft() {
     const QString typed = item.trimmed();
     if (typed.isEmpty()) continue;
     const std::optional<Length64> value = TypedLength(typed);
-    if (!value || *value <= 0 || *value > kMaxMaterialLength) {
+    if (!value) {
       Invalid(edThicknesses, Q(InvalidMeasurementText(typed.toStdString())),
+              ThicknessText(material->thicknesses));
+      return;
+    }
+    if (*value <= 0 || *value > kMostThickness) {
+      Invalid(edThicknesses,
+              QStringLiteral("A thickness must be more than 0 and at most 2 inches, not %1.").arg(typed),
               ThicknessText(material->thicknesses));
       return;
     }
@@ -630,7 +578,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
   Material* material = Current();
   if (showing_ || material == nullptr) return;
   const QString typed = field->text();
-  const QString fallback = field == edKerf ? (material->kerf ? Q(Tape(*material->kerf)) : QString())
+  const QString fallback = field == edKerf ? (material->kerf ? Q(FormatLength64(*material->kerf)) : QString())
                                            : TapeField(material->trim);
   const bool empty = typed.trimmed().isEmpty();
   const std::optional<Length64> value = empty ? Length64{0} : TypedLength(typed);
@@ -645,7 +593,7 @@ void MaterialsWindow::MeasurementLeft(QLineEdit* field) {
       return;
     }
     material->kerf = empty ? std::nullopt : std::optional<Length64>(*value);
-    field->setText(empty ? QString() : Q(Tape(*value)));
+    field->setText(empty ? QString() : Q(FormatLength64(*value)));
   } else {
     for (const Stock& stock : material->stocks) {
       if (2 * *value >= stock.width) {
@@ -695,7 +643,7 @@ void MaterialsWindow::AddMaterial() {
     material.name = "New material " + std::to_string(n);
   }
   material.thicknesses = {48};
-  material.stocks = {{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  material.stocks = {{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   edited_.materials.push_back(material);
   current_ = static_cast<int>(edited_.materials.size()) - 1;
   FillList();
@@ -714,7 +662,11 @@ void MaterialsWindow::RemoveMaterial() {
 bool MaterialsWindow::Save() {
   const std::string path = FilePath();
   try {
-    SaveMaterials(path, edited_);
+    seen_ = SaveMaterials(path, edited_, seen_);
+  } catch (const FileChangedError& error) {
+    // Nothing was written; the window keeps the edits unless a reload replaces them.
+    if (AskReloadChangedFile(ctx_.dialogs, this, error)) Load(scope_);
+    return false;
   } catch (const FileError& error) {
     ctx_.dialogs.Warning(this, QStringLiteral("Materials"),
                          QStringLiteral("The materials could not be saved.\n%1\n%2")

@@ -1,8 +1,8 @@
-// The Materials window: the saw, what the parts are cut from (name, thicknesses served, every
-// stock size with its price and count on hand, kerf, trim, grain), which parts may turn on
-// the sheet, and the prices of what is bought (prices_box), for this project alone or for every
-// project of the data folder. Saved
-// atomically; closing with unsaved changes asks.
+// The Materials window: the shop (its tools and their limits), what the parts are cut from
+// (name, thicknesses served, every stock size with its price and count on hand, kerf, trim,
+// grain), which parts may turn on the sheet, and the prices of what is bought (prices_box), for
+// this project alone or for every project of the data folder. Saved atomically; closing with
+// unsaved changes asks. The shop's group lives in materials_window_shop.cpp.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +13,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -44,7 +45,8 @@ class MaterialsWindow : public QDialog {
   const MaterialSettings& Edited() const { return edited_; }
   bool Unsaved() const { return edited_ != saved_; }
   bool SavedAny() const { return savedAny_; }
-  // Writes the edited materials; false (after saying why) when the file could not be written.
+  // Writes the edited materials; false (after saying why) when the file could not be written
+  // or another program changed it since it was read (then asking whether to reload it).
   bool Save();
 
   // The columns of the stock table.
@@ -59,9 +61,16 @@ class MaterialsWindow : public QDialog {
   QRadioButton* rbProject = nullptr;
   QRadioButton* rbFolder = nullptr;
   QLabel* lbFile = nullptr;
-  QComboBox* cbSawKind = nullptr;
+  // The shop (materials_window_shop.cpp).
+  QCheckBox* chkTableSaw = nullptr;
   QLineEdit* edLargestRip = nullptr;
+  QLineEdit* edFenceEdge = nullptr;
   QLineEdit* edSawKerf = nullptr;
+  QCheckBox* chkSled = nullptr;
+  QLineEdit* edSledCut = nullptr;
+  QComboBox* cbGuidedSaw = nullptr;
+  QLineEdit* edGuidedKerf = nullptr;
+  QLineEdit* edHandHeld = nullptr;
   QListWidget* lsMaterials = nullptr;
   QPushButton* btnAddMaterial = nullptr;
   QPushButton* btnRemoveMaterial = nullptr;
@@ -82,15 +91,18 @@ class MaterialsWindow : public QDialog {
   void BuildLayout();
   void Load(Scope scope);
   void FillList();
-  void ShowSaw();
+  // The shop's group: built, shown from edited_, and its field rules.
+  QGroupBox* BuildShop();
+  void ShowShop();
+  void ShopToolToggled();
+  void GuidedSawChosen(int index);
+  void ShopLengthLeft(QLineEdit* field);
   void ShowMaterial(int index);
   void FillStockTable();
   void FillTurnTable();
   // Asks about unsaved changes; false when the user chose to stay.
   bool SettleUnsaved();
   // The field rules, run when a field is left; each stores into edited_ or puts the field back.
-  void SawKindChosen(int index);
-  void SawLengthLeft(QLineEdit* field);
   void NameLeft();
   void KindChosen(int index);
   void ThicknessesLeft();
@@ -114,6 +126,7 @@ class MaterialsWindow : public QDialog {
   MaterialSettings edited_;
   MaterialSettings saved_;
   bool fileExists_ = false;
+  SeenFile seen_;  // the file as it was read: Save refuses when another program changed it
   bool savedAny_ = false;
   bool showing_ = false;  // fields being filled by code
   int current_ = -1;
@@ -130,5 +143,10 @@ struct TypedStockSize {
   bool turned = false;  // typed with the length first
 };
 std::optional<TypedStockSize> ReadStockSize(const QString& typed);
+
+// A measurement typed in a field, read as the cabinet window reads it; nothing when refused.
+std::optional<Length64> TypedLength(const QString& typed);
+// A length in a field: the tape text, empty for 0 (as the cabinet window shows it).
+QString TapeField(Length64 length);
 
 }  // namespace bw::sheets

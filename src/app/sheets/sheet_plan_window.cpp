@@ -41,6 +41,7 @@
 #include "shop_packet.h"
 #include "window_opener.h"
 #include "sheets/labels.h"
+#include "text/visible_text.h"
 
 namespace bw::sheets {
 namespace {
@@ -101,9 +102,9 @@ SheetPlanWindow::SheetPlanWindow(AppContext& ctx, SheetPlanProject project, QWid
   });
   LoadMaterialSettings();
   LoadOffcutStock();
-  // The first plan starts once the window is up, so a damaged-file message has a parent.
+  // The plan of record is shown once the window is up, so a message has a parent.
   QTimer::singleShot(0, this, [this] {
-    if (!Planning() && plan_->materials.empty()) Replan();
+    if (!Planning() && plan_->materials.empty()) OpenPlanOfRecord();
   });
 }
 
@@ -364,14 +365,77 @@ void SheetPlanWindow::LoadOffcutStock() {
   if (!loaded.message.empty())
     ctx_.dialogs.Warning(this, QStringLiteral("Offcuts"),
                          Q(loaded.message) + QStringLiteral("\nThe plan uses no offcuts on hand."));
+  QStringList warnings;
+  for (const std::string& warning : loaded.warnings) warnings << Q(VisibleText(warning));
+  for (const std::string& warning : OffcutsOfNoMaterial(loaded, materials_.settings))
+    warnings << Q(VisibleText(warning));
+  const QString said = warnings.join('\n');
+  if (!warnings.isEmpty() && said != offcutWarningsSaid_)
+    ctx_.dialogs.Warning(this, QStringLiteral("Offcuts"), said);
+  offcutWarningsSaid_ = said;
 }
 
-std::string SheetPlanWindow::PlanKey() const { return project_.dataFolder + "/" + project_.project; }
+std::string SheetPlanWindow::Fingerprint() const {
+  return PlanFingerprint(parts_, materials_.settings, offcuts_);
+}
 
 // --- Planning ---------------------------------------------------------------------------------
 
+void SheetPlanWindow::OpenPlanOfRecord() {
+  record_ = LoadPlanRecord(project_.dataFolder, project_.project);
+  if (record_.Damaged()) {
+    ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
+                         QStringLiteral("The plan of record cannot be used:\n") + Q(record_.problem) +
+                             QStringLiteral("\nA new plan is made; the damaged file is kept beside it."));
+    Replan();
+    return;
+  }
+  if (!record_.record) {
+    Replan();
+    return;
+  }
+  if (RecordMatches(record_, Fingerprint())) {
+    const PlanRecord record = *record_.record;
+    StartWorker(
+        [this, record, parts = parts_, settings = materials_.settings, offcuts = offcuts_,
+         hardware = hardware_](const PlanOptions&) {
+          return PlanFromRecord(record, parts, settings, offcuts, hardware);
+        },
+        true);
+    return;
+  }
+  const Answer answer = ctx_.dialogs.Question(
+      this, QStringLiteral("Sheet Plan"),
+      QStringLiteral("The cabinets changed since this plan was made (or their materials or the offcuts on "
+                     "hand did).\nPlan again, starting from it? Sheets whose parts did not change keep "
+                     "their layout."),
+      {{QStringLiteral("&Plan Again"), Answer::Yes}, {QStringLiteral("&Close"), Answer::No}}, Answer::Yes);
+  if (answer == Answer::Yes) {
+    Replan();
+    return;
+  }
+  // Not shown, not printed: it is not the plan of these cabinets.
+  reject();
+}
+
 void SheetPlanWindow::Replan() {
   if (SavingPacket()) return;
+  // The plan starts from the plan of record, so that a small edit does not make it jump.
+  std::shared_ptr<const std::vector<PreviousPlacement>> previous;
+  if (record_.record)
+    previous = std::make_shared<const std::vector<PreviousPlacement>>(PreviousFromRecord(*record_.record));
+  StartWorker(
+      [parts = parts_, settings = materials_.settings, hardware = hardware_, offcuts = offcuts_, previous,
+       effort = effort_](PlanOptions options) {
+        options.effort = effort;
+        options.offcuts = offcuts;
+        if (previous) options.previous = *previous;
+        return MakeSheetPlan(parts, settings, options, hardware);
+      },
+      false);
+}
+
+void SheetPlanWindow::StartWorker(std::function<SheetPlan(const PlanOptions&)> make, bool fromRecord) {
   StopWorker();
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancel_ = cancel;
@@ -379,16 +443,8 @@ void SheetPlanWindow::Replan() {
   SetPlanningShown(true);
   clock_.start();
   ticker_->start();
-  // The plan starts from the project's last one, so that a small edit does not make it jump.
-  const auto found = ctx_.state.lastSheetPlans.find(PlanKey());
-  std::shared_ptr<const std::vector<PreviousPlacement>> previous =
-      found != ctx_.state.lastSheetPlans.end() ? found->second : nullptr;
-  worker_ = QThread::create([this, parts = parts_, settings = materials_.settings,
-                             hardware = hardware_, offcuts = offcuts_, previous, effort = effort_, cancel, generation] {
+  worker_ = QThread::create([this, make = std::move(make), cancel, generation, fromRecord] {
     PlanOptions options;
-    options.effort = effort;
-    options.offcuts = offcuts;
-    if (previous) options.previous = *previous;
     options.cancel = cancel.get();
     options.progress = [this, generation](int done, int total) {
       QMetaObject::invokeMethod(
@@ -398,7 +454,7 @@ void SheetPlanWindow::Replan() {
     auto result = std::make_shared<SheetPlan>();
     QString error;
     try {
-      *result = MakeSheetPlan(parts, settings, options, hardware);
+      *result = make(options);
     } catch (const PlanCheckError& e) {
       error = QStringLiteral("A layout failed its check, so it is not shown: this is a fault of "
                              "the program; please send a support request.\n") +
@@ -407,11 +463,31 @@ void SheetPlanWindow::Replan() {
       error = QString::fromUtf8(e.what());
     }
     QMetaObject::invokeMethod(
-        this, [this, generation, result, error] { OnPlanned(generation, result, error); },
+        this, [this, generation, result, error, fromRecord] { OnPlanned(generation, result, error, fromRecord); },
         Qt::QueuedConnection);
   });
   worker_->setObjectName(QStringLiteral("Sheet planning"));
   worker_->start();
+}
+
+void SheetPlanWindow::KeepPlanOfRecord() {
+  const PlanRecord record = RecordOf(*plan_, Fingerprint());
+  const std::string json = PlanRecordToJson(record);
+  try {
+    SavePlanRecord(record_, json);
+    record_.problem.clear();
+    record_.record = record;
+    record_.content = json;
+  } catch (const FileChangedError& e) {
+    ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
+                         QStringLiteral("This plan is not kept as the plan of record: another program changed ") +
+                             NativePath(e.path()) +
+                             QStringLiteral(" since this window read it. Open the Sheet Plan again to see that plan."));
+  } catch (const FileError& e) {
+    ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
+                         QStringLiteral("This plan is not kept as the plan of record: ") + NativePath(e.path()) +
+                             QStringLiteral(": ") + Q(e.reason()));
+  }
 }
 
 void SheetPlanWindow::CancelPlanning() {
@@ -435,7 +511,7 @@ void SheetPlanWindow::OnProgress(int generation, int done, int total) {
 }
 
 void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
-                                const QString& error) {
+                                const QString& error, bool fromRecord) {
   if (generation != generation_) return;
   seconds_ = clock_.elapsed() / 1000.0;
   ticker_->stop();
@@ -445,22 +521,35 @@ void SheetPlanWindow::OnPlanned(int generation, std::shared_ptr<SheetPlan> plan,
     worker_ = nullptr;
   }
   SetPlanningShown(false);
+  if (!error.isEmpty() && fromRecord) {
+    // Kept by another version, or damaged in a way only the checker sees: planned anew.
+    ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
+                         QStringLiteral("The plan of record cannot be used:\n") + NativePath(record_.path) +
+                             QStringLiteral(": ") + error + QStringLiteral("\nA new plan is made."));
+    record_.record.reset();
+    Replan();
+    return;
+  }
   if (!error.isEmpty()) {
     SetValue(lbPlanStatus, QStringLiteral("The plan could not be made."));
     ctx_.dialogs.Warning(this, QStringLiteral("Sheet Plan"),
                          QStringLiteral("The sheet plan could not be made:\n") + error);
     return;
   }
+  // The view lets go of the old plan's sheet before the plan goes: a layout pass while the new
+  // one is filled in (the red lines shown, say) may draw it.
+  current_ = -1;
+  vwSheet->SetSheet(nullptr, nullptr, nullptr);
   plan_ = std::move(plan);
-  ctx_.state.lastSheetPlans[PlanKey()] =
-      std::make_shared<const std::vector<PreviousPlacement>>(PreviousFromPlan(*plan_));
+  if (!fromRecord) KeepPlanOfRecord();
   sheets_ = AllSheets(*plan_);
   int count = 0;
   for (const MaterialPlan& material : plan_->materials) count += static_cast<int>(material.sheets.size());
-  QString status = QStringLiteral("%1 sheets and boards, planned in %2 s")
-                       .arg(count)
-                       .arg(seconds_, 0, 'f', 2);
-  if (plan_->cancelled)
+  QString status = fromRecord ? QStringLiteral("%1 sheets and boards: the plan of record").arg(count)
+                              : QStringLiteral("%1 sheets and boards, planned in %2 s")
+                                    .arg(count)
+                                    .arg(seconds_, 0, 'f', 2);
+  if (plan_->cancelled && !fromRecord)
     status = QStringLiteral("Stopped after %1 s: the plan is whole, but a finished one may need "
                             "fewer sheets.")
                  .arg(seconds_, 0, 'f', 1);
@@ -655,10 +744,25 @@ void SheetPlanWindow::SaveShopPacket() {
   auto settings = std::make_shared<MaterialSettings>(materials_.settings);
   const QString project = Q(project_.project);
   const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+  auto drawings = std::make_shared<const drawing::ProjectDrawings>(
+      drawing::DrawProject(project_.cabinets, project_.defaults, project_.extras));
+  // The pages painted so far show in the progress bar, as the planning does.
+  const auto progress = [this, generation = generation_](int done, int total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, done, total] {
+          if (generation != generation_ || !SavingPacket()) return;
+          SetValue(lbPlanStatus, QStringLiteral("Saving the shop packet... page %1 of %2").arg(done).arg(total));
+          pbPlanning->setVisible(true);
+          pbPlanning->setRange(0, total);
+          pbPlanning->setValue(done);
+        },
+        Qt::QueuedConnection);
+  };
   SavePdf({QStringLiteral("Save Shop Packet (PDF)"), QStringLiteral("the shop packet"),
            QStringLiteral("Shop packet saved: "), false},
-          path, [plan, settings, project, date, pageSize](const std::string& target) {
-            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get()}, pageSize);
+          path, [plan, settings, drawings, project, date, pageSize, progress](const std::string& target) {
+            bw::sheets::SaveShopPacket(target, {project, date, plan.get(), settings.get(), drawings.get(), progress}, pageSize);
           });
 }
 
@@ -728,6 +832,7 @@ void SheetPlanWindow::OnPdfSaved(const PdfJob& job, const QString& error, const 
     delete packetWorker_;
     packetWorker_ = nullptr;
   }
+  pbPlanning->setVisible(Planning());
   SetSaving(false);
   if (!error.isEmpty()) {
     SetValue(lbPlanStatus, QStringLiteral("%1 was not saved.").arg(job.what.left(1).toUpper() + job.what.mid(1)));
@@ -758,9 +863,11 @@ void SheetPlanWindow::PrintShopPacket() {
   printer.setPageLayout(QPageLayout(DefaultShopPacketPageSize(), QPageLayout::Portrait,
                                     QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
   printer.setDocName(Q(project_.project) + QStringLiteral(" - shop packet"));
+  const drawing::ProjectDrawings drawings =
+      drawing::DrawProject(project_.cabinets, project_.defaults, project_.extras);
   const ShopPacketContent content{Q(project_.project),
                                   QLocale().toString(QDate::currentDate(), QLocale::LongFormat),
-                                  plan_.get(), &materials_.settings};
+                                  plan_.get(), &materials_.settings, &drawings};
   QPrintPreviewDialog preview(&printer, this);
   preview.setObjectName(QStringLiteral("PrintPreview"));
   preview.setWindowTitle(QStringLiteral("Print Shop Packet"));

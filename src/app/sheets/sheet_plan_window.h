@@ -1,7 +1,9 @@
 // The Sheet Plan window: what to buy for the whole project, and a picture of each sheet with
-// its parts and the saw steps. Planning runs on a worker thread, starting from the project's
-// last plan so a small edit does not make it jump; the window stays responsive, shows progress
-// and can stop it. From here the shop packet is saved or printed, the part labels printed, the
+// its parts and the saw steps. It opens on the project's plan of record (plan_record.h), the
+// plan the command prints too; when the project changed since that plan was made it says so
+// and offers to plan again. Planning runs on a worker thread, starting from the plan of record
+// so a small edit does not make it jump; the window stays responsive, shows progress and can
+// stop it; every plan made is kept as the plan of record. From here the shop packet is saved or printed, the part labels printed, the
 // parts exported for other cut-list programs, the materials edited, one part's grain set, and
 // the offcuts on hand kept up to date.
 #pragma once
@@ -20,6 +22,7 @@
 #include "sheets/materials.h"
 #include "sheets/offcuts.h"
 #include "sheets/plan.h"
+#include "sheets/plan_record.h"
 
 class QAction;
 class QLabel;
@@ -59,7 +62,8 @@ class SheetPlanWindow : public QDialog {
 
   // Improvement iterations per material (the engine's default unless set); set before a plan.
   void SetEffort(int effort) { effort_ = effort; }
-  // Plans again with the materials as stored; a plan still running is stopped first.
+  // Plans again with the materials as stored, starting from the plan of record; a plan still
+  // running is stopped first.
   void Replan();
   void CancelPlanning();
   bool Planning() const { return worker_ != nullptr; }
@@ -146,9 +150,17 @@ class SheetPlanWindow : public QDialog {
   void BuildMenu();
   void BuildLayout();
   void LoadMaterialSettings();
+  // Shows the plan of record, asks to plan again when the project changed since it was made,
+  // or plans when there is none (or it cannot be used).
+  void OpenPlanOfRecord();
+  // Runs `make` on the worker thread; its plan is shown when done (`fromRecord`: a kept plan
+  // shown again, nothing new to keep).
+  void StartWorker(std::function<SheetPlan(const PlanOptions&)> make, bool fromRecord);
+  void KeepPlanOfRecord();
+  std::string Fingerprint() const;
   void StopWorker();
   void OnProgress(int generation, int done, int total);
-  void OnPlanned(int generation, std::shared_ptr<SheetPlan> plan, const QString& error);
+  void OnPlanned(int generation, std::shared_ptr<SheetPlan> plan, const QString& error, bool fromRecord);
   void SetPlanningShown(bool planning);
   void SetSaving(bool saving);
   // A PDF written off the interface thread: the box title, what it is ("the labels"), the
@@ -168,7 +180,6 @@ class SheetPlanWindow : public QDialog {
   void LoadOffcutStock();
   // The plan's usable offcuts, as pieces to keep.
   std::vector<Offcut> PlanOffcuts() const;
-  std::string PlanKey() const;
   void UpdateNavigation();
   void SetZoom(double zoom);
   void ApplyZoom();
@@ -179,6 +190,8 @@ class SheetPlanWindow : public QDialog {
   HardwareCounts hardware_;
   LoadedMaterials materials_;
   std::vector<Offcut> offcuts_;  // on hand, as read before the plan
+  QString offcutWarningsSaid_;   // the offcuts file's warnings last shown, so they are said once
+  LoadedPlanRecord record_;      // the plan of record as read or last kept
   int effort_ = kDefaultEffort;
   std::shared_ptr<SheetPlan> plan_;
   std::vector<SheetRef> sheets_;

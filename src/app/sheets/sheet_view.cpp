@@ -67,7 +67,7 @@ SheetDrawingStyle SheetView::Style() const {
 
 SheetDrawing SheetView::Layout() const {
   if (plan_ == nullptr || material_ == nullptr || sheet_ == nullptr) return {};
-  return LayOutSheet(this, DrawingRect(), *plan_, *material_, *sheet_, Style());
+  return LayOutSheet(this, DrawingRect(), *plan_, *sheet_, Style());
 }
 
 QSize SheetView::ZoomedSize(const QSize& viewport, double zoom) const {

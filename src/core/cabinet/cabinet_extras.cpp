@@ -4,12 +4,14 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "files/safe_write.h"
 #include "files/settings_reader.h"
+#include "text/names_alike.h"
 #include "units/tape.h"
 
 namespace bw {
@@ -41,6 +43,12 @@ Length64 ReadLength(const json& value, const SettingsPath& at, bool zeroAllowed)
   if (!length) Damaged(at, "not a length in whole 1/64 inch below 9000 inches");
   if (*length == 0 && !zeroAllowed) Damaged(at, "must be more than 0");
   return *length;
+}
+
+Length64 ReadThickness(const json& value, const SettingsPath& at) {
+  const Length64 thickness = ReadLength(value, at, false);
+  if (thickness > kMostThickness) Damaged(at, "must be more than 0 and at most 2 inches");
+  return thickness;
 }
 
 bool ReadBool(const json& value, const SettingsPath& at) {
@@ -115,7 +123,7 @@ class ExtrasReader {
           Damaged(at, "must be \"equal\" or a list of heights");
         }
       } else if (key == "frontThickness") {
-        d.frontThickness = ReadLength(item, at, false);
+        d.frontThickness = ReadThickness(item, at);
       } else if (key == "railWidth") {
         if (!item.is_null()) d.railWidth = ReadLength(item, at, false);
       } else if (key == "slideClearance") {
@@ -123,9 +131,9 @@ class ExtrasReader {
       } else if (key == "boxHeightLess") {
         d.boxHeightLess = ReadLength(item, at, true);
       } else if (key == "boxSideThickness") {
-        d.boxSideThickness = ReadLength(item, at, false);
+        d.boxSideThickness = ReadThickness(item, at);
       } else if (key == "bottomThickness") {
-        d.bottomThickness = ReadLength(item, at, false);
+        d.bottomThickness = ReadThickness(item, at);
       } else if (key == "bottomGroove") {
         d.bottomGroove = ReadLength(item, at, true);
       } else if (key == "stackClearance") {
@@ -204,6 +212,8 @@ class ExtrasReader {
         // The back's stock is what no setting gives: nothing to keep.
         if (!item.is_null()) c.toeKickStock = ReadPanelStock(item, at);
         if (c.toeKickStock == PanelStock::Back) c.toeKickStock.reset();
+      } else if (key == "hangHeight") {
+        if (!item.is_null()) c.hangHeight = ReadLength(item, at, true);
       } else if (key == "flags") {
         c.rowFlags = ReadFlags(item, at, c.otherFlagKeys);
       } else {
@@ -261,6 +271,7 @@ json WriteCabinet(const CabinetExtras& c) {
     out["openings"] = openings;
   }
   if (c.toeKickStock && *c.toeKickStock != PanelStock::Back) out["toeKickStock"] = PanelStockName(*c.toeKickStock);
+  if (c.hangHeight) out["hangHeight"] = LengthText(*c.hangHeight);
   json flags = json::object();
   for (std::size_t g = 0; g < kFlagGridKeys.size(); ++g) {
     if (!c.rowFlags[g].empty()) flags[kFlagGridKeys[g]] = c.rowFlags[g];
@@ -285,7 +296,8 @@ std::string ExtrasFileName(std::string_view project) {
 }
 
 bool CabinetExtras::Empty() const {
-  return !drawers && !tall && !openings && !toeKickStock && otherKeys.empty() && otherFlagKeys.empty() &&
+  return !drawers && !tall && !openings && !toeKickStock && !hangHeight && otherKeys.empty() &&
+         otherFlagKeys.empty() &&
          std::all_of(rowFlags.begin(), rowFlags.end(),
                      [](const std::vector<int>& rows) { return rows.empty(); });
 }
@@ -363,6 +375,22 @@ LoadedExtras LoadExtrasFile(const std::string& path) {
     loaded.problem = DamagedSettingsMessage("", path, e.what());
   }
   return loaded;
+}
+
+std::vector<std::string> ExtrasForNoCabinet(const LoadedExtras& loaded,
+                                            const std::vector<std::string>& cabinetNames) {
+  std::vector<std::string> warnings;
+  if (!loaded.Usable()) return warnings;
+  const std::set<std::string> names(cabinetNames.begin(), cabinetNames.end());
+  for (const auto& [name, cabinet] : loaded.extras.cabinets) {
+    if (names.count(name) != 0) continue;
+    const std::string* meant = NameAlike(name, cabinetNames);
+    warnings.push_back(loaded.path + ": " + SettingsPath().Key("cabinets").Name(name).Text() +
+                       ": no cabinet of the project has this name" +
+                       (meant != nullptr ? " (is \"" + *meant + "\" meant?)" : std::string()) +
+                       "; these settings are not used");
+  }
+  return warnings;
 }
 
 LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view project) {

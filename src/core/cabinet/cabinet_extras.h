@@ -70,6 +70,9 @@ struct TallExtras {
   bool operator==(const TallExtras&) const = default;
 };
 
+// Where a wall unit hangs unless its entry says otherwise: its bottom 54 above the floor.
+inline constexpr Length64 kWallUnitHeight = 54 * kPerInch64;
+
 // The grids' rows above 16 a record cannot flag: [0] carcass, [1] doors, [2] face frame (the
 // order of the record's NOTEFLAGS), each sorted.
 inline constexpr int kRecordFlagRows = 16;
@@ -80,6 +83,8 @@ struct CabinetExtras {
   std::optional<TallExtras> tall;
   std::optional<OpeningExtras> openings;
   std::optional<PanelStock> toeKickStock;  // none: the back's
+  // A wall unit's bottom above the floor, as the wall's drawing hangs it; none: kWallUnitHeight.
+  std::optional<Length64> hangHeight;
   ExtraRowFlags rowFlags;
   OtherKeys otherFlagKeys;  // grids of "flags" this program does not know
   OtherKeys otherKeys;
@@ -125,6 +130,12 @@ struct LoadedExtras {
 // The project's extras file in dataFolder; no file is the same as an empty one.
 LoadedExtras LoadProjectExtras(const std::string& dataFolder, std::string_view project);
 LoadedExtras LoadExtrasFile(const std::string& path);
+
+// The entries of the file for no cabinet of the project (a name written otherwise, an entry
+// left behind): each a warning with the file's path and the entry's name, and the cabinet it
+// was likely meant for when one is named alike ("D18" for "d18 "). Their settings are not used.
+std::vector<std::string> ExtrasForNoCabinet(const LoadedExtras& loaded,
+                                            const std::vector<std::string>& cabinetNames);
 
 // Refused change of the extras file: it is damaged, or the entry being changed is no longer
 // what was shown (another program changed it). what() says so with the path.

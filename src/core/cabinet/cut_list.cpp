@@ -133,12 +133,20 @@ struct Layout {
   DoorSizes doorSizes;
 };
 
-// Splits `rest` 64ths over `widths` one at a time from the first, so that they add up.
+// Splits `rest` 64ths over `widths` one at a time from the first, so that they add up: each
+// takes the whole rounds, the first ones one more for what is left.
 void Spread(std::vector<Length64>& widths, Length64 rest) {
-  for (std::size_t i = 0; rest != 0 && !widths.empty(); i = (i + 1) % widths.size()) {
-    const Length64 step = rest > 0 ? 1 : -1;
-    widths[i] += step;
-    rest -= step;
+  if (widths.empty()) return;
+  const auto count = static_cast<Length64>(widths.size());
+  const Length64 step = rest > 0 ? 1 : -1;
+  const Length64 rounds = rest / count;  // truncated, so of the sign of `rest`
+  Length64 left = (rest % count) * step;
+  for (Length64& width : widths) {
+    width += rounds;
+    if (left > 0) {
+      width += step;
+      --left;
+    }
   }
 }
 
@@ -689,6 +697,14 @@ CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const Cabin
     cut.openings.centreStiles = layout.framed;
   }
   return cut;
+}
+
+std::vector<Length64> DrawerFrontHeights(const PRJ738& cabinet, const DEF738& defaults,
+                                         const CabinetExtras* extras) {
+  const Layout layout = MakeLayout(cabinet, defaults, extras);
+  if (layout.fronts == nullptr) return {};
+  return FrontHeights(Len(cabinet.DWALLHIGH).value(), Len(layout.gap).value(), cabinet.DWQTY,
+                      *layout.fronts);
 }
 
 CutList FormatCutList(const CabinetCut& cut) {

@@ -102,6 +102,10 @@ void CompleteDoorDefaults(PRJ738& cabinet, const DEF738& defaults);
 // an empty entry) the rows are those of the record alone.
 CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults,
                       const CabinetExtras* extras = nullptr);
+// The heights of a cabinet's separate drawer fronts, top to bottom, as ComputeCut sizes them;
+// empty without separate fronts.
+std::vector<Length64> DrawerFrontHeights(const PRJ738& cabinet, const DEF738& defaults,
+                                         const CabinetExtras* extras);
 // The grids' cell texts.
 CutList FormatCutList(const CabinetCut& cut);
 // Both in one step.

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "units/length.h"
+
 namespace bw {
 
-using Length64 = std::int64_t;  // a length in 1/64 inch
-inline constexpr Length64 kPerInch64 = 64;
+// The thickest stock a part is cut from: a thickness above it is a typing slip.
+inline constexpr Length64 kMostThickness = 2 * kPerInch64;
 
 // One size of a part, as its cell shows it.
 class CutSize {

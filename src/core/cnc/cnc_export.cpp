@@ -14,6 +14,7 @@
 #include "files/file_error.h"
 #include "files/paths.h"
 #include "sheets/plan_texts.h"
+#include "text/csv.h"
 
 namespace bw::cnc {
 namespace {
@@ -153,7 +154,7 @@ struct IndexRow {
 std::string IndexCsv(const std::vector<IndexRow>& rows) {
   std::string csv = std::string(kCncIndexHeader) + "\r\n";
   for (const IndexRow& row : rows) {
-    csv += sheets::CsvRow({row.file, row.material, Decimal(row.thickness), std::to_string(row.sheet),
+    csv += CsvRow({row.file, row.material, Decimal(row.thickness), std::to_string(row.sheet),
                            Decimal(row.length), Decimal(row.width), "in", std::to_string(row.drawn.parts),
                            std::to_string(row.drawn.holes)});
   }
@@ -185,7 +186,7 @@ std::string PartListCsv(const SheetPlan& plan, const sheets::MaterialSettings& s
       ids += sheets::PartCopyId(part, copy);
     }
     const sheets::Material& material = entry.material->material;
-    csv += sheets::CsvRow({ids, part.cabinet, part.name, material.name,
+    csv += CsvRow({ids, part.cabinet, part.name, material.name,
                            Decimal(part.thickness.value_or(settings.frontsThickness)), Decimal(part.length),
                            Decimal(part.width), std::to_string(entry.copies.size()),
                            yes(!sheets::MayTurn(settings, material, part)), yes(part.banded & sheets::kFrontEdge),
@@ -300,7 +301,7 @@ std::vector<CncFile> MakeCncFiles(const SheetPlan& plan, const sheets::MaterialS
       }
       // Each saw cut along the middle of its kerf.
       for (const sheets::Cut& cut : sheet.layout.cuts) {
-        const double middle = static_cast<double>(cut.position) + static_cast<double>(sheet.layout.kerf) / 2;
+        const double middle = static_cast<double>(cut.position) + static_cast<double>(cut.kerf) / 2;
         const double from = static_cast<double>(cut.from), to = static_cast<double>(cut.to);
         const double top = static_cast<double>(sheet.stock.width);
         if (cut.direction == sheets::CutDirection::Rip)

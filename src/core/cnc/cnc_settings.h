@@ -1,6 +1,6 @@
 // The settings of the files for a CNC router: the DXF version, the layer names (a template per
 // operation, so each CAM program's own naming can be matched) and the shelf-pin drilling. They
-// live in the "cnc" object of the materials file, read with its other sections.
+// live in the "cnc" object of the materials file's "shop" section, read with its other sections.
 #pragma once
 
 #include <array>

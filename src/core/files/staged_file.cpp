@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "files/file_error.h"
@@ -16,6 +17,7 @@
 #include "files/paths.h"
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #else
 #include <fcntl.h>
@@ -74,6 +76,7 @@ constexpr std::size_t kProgressPathBytes = 4096;
 enum SlotState : int { kFree, kFilling, kInUse };
 struct ProgressSlot {
   std::atomic<int> state{kFree};
+  bool folder = false;  // removed after every file
   char path[kProgressPathBytes];
 };
 ProgressSlot progress[kProgressSlots];
@@ -81,11 +84,12 @@ ProgressSlot progress[kProgressSlots];
 // Registered before the file exists and forgotten after it is gone or renamed, so a handler
 // never misses one (removing a name that is not there does no harm). -1 when there is no room;
 // that file then only misses the clearing at an interrupt.
-int RememberInProgress(const std::string& path) {
+int RememberInProgress(const std::string& path, bool folder = false) {
   if (path.size() >= kProgressPathBytes) return -1;
   for (int i = 0; i < kProgressSlots; ++i) {
     int expected = kFree;
     if (!progress[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    progress[i].folder = folder;
     std::memcpy(progress[i].path, path.c_str(), path.size() + 1);
     progress[i].state.store(kInUse);
     return i;
@@ -154,11 +158,21 @@ std::vector<std::string> RemoveStaleTemporaries(const std::string& folder) {
 
 void RemoveTemporariesInProgress() noexcept {
   for (ProgressSlot& slot : progress) {
-    if (slot.state.load() != kInUse) continue;
+    if (slot.state.load() != kInUse || slot.folder) continue;
 #ifdef _WIN32
     _unlink(slot.path);
 #else
     ::unlink(slot.path);
+#endif
+  }
+  // Folders after the files in them, the innermost (made last) first.
+  for (int i = kProgressSlots - 1; i >= 0; --i) {
+    ProgressSlot& slot = progress[i];
+    if (slot.state.load() != kInUse || !slot.folder) continue;
+#ifdef _WIN32
+    _rmdir(slot.path);
+#else
+    ::rmdir(slot.path);
 #endif
   }
 }
@@ -167,6 +181,45 @@ StagedReplacement::StagedReplacement(std::string target, std::string_view conten
                                      Durability durability)
     : target_(std::move(target)), durability_(durability) {
   Write(content, durability, target_);
+}
+
+StagedReplacement::StagedReplacement(std::string target, Durability durability)
+    : target_(std::move(target)), durability_(durability) {
+  Write(std::string_view("", 0), durability, target_);  // a real pointer: fwrite takes no null
+}
+
+void StagedReplacement::Append(std::string_view bytes) {
+  if (temporary_.empty() || committed_) throw FileError(target_, "nothing to add to");
+  if (stream_ == nullptr) {
+    errno = 0;
+    stream_ = std::fopen(temporary_.c_str(), "ab");
+    if (stream_ == nullptr) {
+      const int error = errno;
+      Discard();
+      throw FileError(target_, SystemReason(error));
+    }
+  }
+  if (!ActiveFileLayer().Write(stream_, bytes)) {
+    const int error = errno;
+    Discard();
+    throw FileError(target_, SystemReason(error));
+  }
+}
+
+void StagedReplacement::Seal() {
+  if (stream_ == nullptr) return;
+  std::FILE* file = std::exchange(stream_, nullptr);
+  errno = 0;
+  bool done = ActiveFileLayer().Flush(file, durability_ == Durability::Synced);
+  int error = errno;
+  if (std::fclose(file) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (!done) {
+    Discard();
+    throw FileError(target_, SystemReason(error));
+  }
 }
 
 StagedReplacement::StagedReplacement(std::string target, std::string temporary,
@@ -230,6 +283,7 @@ void StagedReplacement::Write(std::string_view content, Durability durability,
 }
 
 void StagedReplacement::Discard() noexcept {
+  if (stream_ != nullptr) std::fclose(std::exchange(stream_, nullptr));
   if (!temporary_.empty()) RemoveFile(temporary_);
   temporary_.clear();
   lock_.Release();
@@ -242,6 +296,7 @@ StagedReplacement::~StagedReplacement() {
 
 void StagedReplacement::Commit() {
   if (committed_ || temporary_.empty()) throw FileError(target_, "nothing to put in place");
+  Seal();
   if (!ActiveFileLayer().Rename(temporary_, target_)) {
     const int error = errno;
     Discard();
@@ -327,6 +382,84 @@ void WriteTogether(const std::vector<FileToWrite>& files,
   for (const auto& one : staged) all.push_back(one.get());
   if (beforeRenames) beforeRenames();
   CommitTogether(all);
+}
+
+StagingFolder::StagingFolder(const std::string& besideTarget) {
+  for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+    const std::string path = TemporaryPathFor(besideTarget);
+    const int slot = RememberInProgress(path, true);
+    std::error_code ec;
+    if (fs::create_directory(FsPath(path), ec)) {
+      path_ = path;
+      slot_ = slot;
+      fs::permissions(FsPath(path), fs::perms::owner_all, ec);
+    } else {
+      ForgetInProgress(slot);
+      if (ec && ec != std::errc::file_exists) throw FileError(path, ec.message());
+    }
+  }
+  if (path_.empty()) throw FileError(besideTarget, SystemReason(EEXIST));
+}
+
+StagingFolder::~StagingFolder() {
+  std::error_code ec;
+  fs::remove_all(FsPath(path_), ec);
+  for (const auto& [entry, slot] : entries_) ForgetInProgress(slot);
+  ForgetInProgress(slot_);
+}
+
+std::string StagingFolder::AddFile(const std::string& name, std::string_view content) {
+  const std::string path = JoinPath(path_, name);
+  entries_.emplace_back(path, RememberInProgress(path));
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw FileError(path, SystemReason(errno));
+  bool written = ActiveFileLayer().Write(file, content) && ActiveFileLayer().Flush(file, false);
+  int error = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) throw FileError(path, SystemReason(error));
+  return path;
+}
+
+std::string StagingFolder::AddFolder(const std::string& name) {
+  const std::string path = JoinPath(path_, name);
+  entries_.emplace_back(path, RememberInProgress(path, true));
+  std::error_code ec;
+  fs::create_directory(FsPath(path), ec);
+  if (!ec) fs::permissions(FsPath(path), fs::perms::owner_all, ec);
+  if (ec) throw FileError(path, ec.message());
+  return path;
+}
+
+std::string FolderRunLock::LockPath(const std::string& folder) { return JoinPath(folder, "boxwright.~bwrunlck.tmp"); }
+
+FolderRunLock::FolderRunLock(const std::string& folder, std::chrono::milliseconds patience)
+    : path_(LockPath(folder)) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    std::optional<FileLock> lock = FileLock::TryLock(path_, FileLock::Create::IfMissing);
+    if (lock) {
+      lock_ = std::move(*lock);
+      // Only now removed on an interrupt: while another run holds it, the file is that run's.
+      slot_ = RememberInProgress(path_);
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= until)
+      throw FileError(folder, "in use by another run of the command; waited " +
+                                  std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience).count()) +
+                                  " s for it to finish");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+FolderRunLock::~FolderRunLock() {
+  // Removed while still held: a run waiting on this file finds it gone and locks a new one.
+  RemoveFile(path_);
+  lock_.Release();
+  ForgetInProgress(slot_);
 }
 
 }  // namespace bw

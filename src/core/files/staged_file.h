@@ -5,7 +5,10 @@
 // long as it exists, so a clearing never takes one that is still being written.
 #pragma once
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,10 +47,18 @@ class StagedReplacement {
   // the temporary.
   StagedReplacement(std::string target, std::string temporary, std::string_view content,
                     Durability durability);
+  // An empty temporary to be filled piece by piece (Append), then sealed (Seal) before Commit:
+  // content too large to hold in memory goes straight to the disk.
+  StagedReplacement(std::string target, Durability durability);
   // Removes the temporary unless it was committed.
   ~StagedReplacement();
   StagedReplacement(const StagedReplacement&) = delete;
   StagedReplacement& operator=(const StagedReplacement&) = delete;
+
+  // Adds bytes to a temporary made empty; throws FileError naming the target.
+  void Append(std::string_view bytes);
+  // Flushes (and syncs) what was appended and closes the temporary; throws FileError.
+  void Seal();
 
   // Renames the temporary over the target. Throws FileError naming the target; the
   // temporary is removed and the target left as it was.
@@ -69,6 +80,7 @@ class StagedReplacement {
   FileLock lock_;
   int slot_ = -1;  // in the list of temporaries in progress
   bool committed_ = false;
+  std::FILE* stream_ = nullptr;  // open while being appended to
 };
 
 // Commits them all, so that they change as one: when one cannot be put in place, every target
@@ -89,5 +101,49 @@ struct FileToWrite {
 void WriteTogether(const std::vector<FileToWrite>& files,
                    const std::function<void()>& beforeRenames = {},
                    Durability durability = Durability::Synced);
+
+// A private folder beside the targets for the files of one run that are never put in place
+// (what a helper program is handed, its runtime folder): made with a temporary's name, readable
+// by its owner only, removed whole with what is in it when the run ends, and by
+// RemoveTemporariesInProgress on an interrupt (its files first, then the folders).
+class StagingFolder {
+ public:
+  // Throws FileError naming the folder it could not make.
+  explicit StagingFolder(const std::string& besideTarget);
+  ~StagingFolder();
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Writes a file into the folder; returns its path. Throws FileError.
+  std::string AddFile(const std::string& name, std::string_view content);
+  // Makes a folder in it (owner only); returns its path. Throws FileError.
+  std::string AddFolder(const std::string& name);
+
+ private:
+  std::string path_;
+  std::vector<std::pair<std::string, int>> entries_;  // files and folders made, with their slots
+  int slot_ = -1;
+};
+
+// One run at a time in a folder: a lock file of a temporary's name in the folder, held for the
+// run and removed when it ends (so it never stays behind; a later run that waited on it locks a
+// fresh one). Another run waits up to `patience` for it, then is refused.
+class FolderRunLock {
+ public:
+  // Throws FileError (the folder, "in use by another run ...") after waiting `patience`, or the
+  // lock file's path and the reason when it cannot be made.
+  FolderRunLock(const std::string& folder, std::chrono::milliseconds patience);
+  ~FolderRunLock();
+  FolderRunLock(const FolderRunLock&) = delete;
+  FolderRunLock& operator=(const FolderRunLock&) = delete;
+  // "FOLDER/boxwright.~bwrunlck.tmp".
+  static std::string LockPath(const std::string& folder);
+
+ private:
+  std::string path_;
+  FileLock lock_;
+  int slot_ = -1;
+};
 
 }  // namespace bw

@@ -15,7 +15,6 @@
 namespace bw {
 
 namespace sheets {
-struct PreviousPlacement;  // sheets/plan.h
 }
 
 inline constexpr const char* COM_PRJEXT = ".738";
@@ -55,9 +54,6 @@ struct AppState {
   RecordFile TMPFILE{kPrjRecordSize};
   RecordFile DELFILE{kDefRecordSize};
 
-  // The last sheet plan shown per project (key: data folder + "/" + project), so the next plan
-  // of that project starts from it and does not jump.
-  std::map<std::string, std::shared_ptr<const std::vector<sheets::PreviousPlacement>>> lastSheetPlans;
   // What this program changed in each project's files since it started, by project file path,
   // for undo and redo.
   std::map<std::string, EditHistory> editHistories;

@@ -32,7 +32,7 @@ Material SheetGoods(std::string name, Length64 thickness) {
   m.name = std::move(name);
   m.kind = StockKind::SheetGoods;
   m.thicknesses = {thickness};
-  m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+  m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
   return m;
 }
 
@@ -92,12 +92,12 @@ class Reader {
       length = ParseLength64(value.get<std::string>());
     } else if (value.is_number_unsigned()) {
       const std::uint64_t inches = value.get<std::uint64_t>();
-      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch : kMaxMaterialLength + 1;
+      length = inches < 9000 ? static_cast<Length64>(inches) * kPerInch64 : kMaxMaterialLength + 1;
     } else if (value.is_number_integer()) {
       const std::int64_t inches = value.get<std::int64_t>();
-      length = inches > -9000 && inches < 9000 ? inches * kPerInch : -1;
+      length = inches > -9000 && inches < 9000 ? inches * kPerInch64 : -1;
     } else if (value.is_number()) {
-      const double count = value.get<double>() * kPerInch;
+      const double count = value.get<double>() * kPerInch64;
       // Only a number that is exactly a whole count of 1/64 is taken; nothing is rounded.
       if (std::isfinite(count) && std::fabs(count) < 1e9 && count == std::floor(count))
         length = static_cast<Length64>(count);
@@ -107,7 +107,9 @@ class Reader {
     if (!length) Damaged(at, "not a length in whole 1/64 inch");
     if (*length < 0 || (*length == 0 && !allowZero)) Damaged(at, "must be more than 0");
     if (*length > limit) {
-      Damaged(at, limit == kMaxKerf ? "must be at most 1 inch" : "must be below 9000 inches");
+      Damaged(at, limit == kMaxKerf         ? "must be at most 1 inch"
+                  : limit == kMostThickness ? "must be at most 2 inches"
+                                            : "must be below 9000 inches");
     }
     return *length;
   }
@@ -211,7 +213,7 @@ class Reader {
       const json& list = SettingsReader::List(value["thicknesses"], where);
       if (list.size() > kMaxStocks) Damaged(where, "too many thicknesses");
       for (std::size_t i = 0; i < list.size(); ++i)
-        m.thicknesses.push_back(ReadLength(list[i], where.Index(i)));
+        m.thicknesses.push_back(ReadLength(list[i], where.Index(i), false, kMostThickness));
     }
     if (value.contains("stock")) {
       const SettingsPath where = at.Key("stock");
@@ -220,9 +222,9 @@ class Reader {
         Damaged(where, "more than " + std::to_string(kMaxStocks) + " sizes");
       for (std::size_t i = 0; i < list.size(); ++i) m.stocks.push_back(ReadStock(list[i], where.Index(i)));
     } else if (m.kind == StockKind::SheetGoods) {
-      m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 48 * kPerInch64, std::nullopt, -1}};
     } else if (m.kind == StockKind::Board) {
-      m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+      m.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
     }
     if (m.kind != StockKind::Banding && m.stocks.empty()) Damaged(at.Key("stock"), "needs a size");
     if (value.contains("kerf") && !value["kerf"].is_null())
@@ -248,31 +250,90 @@ class Reader {
     return m;
   }
 
-  SawProfile ReadSaw(const json& value, const SettingsPath& at) {
+  // The shop: its table saw and sled (each on hand or not, null: not), its guided saw and the
+  // smallest piece held by hand; what a section leaves out is the default.
+  Shop ReadShop(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"table_saw", "sled", "guided_saw", "smallest_hand_held", "cnc"});
+    Shop shop;
+    // A tool's object, or nothing when it is null; `onHand` from its "on_hand".
+    const auto tool = [&](const char* key, bool& onHand, std::initializer_list<std::string_view> keys) -> const json* {
+      if (!value.contains(key)) return nullptr;
+      const SettingsPath where = at.Key(key);
+      if (value[key].is_null()) {
+        onHand = false;
+        return nullptr;
+      }
+      const json& object = reader_.Object(value[key], where);
+      reader_.IgnoreUnknownKeys(object, where, keys);
+      if (object.contains("on_hand")) {
+        if (!object["on_hand"].is_boolean()) Damaged(where.Key("on_hand"), "must be true or false");
+        onHand = object["on_hand"].get<bool>();
+      }
+      return &object;
+    };
+    if (const json* saw = tool("table_saw", shop.tableSaw, {"on_hand", "largest_rip", "shortest_fence_edge", "kerf"})) {
+      const SettingsPath where = at.Key("table_saw");
+      if (saw->contains("largest_rip")) {
+        const json& rip = (*saw)["largest_rip"];
+        shop.largestRip = rip.is_null() ? 0 : ReadLength(rip, where.Key("largest_rip"), true);
+      }
+      if (saw->contains("shortest_fence_edge"))
+        shop.shortestFenceEdge = ReadLength((*saw)["shortest_fence_edge"], where.Key("shortest_fence_edge"), true);
+      if (saw->contains("kerf")) shop.kerf = ReadLength((*saw)["kerf"], where.Key("kerf"), true, kMaxKerf);
+    }
+    if (const json* sled = tool("sled", shop.sled, {"on_hand", "longest_cut"})) {
+      if (sled->contains("longest_cut"))
+        shop.sledLongestCut = ReadLength((*sled)["longest_cut"], at.Key("sled").Key("longest_cut"));
+    }
+    if (value.contains("guided_saw")) {
+      const SettingsPath where = at.Key("guided_saw");
+      const json& guided = reader_.Object(value["guided_saw"], where);
+      reader_.IgnoreUnknownKeys(guided, where, {"kind", "kerf"});
+      if (guided.contains("kind")) {
+        const json& kind = guided["kind"];
+        if (kind == "circular saw") {
+          shop.guidedSaw = GuidedSaw::CircularSaw;
+        } else if (kind == "track saw") {
+          shop.guidedSaw = GuidedSaw::TrackSaw;
+        } else if (kind == "panel saw") {
+          shop.guidedSaw = GuidedSaw::PanelSaw;
+        } else {
+          Damaged(where.Key("kind"), "must be circular saw, track saw or panel saw, not " + kind.dump());
+        }
+      }
+      if (guided.contains("kerf") && !guided["kerf"].is_null())
+        shop.guidedKerf = ReadLength(guided["kerf"], where.Key("kerf"), true, kMaxKerf);
+    }
+    if (value.contains("smallest_hand_held"))
+      shop.smallestHandHeld = ReadLength(value["smallest_hand_held"], at.Key("smallest_hand_held"), true);
+    return shop;
+  }
+
+  // The "saw" of files written before the shop: a table saw (with the default sled and circular
+  // saw), or a track or panel saw alone.
+  Shop ReadSaw(const json& value, const SettingsPath& at) {
     reader_.Object(value, at);
     reader_.IgnoreUnknownKeys(value, at, {"kind", "largest_rip", "kerf"});
-    SawProfile saw;
+    Shop shop;
     if (value.contains("kind")) {
       const json& kind = value["kind"];
-      if (kind == "table saw") {
-        saw.kind = SawKind::TableSaw;
-      } else if (kind == "track saw") {
-        saw.kind = SawKind::TrackSaw;
-      } else if (kind == "panel saw") {
-        saw.kind = SawKind::PanelSaw;
-      } else {
+      if (kind == "track saw" || kind == "panel saw") {
+        shop.tableSaw = false;
+        shop.guidedSaw = kind == "track saw" ? GuidedSaw::TrackSaw : GuidedSaw::PanelSaw;
+      } else if (kind != "table saw") {
         Damaged(at.Key("kind"), "must be table saw, track saw or panel saw, not " + kind.dump());
       }
     }
     if (value.contains("largest_rip"))
-      saw.largestRip = value["largest_rip"].is_null()
-                           ? 0
-                           : ReadLength(value["largest_rip"], at.Key("largest_rip"), true);
-    if (value.contains("kerf")) saw.kerf = ReadLength(value["kerf"], at.Key("kerf"), true, kMaxKerf);
-    return saw;
+      shop.largestRip = value["largest_rip"].is_null()
+                            ? 0
+                            : ReadLength(value["largest_rip"], at.Key("largest_rip"), true);
+    if (value.contains("kerf")) shop.kerf = ReadLength(value["kerf"], at.Key("kerf"), true, kMaxKerf);
+    return shop;
   }
 
-  // The "cnc" object: the DXF version, a layer-name template per operation, the shelf pins.
+  // The shop's "cnc" object: the DXF version, a layer-name template per operation, the shelf pins.
   cnc::CncSettings ReadCnc(const json& value, const SettingsPath& at) {
     reader_.Object(value, at);
     reader_.IgnoreUnknownKeys(value, at, {"dxf_version", "layers", "shelf_pins"});
@@ -314,11 +375,11 @@ class Reader {
       if (pins.contains("setback")) p.setback = ReadLength(pins["setback"], where.Key("setback"));
       if (pins.contains("from_bottom")) p.fromBottom = ReadLength(pins["from_bottom"], where.Key("from_bottom"), true);
       if (pins.contains("from_top")) p.fromTop = ReadLength(pins["from_top"], where.Key("from_top"), true);
-      if (pins.contains("diameter")) p.diameter = ReadLength(pins["diameter"], where.Key("diameter"), false, kPerInch);
-      if (pins.contains("depth")) p.depth = ReadLength(pins["depth"], where.Key("depth"), false, 2 * kPerInch);
+      if (pins.contains("diameter")) p.diameter = ReadLength(pins["diameter"], where.Key("diameter"), false, kPerInch64);
+      if (pins.contains("depth")) p.depth = ReadLength(pins["depth"], where.Key("depth"), false, 2 * kPerInch64);
       if (pins.contains("pitch")) p.pitch = ReadLength(pins["pitch"], where.Key("pitch"));
       // Holes closer than this would run into each other (and make a run of thousands).
-      const Length64 leastPitch = std::max<Length64>(kPerInch / 4, p.diameter + kPerInch / 16);
+      const Length64 leastPitch = std::max<Length64>(kPerInch64 / 4, p.diameter + kPerInch64 / 16);
       if (p.pitch < leastPitch)
         Damaged(where.Key("pitch"), "must be at least " + FormatLength64(leastPitch) + " (1/16 more than the diameter, and at least 1/4)");
     }
@@ -353,8 +414,8 @@ class Reader {
       const json& root = reader_.Object(value, top);
       reader_.IgnoreUnknownKeys(root, top,
                                 {"format", "fronts_thickness", "banding_allowance_percent",
-                                 "usable_offcut", "materials", "saw", "may_turn", "part_grain",
-                                 "hardware", "bought_fronts", "cnc"});
+                                 "usable_offcut", "materials", "shop", "saw", "may_turn",
+                                 "part_grain", "hardware", "bought_fronts"});
       if (keys != nullptr)
         for (const auto& [key, item] : root.items()) keys->insert(key);
       return ReadSettings(root, top);
@@ -370,7 +431,7 @@ class Reader {
       Damaged(top.Key("format"), "is a newer format than this program reads");
     }
     if (root.contains("fronts_thickness"))
-      s.frontsThickness = ReadLength(root["fronts_thickness"], top.Key("fronts_thickness"));
+      s.frontsThickness = ReadLength(root["fronts_thickness"], top.Key("fronts_thickness"), false, kMostThickness);
     if (root.contains("banding_allowance_percent")) {
       const json& v = root["banding_allowance_percent"];
       if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1000)
@@ -402,7 +463,13 @@ class Reader {
         s.materials.push_back(std::move(m));
       }
     }
-    if (root.contains("saw")) s.saw = ReadSaw(root["saw"], top.Key("saw"));
+    if (root.contains("shop")) {
+      s.shop = ReadShop(root["shop"], top.Key("shop"));
+      if (root["shop"].contains("cnc")) s.cnc = ReadCnc(root["shop"]["cnc"], top.Key("shop").Key("cnc"));
+      if (root.contains("saw")) reader_.Warn(top, "saw", "key \"saw\" is ignored: the file has a \"shop\"");
+    } else if (root.contains("saw")) {
+      s.shop = ReadSaw(root["saw"], top.Key("saw"));
+    }
     if (root.contains("may_turn")) {
       const SettingsPath at = top.Key("may_turn");
       const json& turns = reader_.Object(root["may_turn"], at);
@@ -416,7 +483,6 @@ class Reader {
     if (root.contains("hardware")) s.hardwarePrices = ReadHardwarePrices(root["hardware"], top.Key("hardware"));
     if (root.contains("bought_fronts"))
       s.boughtFronts = ReadBoughtPrice(root["bought_fronts"], top.Key("bought_fronts"));
-    if (root.contains("cnc")) s.cnc = ReadCnc(root["cnc"], top.Key("cnc"));
     return s;
   }
 
@@ -430,10 +496,19 @@ json StockJson(const Stock& s) {
   return item;
 }
 
-json SawJson(const SawProfile& saw) {
-  return {{"kind", SawKindName(saw.kind)},
-          {"largest_rip", saw.largestRip == 0 ? json(nullptr) : json(FormatLength64(saw.largestRip))},
-          {"kerf", FormatLength64(saw.kerf)}};
+// Every tool with its settings, those not on hand too, so that ticking one again finds them.
+json ShopJson(const Shop& shop) {
+  const json tableSaw = {
+      {"on_hand", shop.tableSaw},
+      {"largest_rip", shop.largestRip == 0 ? json(nullptr) : json(FormatLength64(shop.largestRip))},
+      {"shortest_fence_edge", FormatLength64(shop.shortestFenceEdge)},
+      {"kerf", FormatLength64(shop.kerf)}};
+  const json sled = {{"on_hand", shop.sled}, {"longest_cut", FormatLength64(shop.sledLongestCut)}};
+  const json guidedKerf = shop.guidedKerf ? json(FormatLength64(*shop.guidedKerf)) : json(nullptr);
+  return {{"table_saw", tableSaw},
+          {"sled", sled},
+          {"guided_saw", {{"kind", GuidedSawName(shop.guidedSaw)}, {"kerf", guidedKerf}}},
+          {"smallest_hand_held", FormatLength64(shop.smallestHandHeld)}};
 }
 
 json CncJson(const cnc::CncSettings& settings) {
@@ -482,7 +557,8 @@ std::optional<ReadFile> TryRead(const std::string& path, LoadedMaterials& loaded
 // The sections `keys` names, taken from `over` into `base`.
 void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::set<std::string>& keys) {
   if (keys.count("materials")) base.materials = over.materials;
-  if (keys.count("saw")) base.saw = over.saw;
+  if (keys.count("shop") || keys.count("saw")) base.shop = over.shop;
+  if (keys.count("shop")) base.cnc = over.cnc;
   if (keys.count("may_turn")) base.mayTurn = over.mayTurn;
   if (keys.count("part_grain")) base.partMayTurn = over.partMayTurn;
   if (keys.count("fronts_thickness")) base.frontsThickness = over.frontsThickness;
@@ -493,7 +569,6 @@ void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::se
   }
   if (keys.count("hardware")) base.hardwarePrices = over.hardwarePrices;
   if (keys.count("bought_fronts")) base.boughtFronts = over.boughtFronts;
-  if (keys.count("cnc")) base.cnc = over.cnc;
 }
 
 bool Exists(const std::string& path) {
@@ -507,14 +582,6 @@ std::string ProjectMaterialsFileName(std::string_view project) {
   return std::string(project) + ".materials.json";
 }
 
-std::string SawKindName(SawKind kind) {
-  switch (kind) {
-    case SawKind::TrackSaw: return "track saw";
-    case SawKind::PanelSaw: return "panel saw";
-    default: return "table saw";
-  }
-}
-
 MaterialSettings DefaultMaterialSettings() {
   MaterialSettings s;
   s.materials.push_back(SheetGoods("Plywood 3/4", 48));
@@ -524,7 +591,7 @@ MaterialSettings DefaultMaterialSettings() {
   boards.name = "Hardwood 3/4";
   boards.kind = StockKind::Board;
   boards.thicknesses = {48};
-  boards.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
+  boards.stocks = {Stock{96 * kPerInch64, 5 * kPerInch64 + kPerInch64 / 2, std::nullopt, -1}};
   s.materials.push_back(boards);
   Material banding;
   banding.name = "Edge banding";
@@ -560,7 +627,7 @@ bool MayTurn(const MaterialSettings& settings, const Material& material, const S
 }
 
 Length64 KerfOf(const MaterialSettings& settings, const Material& material) {
-  return material.kerf.value_or(settings.saw.kerf);
+  return material.kerf.value_or(settings.shop.kerf);
 }
 
 std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, Length64 length) {
@@ -568,7 +635,7 @@ std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, L
   Cents cost = 0;
   if (price.perSquareFoot && width > 0 && length > 0) {
     // A square foot is 144 x 64 x 64 square 64ths; split so no product overflows.
-    constexpr std::int64_t kSquareFoot = 144 * kPerInch * kPerInch;
+    constexpr std::int64_t kSquareFoot = 144 * kPerInch64 * kPerInch64;
     const std::int64_t area = width * length;
     const std::int64_t whole = area / kSquareFoot, part = area % kSquareFoot;
     cost = whole * *price.perSquareFoot + (part * *price.perSquareFoot + kSquareFoot - 1) / kSquareFoot;
@@ -616,7 +683,8 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   root["banding_allowance_percent"] = settings.bandingAllowancePercent;
   root["usable_offcut"] = {{"width", FormatLength64(settings.usableOffcutWidth)},
                            {"length", FormatLength64(settings.usableOffcutLength)}};
-  root["saw"] = SawJson(settings.saw);
+  root["shop"] = ShopJson(settings.shop);
+  if (settings.cnc != cnc::CncSettings{}) root["shop"]["cnc"] = CncJson(settings.cnc);
   json materials = json::array();
   for (const Material& m : settings.materials) {
     json item;
@@ -644,7 +712,6 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   root["part_grain"] = parts;
   if (settings.hardwarePrices != HardwarePrices{}) root["hardware"] = WriteHardwarePrices(settings.hardwarePrices);
   if (settings.boughtFronts.Priced()) root["bought_fronts"] = WriteBoughtPrice(settings.boughtFronts);
-  if (settings.cnc != cnc::CncSettings{}) root["cnc"] = CncJson(settings.cnc);
   return root.dump(2) + "\n";
 }
 
@@ -675,6 +742,12 @@ LoadedMaterials LoadMaterials(const std::string& dataFolder, std::string_view pr
 
 void SaveMaterials(const std::string& path, const MaterialSettings& settings) {
   WriteFileAtomically(path, MaterialsToJson(settings), Durability::Synced);
+}
+
+SeenFile LookAtMaterialsFile(const std::string& path) { return SeenFile::Look(path, kMaxMaterialsFileBytes); }
+
+SeenFile SaveMaterials(const std::string& path, const MaterialSettings& settings, const SeenFile& seen) {
+  return ReplaceFileIfUnchanged(path, seen, MaterialsToJson(settings), kMaxMaterialsFileBytes);
 }
 
 void SavePartGrain(const std::string& path, const PartKey& part, std::optional<bool> mayTurn) {

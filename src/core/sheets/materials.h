@@ -13,8 +13,10 @@
 
 #include "cabinet/hardware.h"
 #include "cnc/cnc_settings.h"
+#include "files/seen_file.h"
 #include "files/settings_file.h"
 #include "sheets/parts.h"
+#include "sheets/shop.h"
 
 namespace bw::sheets {
 
@@ -27,8 +29,8 @@ using Cents = std::int64_t;
 inline constexpr Cents kMaxPrice = 100'000'000;  // 1,000,000.00: no sheet or foot costs more
 
 // Lengths a material may hold: the limit of every measurement (below 9000 inches).
-inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch - 1;
-inline constexpr Length64 kMaxKerf = kPerInch;  // a blade cuts at most 1 inch wide
+inline constexpr Length64 kMaxMaterialLength = 9000 * kPerInch64 - 1;
+inline constexpr Length64 kMaxKerf = kPerInch64;  // a blade cuts at most 1 inch wide
 inline constexpr int kMaxOnHand = 100'000;
 // The largest materials file read: a file of hundreds of materials is a few hundred KB.
 inline constexpr std::uintmax_t kMaxMaterialsFileBytes = kMaxSettingsFileBytes;
@@ -47,23 +49,12 @@ struct Material {
   StockKind kind = StockKind::SheetGoods;  // SheetGoods, Board or Banding
   std::vector<Length64> thicknesses;       // the thicknesses it serves (SheetGoods, Board)
   std::vector<Stock> stocks;               // in 1/64 inch
-  std::optional<Length64> kerf;            // none: the saw's
+  std::optional<Length64> kerf;            // the table saw's blade for it; none: the shop's
   Length64 trim = 0;
   bool grainMatters = true;  // false: every part may turn
   std::optional<Cents> price;  // edge banding: per foot (sheets and boards price each stock)
   bool operator==(const Material&) const = default;
 };
-
-// The saw the sheets are cut on. Its kind decides the first cut of a sheet: a table saw rips
-// the sheet into strips along its length first; a track saw or panel saw cuts either way.
-enum class SawKind { TableSaw, TrackSaw, PanelSaw };
-struct SawProfile {
-  SawKind kind = SawKind::TableSaw;
-  Length64 largestRip = 24 * kPerInch;  // the widest fence setting for a rip; 0: no limit
-  Length64 kerf = 8;                    // where the material sets none
-  bool operator==(const SawProfile&) const = default;
-};
-std::string SawKindName(SawKind kind);  // "table saw", "track saw", "panel saw"
 
 // A part of one cabinet, by the cabinet's name and the part's name without a count.
 struct PartKey {
@@ -86,7 +77,7 @@ std::optional<Cents> BoughtPieceCost(const BoughtPrice& price, Length64 width, L
 
 struct MaterialSettings {
   std::vector<Material> materials;
-  SawProfile saw;
+  Shop shop;  // the tools the sheets are cut with
   // Per part name (without a count, e.g. "C-Back"): may it turn on the sheet. Names missing
   // here follow DefaultMayTurn.
   std::map<std::string, bool> mayTurn;
@@ -103,13 +94,15 @@ struct MaterialSettings {
 };
 
 // Plywood 3/4, 1/2 and 1/4 (96 x 48), hardwood boards 3/4 (96 x 5 1/2) and edge banding,
-// without prices; a table saw ripping at most 24 with a 1/8 kerf.
+// without prices; a table saw ripping at most 24 with a 1/8 kerf, a crosscut sled and a
+// circular saw.
 MaterialSettings DefaultMaterialSettings();
 
 // The material a part is cut from: the first material of the part's kind serving its
 // thickness; nothing when none does (the plan then adds one from the defaults).
 const Material* MaterialFor(const MaterialSettings& settings, const SheetPart& part);
 bool MayTurn(const MaterialSettings& settings, const Material& material, const SheetPart& part);
+// The kerf of the table saw's blade for a material (its own, else the shop's).
 Length64 KerfOf(const MaterialSettings& settings, const Material& material);
 
 // Money as the lists show it: "62.50".
@@ -140,6 +133,11 @@ LoadedMaterials LoadMaterialsFile(const std::string& path);
 
 // Writes the file atomically; throws FileError with the path and the system's reason.
 void SaveMaterials(const std::string& path, const MaterialSettings& settings);
+// What a materials file holds now, to save over it later only when nobody changed it since.
+SeenFile LookAtMaterialsFile(const std::string& path);
+// The same when the file still holds what `seen` says; FileChangedError (nothing written) when
+// another program changed it since. Returns what the file now holds.
+SeenFile SaveMaterials(const std::string& path, const MaterialSettings& settings, const SeenFile& seen);
 
 // Sets one part's grain in a project's own file, leaving its other sections as they are (a
 // file that does not exist yet gets only this section). nullopt removes the part's setting.

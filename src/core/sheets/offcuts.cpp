@@ -9,6 +9,7 @@
 #include "files/safe_write.h"
 #include "files/settings_reader.h"
 #include "sheets/materials.h"
+#include "text/names_alike.h"
 
 namespace bw::sheets {
 namespace {
@@ -123,6 +124,26 @@ LoadedOffcuts LoadOffcuts(const std::string& dataFolder) {
     loaded.message = DamagedSettingsMessage("offcuts file", loaded.path, e.what());
   }
   return loaded;
+}
+
+std::vector<std::string> OffcutsOfNoMaterial(const LoadedOffcuts& loaded, const MaterialSettings& settings) {
+  std::vector<std::string> names;
+  for (const Material& material : settings.materials)
+    if (material.kind != StockKind::Banding) names.push_back(material.name);
+  std::vector<std::string> warnings;
+  std::vector<std::string> said;
+  for (const Offcut& piece : loaded.offcuts) {
+    if (std::find(names.begin(), names.end(), piece.material) != names.end() ||
+        std::find(said.begin(), said.end(), piece.material) != said.end())
+      continue;
+    said.push_back(piece.material);
+    const std::string* meant = NameAlike(piece.material, names);
+    warnings.push_back(loaded.path + ": offcuts: the material \"" + piece.material +
+                       "\" is none of the materials" +
+                       (meant != nullptr ? " (is \"" + *meant + "\" meant?)" : std::string()) +
+                       "; these offcuts are not used");
+  }
+  return warnings;
 }
 
 std::vector<Offcut> ChangeOffcuts(const std::string& dataFolder, const std::vector<Offcut>& used,

@@ -41,6 +41,12 @@ struct LoadedOffcuts {
 };
 LoadedOffcuts LoadOffcuts(const std::string& dataFolder);
 
+struct MaterialSettings;
+// The offcuts of a material that is none of `settings` (its name written otherwise, a material
+// since removed): each a warning with the file's path and the material's name, and the material
+// likely meant when one is named alike. The plan does not use them.
+std::vector<std::string> OffcutsOfNoMaterial(const LoadedOffcuts& loaded, const MaterialSettings& settings);
+
 // Takes `used` out of the offcuts on file and puts `added` in, reading the file again first so
 // a change made since it was shown is kept; written atomically. Throws FileError (path and
 // reason), or std::runtime_error when the file is damaged or no longer holds a used piece

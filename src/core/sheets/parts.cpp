@@ -81,11 +81,6 @@ std::string RuleName(const std::string& name) {
   return name;
 }
 
-bool ParseWhole(std::string_view text, std::int64_t& value) {
-  if (text.empty()) return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size();
-}
 
 // The shelves a side or partition carries, from its cabinet's shelf-pin zones.
 std::optional<ShelfSupport> ShelvesCarried(const ShelfPinZones& zones, PartGrid grid, const SheetPart& part) {
@@ -106,83 +101,6 @@ std::optional<ShelfSupport> ShelvesCarried(const ShelfPinZones& zones, PartGrid 
 }
 
 }  // namespace
-
-std::optional<Length64> ParseLength64(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text.empty()) return std::nullopt;
-  bool negative = false;
-  if (text.front() == '-') {
-    negative = true;
-    text.remove_prefix(1);
-    if (text.empty() || text.front() == ' ') return std::nullopt;
-  }
-  std::string_view wholePart = text;
-  std::string_view fractionPart;
-  if (const auto space = text.find(' '); space != std::string_view::npos) {
-    wholePart = text.substr(0, space);
-    fractionPart = text.substr(space + 1);
-    while (!fractionPart.empty() && fractionPart.front() == ' ') fractionPart.remove_prefix(1);
-    if (fractionPart.find('/') == std::string_view::npos) return std::nullopt;
-  } else if (text.find('/') != std::string_view::npos) {
-    wholePart = {};
-    fractionPart = text;
-  }
-
-  std::int64_t total = 0;  // in 1/64
-  if (!wholePart.empty()) {
-    const auto dot = wholePart.find('.');
-    std::int64_t whole = 0;
-    if (!ParseWhole(wholePart.substr(0, dot), whole) && !(dot == 0 && wholePart.size() > 1)) {
-      return std::nullopt;
-    }
-    if (whole > (std::int64_t{1} << 40)) return std::nullopt;
-    total = whole * kPerInch;
-    if (dot != std::string_view::npos) {
-      if (!fractionPart.empty()) return std::nullopt;
-      const std::string_view digits = wholePart.substr(dot + 1);
-      if (digits.size() > 12) return std::nullopt;
-      std::int64_t numerator = 0;
-      if (!digits.empty() && !ParseWhole(digits, numerator)) return std::nullopt;
-      std::int64_t denominator = 1;
-      for (std::size_t i = 0; i < digits.size(); ++i) denominator *= 10;
-      if ((numerator * kPerInch) % denominator != 0) return std::nullopt;
-      total += numerator * kPerInch / denominator;
-    }
-  }
-  if (!fractionPart.empty()) {
-    const auto slash = fractionPart.find('/');
-    std::int64_t numerator = 0, denominator = 0;
-    if (!ParseWhole(fractionPart.substr(0, slash), numerator) ||
-        !ParseWhole(fractionPart.substr(slash + 1), denominator) || denominator <= 0 ||
-        numerator < 0 || numerator > (std::int64_t{1} << 40) ||
-        (numerator * kPerInch) % denominator != 0) {
-      return std::nullopt;
-    }
-    total += numerator * kPerInch / denominator;
-  }
-  return negative ? -total : total;
-}
-
-std::string FormatLength64(Length64 length) {
-  if (length == 0) return "0";
-  std::string sign = length < 0 ? "-" : "";
-  const Length64 magnitude = length < 0 ? -length : length;
-  const Length64 whole = magnitude / kPerInch;
-  Length64 numerator = magnitude % kPerInch;
-  Length64 denominator = kPerInch;
-  while (numerator != 0 && numerator % 2 == 0) {
-    numerator /= 2;
-    denominator /= 2;
-  }
-  std::string text = sign;
-  if (whole != 0) text += std::to_string(whole);
-  if (numerator != 0) {
-    if (whole != 0) text += ' ';
-    text += std::to_string(numerator) + "/" + std::to_string(denominator);
-  }
-  return text;
-}
 
 StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors) {
   if (ruleName == "D-Door Assy" || ruleName == "D-Upper Door Assy")
@@ -216,6 +134,7 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
         if (part.name.empty()) continue;  // rows without a part (spare grid rows)
         part.ruleName = RuleName(part.name);
         part.grid = which;
+        part.row = static_cast<int>(&row - rows.data()) + 1;
         part.quantity = *row.quantity > 0 && *row.quantity < 1'000'000
                             ? static_cast<int>(*row.quantity)
                             : 0;
@@ -246,6 +165,15 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
     addRows(entry.cut.doors, PartGrid::Doors, DOR);
   }
   NumberPartCopies(parts, SelectorOrder(cabinets));
+  return parts;
+}
+
+std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, const DEF738& defaults,
+                                    const CabinetExtras* extras, int cabinetNumber) {
+  ProjectExtras own;
+  if (extras != nullptr) own.cabinets[cabinet.CABINET] = *extras;
+  std::vector<SheetPart> parts = DerivePartList({cabinet}, defaults, own);
+  for (SheetPart& part : parts) part.cabinetNumber = cabinetNumber;
   return parts;
 }
 

@@ -13,11 +13,9 @@
 #include "cabinet/cut_list.h"
 #include "project/records.h"
 #include "sheets/banding.h"
+#include "units/length.h"
 
 namespace bw::sheets {
-
-using Length64 = std::int64_t;  // a length in 1/64 inch
-inline constexpr Length64 kPerInch = 64;
 
 enum class StockKind {
   SheetGoods,  // plywood and other panels, by thickness
@@ -50,6 +48,7 @@ struct SheetPart {
   std::string name;            // part name as the grid shows it, trimmed ("C-Drawer Face (2)")
   std::string ruleName;        // the name rules use: without a trailing count ("C-Drawer Face")
   PartGrid grid = PartGrid::Carcass;
+  int row = 0;                 // its data row in that grid, from 1
   int quantity = 0;
   Length64 width = 0;
   Length64 length = 0;             // along the grain
@@ -71,6 +70,12 @@ struct SheetPart {
 std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets,
                                       const DEF738& defaults, const ProjectExtras& extras = {});
 
+// The parts of one cabinet (door defaults completed, `extras` its settings or nullptr), as
+// DerivePartList lists them, with the copies numbered as those of cabinet `cabinetNumber` (its
+// place in the project list, from 1).
+std::vector<SheetPart> CabinetParts(const PRJ738& cabinet, const DEF738& defaults,
+                                    const CabinetExtras* extras, int cabinetNumber);
+
 // The names the materials rules can name: the rule names of the parts cut from sheet goods or
 // boards, each once, in the order first met.
 std::vector<std::string> MaterialRuleNames(const std::vector<SheetPart>& parts);
@@ -90,10 +95,5 @@ StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildD
 
 // Whether a part may turn on the sheet by default: hidden parts may, parts that show may not.
 bool DefaultMayTurn(std::string_view ruleName);
-
-// Tape text ("34 1/2", " 3/4", "96") -> exact 1/64 count; nothing when the text is not a whole
-// number of 1/64 inch. Text -> 1/64 -> text round-trips.
-std::optional<Length64> ParseLength64(std::string_view text);
-std::string FormatLength64(Length64 length);
 
 }  // namespace bw::sheets

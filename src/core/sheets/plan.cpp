@@ -4,34 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <tuple>
 
 #include "sheets/engine/checker.h"
 
 namespace bw::sheets {
 namespace {
-
-// A material the settings lack for a thickness: sheets or boards of the default sizes.
-Material AddedMaterial(StockKind kind, Length64 thickness) {
-  Material m;
-  m.kind = kind;
-  m.thicknesses = {thickness};
-  if (kind == StockKind::Board) {
-    m.name = "Boards " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 5 * kPerInch + kPerInch / 2, std::nullopt, -1}};
-  } else {
-    m.name = "Sheet goods " + FormatLength64(thickness);
-    m.stocks = {Stock{96 * kPerInch, 48 * kPerInch, std::nullopt, -1}};
-  }
-  return m;
-}
-
-SawRules RulesOf(const SawProfile& saw) {
-  SawRules rules;
-  rules.firstCut = saw.kind == SawKind::TableSaw ? FirstCut::Rip : FirstCut::Any;
-  rules.maxRip = saw.largestRip;
-  return rules;
-}
 
 // One material's packing job: the offcuts on hand first, free, then the stock sizes to buy.
 struct MaterialJob {
@@ -48,7 +27,7 @@ MaterialJob BuildJob(const Material& material, const MaterialSettings& settings,
   PackJob& job = mj.job;
   job.kerf = KerfOf(settings, material);
   job.trim = material.trim;
-  job.saw = RulesOf(settings.saw);
+  job.saw = SawRulesOf(settings.shop, job.kerf);
   for (const Offcut& piece : onHand) {
     if (piece.material != material.name || piece.count <= 0) continue;
     if (piece.width <= 2 * job.trim || piece.length <= 2 * job.trim) continue;
@@ -298,6 +277,7 @@ int SheetPlan::UnplacedCount() const {
   for (const MaterialPlan& m : materials) {
     for (const UnplacedPart& u : m.unplaced) count += u.count;
   }
+  for (const UnplacedPart& u : withoutMaterial) count += u.count;
   return count;
 }
 
@@ -306,27 +286,27 @@ int MaterialPlan::BoughtCount() const {
                                         [](const PlannedSheet& s) { return !s.FromOffcut(); }));
 }
 
-SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
-                        const PlanOptions& options, const HardwareCounts& hardware) {
-  SheetPlan plan;
-  plan.parts = parts;
+namespace {
 
-  struct Pending {
-    MaterialPlan plan;
-    std::vector<int> parts;  // indexes into plan.parts
-  };
-  std::vector<Pending> pending;
+// A material of the plan with the parts it is cut into, before it is packed.
+struct MaterialGroup {
+  MaterialPlan plan;
+  std::vector<int> parts;  // indexes into the plan's parts
+};
+
+// Step 1: the parts by what they are made of. Sheet goods and boards go to their material (one
+// made from the defaults where none serves); bought parts and banding are listed on the plan.
+std::vector<MaterialGroup> GroupByMaterial(SheetPlan& plan, const MaterialSettings& settings) {
+  std::vector<MaterialGroup> groups;
   std::map<std::string, std::size_t> bandingIndex;
-
-  const auto pendingFor = [&](const Material& material, bool added) -> Pending& {
-    for (Pending& p : pending) {
-      if (p.plan.material.name == material.name && p.plan.material.kind == material.kind) return p;
+  const auto groupFor = [&](const Material& material) -> MaterialGroup& {
+    for (MaterialGroup& g : groups) {
+      if (g.plan.material.name == material.name && g.plan.material.kind == material.kind) return g;
     }
-    Pending p;
-    p.plan.material = material;
-    p.plan.addedByPlan = added;
-    pending.push_back(std::move(p));
-    return pending.back();
+    MaterialGroup g;
+    g.plan.material = material;
+    groups.push_back(std::move(g));
+    return groups.back();
   };
 
   // The banding line of tape `width` wide.
@@ -341,8 +321,8 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     return plan.banding[it->second];
   };
 
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const SheetPart& part = parts[i];
+  for (std::size_t i = 0; i < plan.parts.size(); ++i) {
+    const SheetPart& part = plan.parts[i];
     const int index = static_cast<int>(i);
     switch (part.kind) {
       case StockKind::NotCut:
@@ -367,123 +347,130 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
         if (part.banded != 0 && part.sized && !FacingRowCounts(part.ruleName))
           bandingFor(part.thickness.value_or(settings.frontsThickness)).length +=
               BandedLength(part.banded, part.width, part.length) * part.quantity;
-        const Material* material = MaterialFor(settings, part);
-        Pending& p = material ? pendingFor(*material, false)
-                              : pendingFor(AddedMaterial(part.kind, part.thickness.value_or(settings.frontsThickness)), true);
-        p.parts.push_back(index);
+        if (const Material* material = MaterialFor(settings, part))
+          groupFor(*material).parts.push_back(index);
+        else
+          plan.withoutMaterial.push_back(
+              UnplacedPart{index, part.quantity,
+                           "no material is set for " +
+                               FormatLength64(part.thickness.value_or(settings.frontsThickness)) +
+                               (part.kind == StockKind::Board ? " boards" : " sheet goods")});
         break;
       }
     }
   }
   // Sheet goods before boards; otherwise in the order the materials are listed.
-  std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+  std::stable_sort(groups.begin(), groups.end(), [](const MaterialGroup& a, const MaterialGroup& b) {
     return (a.plan.material.kind == StockKind::Board) < (b.plan.material.kind == StockKind::Board);
   });
+  return groups;
+}
 
-  const int total = static_cast<int>(pending.size());
-  int done = 0;
-  for (Pending& p : pending) {
-    MaterialPlan& mp = p.plan;
-    const Material& material = mp.material;
-    const MaterialJob mj = BuildJob(material, settings, plan.parts, p.parts, options.offcuts, mp.unplaced);
-    const PackJob& job = mj.job;
-    mp.kerf = job.kerf;
-    if (options.cancel && options.cancel->load()) plan.cancelled = true;
-    PackOptions packOptions;
-    packOptions.effort = plan.cancelled ? 0 : options.effort;
-    packOptions.cancel = options.cancel;
-    // A pass of the material covers [from, to) of its 1000 progress steps.
-    const auto phase = [&](int from, int to) {
-      PackOptions pass = packOptions;
-      if (options.progress) {
-        pass.progress = [&options, done, total, from, to](int step, int steps) {
-          const int within = steps > 0 ? static_cast<int>(static_cast<long long>(to - from) * step / steps) : 0;
-          options.progress(done * 1000 + std::min(from + within, 999), total * 1000);
-        };
-      }
-      return pass;
-    };
-    PackResult result = PackMaterial(mj, plan.parts, material.name, options.previous, packOptions, phase);
-    plan.cancelled = plan.cancelled || result.cancelled;
-    if (!plan.cancelled) MoveNearlyEmptySheets(mj, result, packOptions);
+// Step 2a: one material packed, its progress reported as steps [done * 1000, done * 1000 + 1000)
+// of total * 1000.
+PackResult PackGroup(const MaterialJob& mj, const std::vector<SheetPart>& parts, const std::string& material,
+                     const PlanOptions& options, int done, int total, bool& cancelled) {
+  if (options.cancel && options.cancel->load()) cancelled = true;
+  PackOptions packOptions;
+  packOptions.effort = cancelled ? 0 : options.effort;
+  packOptions.cancel = options.cancel;
+  // A pass of the material covers [from, to) of its 1000 progress steps.
+  const auto phase = [&](int from, int to) {
+    PackOptions pass = packOptions;
+    if (options.progress) {
+      pass.progress = [&options, done, total, from, to](int step, int steps) {
+        const int within = steps > 0 ? static_cast<int>(static_cast<long long>(to - from) * step / steps) : 0;
+        options.progress(done * 1000 + std::min(from + within, 999), total * 1000);
+      };
+    }
+    return pass;
+  };
+  PackResult result = PackMaterial(mj, parts, material, options.previous, packOptions, phase);
+  cancelled = cancelled || result.cancelled;
+  if (!cancelled) MoveNearlyEmptySheets(mj, result, packOptions);
+  return result;
+}
 
-    if (const std::vector<std::string> faults = CheckLayout(job, result); !faults.empty()) {
-      std::string text = "the layout of " + material.name + " breaks a rule:";
-      for (std::size_t k = 0; k < faults.size() && k < 5; ++k) text += "\n  " + faults[k];
-      throw PlanCheckError(text);
-    }
-
-    for (const Unplaced& u : result.unplaced) {
-      mp.unplaced.push_back(UnplacedPart{mj.itemPart[static_cast<std::size_t>(u.item)], u.count,
-                                         UnplacedReason(job, job.items[static_cast<std::size_t>(u.item)])});
-    }
-    Length64 partArea = 0, stockArea = 0;
-    std::vector<std::tuple<Length64, std::size_t, Rect>> offcuts;
-    // A cost only where the material has prices: what is cut from offcuts alone then costs 0.
-    bool priced = !material.stocks.empty() &&
-                  std::all_of(material.stocks.begin(), material.stocks.end(),
-                              [](const Stock& s) { return s.price.has_value(); });
-    Cents cost = 0;
-    for (std::size_t s = 0; s < result.sheets.size(); ++s) {
-      const SheetLayout& layout = result.sheets[s];
-      PlannedSheet sheet;
-      const auto stockIndex = static_cast<std::size_t>(layout.stock);
-      sheet.stock = job.stocks[stockIndex];
-      const int source = mj.stockSource[stockIndex];
-      if (source >= 0) {
-        sheet.stockIndex = source;
-        const std::optional<Cents>& price = material.stocks[static_cast<std::size_t>(source)].price;
-        priced = priced && price.has_value();
-        cost += price.value_or(0);
-      } else {
-        Offcut piece = mj.offcuts[static_cast<std::size_t>(-1 - source)];
-        piece.count = 1;
-        sheet.offcut = static_cast<int>(mp.offcutsUsed.size());
-        mp.offcutsUsed.push_back(piece);
-      }
-      sheet.layout = layout;
-      sheet.steps = SawSteps(job, layout);
-      for (Placement& placement : sheet.layout.placements) {
-        placement.item = mj.itemPart[static_cast<std::size_t>(placement.item)];
-        sheet.parts.push_back(PlacedPart{placement.item, 0, placement.rect, placement.turned});
-      }
-      sheet.yieldPercent = PartShare(layout, sheet.stock);
-      if (!sheet.FromOffcut() && sheet.yieldPercent < kNearlyEmptyPercent)
-        mp.nearlyEmpty.push_back(static_cast<int>(s));
-      partArea += layout.partArea;
-      stockArea += StockArea(sheet.stock);
-      mp.cutCount += static_cast<int>(layout.cuts.size());
-      mp.cutLength += layout.cutLength;
-      for (const Rect& r : layout.offcuts) {
-        if (std::min(r.w, r.h) >= settings.usableOffcutWidth &&
-            std::max(r.w, r.h) >= settings.usableOffcutLength) {
-          offcuts.emplace_back(-r.Area(), s, r);
-        }
-      }
-      mp.sheets.push_back(std::move(sheet));
-    }
-    std::stable_sort(offcuts.begin(), offcuts.end(), [](const auto& a, const auto& b) {
-      return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
-    });
-    for (const auto& [negativeArea, sheetIndex, rect] : offcuts) {
-      mp.usableOffcuts.push_back(rect);
-      mp.usableOffcutSheets.push_back(static_cast<int>(sheetIndex) + 1);
-    }
-    mp.yieldPercent = stockArea == 0 ? 0 : 100.0 * static_cast<double>(partArea) / static_cast<double>(stockArea);
-    if (priced) mp.cost = cost;
-    ++done;
-    if (options.progress) options.progress(done * 1000, total * 1000);
-    plan.materials.push_back(std::move(mp));
+// Step 2b: one material's packed layouts, checked, become its sheets, yield, offcuts and cost.
+void FillMaterialPlan(MaterialPlan& mp, const MaterialJob& mj, const PackResult& result,
+                      const MaterialSettings& settings) {
+  const Material& material = mp.material;
+  const PackJob& job = mj.job;
+  if (const std::vector<std::string> faults = CheckLayout(job, result); !faults.empty()) {
+    std::string text = "the layout of " + material.name + " breaks a rule:";
+    for (std::size_t k = 0; k < faults.size() && k < 5; ++k) text += "\n  " + faults[k];
+    throw PlanCheckError(text);
   }
+  for (const Unplaced& u : result.unplaced) {
+    mp.unplaced.push_back(UnplacedPart{mj.itemPart[static_cast<std::size_t>(u.item)], u.count,
+                                       UnplacedReason(job, job.items[static_cast<std::size_t>(u.item)])});
+  }
+  Length64 partArea = 0, stockArea = 0;
+  std::vector<std::tuple<Length64, std::size_t, Rect>> offcuts;
+  // A cost only where the material has prices: what is cut from offcuts alone then costs 0.
+  bool priced = !material.stocks.empty() &&
+                std::all_of(material.stocks.begin(), material.stocks.end(),
+                            [](const Stock& s) { return s.price.has_value(); });
+  Cents cost = 0;
+  for (std::size_t s = 0; s < result.sheets.size(); ++s) {
+    const SheetLayout& layout = result.sheets[s];
+    PlannedSheet sheet;
+    const auto stockIndex = static_cast<std::size_t>(layout.stock);
+    sheet.stock = job.stocks[stockIndex];
+    const int source = mj.stockSource[stockIndex];
+    if (source >= 0) {
+      sheet.stockIndex = source;
+      const std::optional<Cents>& price = material.stocks[static_cast<std::size_t>(source)].price;
+      priced = priced && price.has_value();
+      cost += price.value_or(0);
+    } else {
+      Offcut piece = mj.offcuts[static_cast<std::size_t>(-1 - source)];
+      piece.count = 1;
+      sheet.offcut = static_cast<int>(mp.offcutsUsed.size());
+      mp.offcutsUsed.push_back(piece);
+    }
+    sheet.layout = layout;
+    sheet.steps = SawSteps(job, layout);
+    for (Placement& placement : sheet.layout.placements) {
+      placement.item = mj.itemPart[static_cast<std::size_t>(placement.item)];
+      sheet.parts.push_back(PlacedPart{placement.item, 0, placement.rect, placement.turned});
+    }
+    sheet.yieldPercent = PartShare(layout, sheet.stock);
+    if (!sheet.FromOffcut() && sheet.yieldPercent < kNearlyEmptyPercent)
+      mp.nearlyEmpty.push_back(static_cast<int>(s));
+    partArea += layout.partArea;
+    stockArea += StockArea(sheet.stock);
+    mp.cutCount += static_cast<int>(layout.cuts.size());
+    mp.cutLength += layout.cutLength;
+    for (const Rect& r : layout.offcuts) {
+      if (std::min(r.w, r.h) >= settings.usableOffcutWidth &&
+          std::max(r.w, r.h) >= settings.usableOffcutLength) {
+        offcuts.emplace_back(-r.Area(), s, r);
+      }
+    }
+    mp.sheets.push_back(std::move(sheet));
+  }
+  std::stable_sort(offcuts.begin(), offcuts.end(), [](const auto& a, const auto& b) {
+    return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+  });
+  for (const auto& [negativeArea, sheetIndex, rect] : offcuts) {
+    mp.usableOffcuts.push_back(rect);
+    mp.usableOffcutSheets.push_back(static_cast<int>(sheetIndex) + 1);
+  }
+  mp.yieldPercent = stockArea == 0 ? 0 : 100.0 * static_cast<double>(partArea) / static_cast<double>(stockArea);
+  if (priced) mp.cost = cost;
+}
 
-  if (options.progress && total == 0) options.progress(0, 0);
-
-  // Copies numbered in the order they are cut; those that cannot be cut come last.
+// Copies numbered in the order they are cut; those that cannot be cut come last.
+void NumberCopiesInCuttingOrder(SheetPlan& plan) {
   std::vector<int> nextCopy(plan.parts.size(), 0);
   for (MaterialPlan& m : plan.materials)
     for (PlannedSheet& sheet : m.sheets)
       for (PlacedPart& placed : sheet.parts) placed.copy = nextCopy[static_cast<std::size_t>(placed.part)]++;
+}
 
+// Step 3: the banding to buy, with its allowance, priced per foot.
+void PriceBanding(SheetPlan& plan, const MaterialSettings& settings) {
   for (BandingLine& line : plan.banding) {
     const double withAllowance =
         static_cast<double>(line.length) * (1.0 + settings.bandingAllowancePercent / 100.0);
@@ -491,11 +478,15 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
     for (const Material& m : settings.materials) {
       if (m.kind == StockKind::Banding && m.name == line.material && m.price) {
         const auto feet = static_cast<Cents>(
-            std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch) - 1e-9));
+            std::ceil(static_cast<double>(line.lengthWithAllowance) / (12.0 * kPerInch64) - 1e-9));
         line.cost = feet * *m.price;
       }
     }
   }
+}
+
+// Step 4: the hardware priced, and the total of every priced line.
+void AddTotals(SheetPlan& plan, const MaterialSettings& settings, const HardwareCounts& hardware) {
   std::optional<Cents> cost;
   for (const MaterialPlan& m : plan.materials) {
     if (m.cost) cost = cost.value_or(0) + *m.cost;
@@ -510,6 +501,93 @@ SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSetti
   if (const std::optional<Cents> hardwareCost = HardwareCost(plan.hardware))
     cost = cost.value_or(0) + *hardwareCost;
   plan.totalCost = cost;
+}
+
+// The plan around its materials' layouts: `layoutsOf` gives each material's packed (or stored)
+// layouts, in the job's terms.
+SheetPlan AssemblePlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
+                       const std::vector<Offcut>& offcuts, const HardwareCounts& hardware,
+                       const std::function<PackResult(const MaterialJob&, const MaterialPlan&, int, int)>& layoutsOf,
+                       const std::function<void(int, int)>& progress) {
+  SheetPlan plan;
+  plan.parts = parts;
+  plan.guidedSaw = settings.shop.guidedSaw;
+  std::vector<MaterialGroup> groups = GroupByMaterial(plan, settings);
+  const int total = static_cast<int>(groups.size());
+  int done = 0;
+  for (MaterialGroup& group : groups) {
+    MaterialPlan& mp = group.plan;
+    const MaterialJob mj = BuildJob(mp.material, settings, plan.parts, group.parts, offcuts, mp.unplaced);
+    const PackResult result = layoutsOf(mj, mp, done, total);
+    FillMaterialPlan(mp, mj, result, settings);
+    ++done;
+    if (progress) progress(done * 1000, total * 1000);
+    plan.materials.push_back(std::move(mp));
+  }
+  if (progress && total == 0) progress(0, 0);
+  NumberCopiesInCuttingOrder(plan);
+  PriceBanding(plan, settings);
+  AddTotals(plan, settings, hardware);
+  return plan;
+}
+
+}  // namespace
+
+SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
+                        const PlanOptions& options, const HardwareCounts& hardware) {
+  bool cancelled = false;
+  SheetPlan plan = AssemblePlan(
+      parts, settings, options.offcuts, hardware,
+      [&](const MaterialJob& mj, const MaterialPlan& mp, int done, int total) {
+        return PackGroup(mj, parts, mp.material.name, options, done, total, cancelled);
+      },
+      options.progress);
+  plan.cancelled = cancelled;
+  return plan;
+}
+
+SheetPlan PlanFromLayouts(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
+                          const std::vector<Offcut>& offcuts, const std::vector<StoredMaterial>& materials,
+                          const HardwareCounts& hardware) {
+  std::size_t next = 0;
+  SheetPlan plan = AssemblePlan(
+      parts, settings, offcuts, hardware,
+      [&](const MaterialJob& mj, const MaterialPlan& mp, int, int) {
+        if (next >= materials.size() || materials[next].name != mp.material.name ||
+            materials[next].kind != mp.material.kind)
+          throw std::invalid_argument("the kept plan has no layouts of " + mp.material.name);
+        const StoredMaterial& stored = materials[next++];
+        std::map<int, int> itemOfPart;
+        for (std::size_t i = 0; i < mj.itemPart.size(); ++i) itemOfPart[mj.itemPart[i]] = static_cast<int>(i);
+        PackResult result;
+        std::vector<int> placed(mj.job.items.size(), 0);
+        if (!stored.stocks.empty() && stored.stocks.size() != stored.sheets.size())
+          throw std::invalid_argument("the sheets of " + mp.material.name + " have no stock sizes");
+        for (std::size_t s = 0; s < stored.sheets.size(); ++s) {
+          SheetLayout sheet = stored.sheets[s];
+          const auto stock = static_cast<std::size_t>(sheet.stock);
+          if (sheet.stock < 0 || stock >= mj.job.stocks.size() ||
+              (!stored.stocks.empty() && (stored.stocks[s].length != mj.job.stocks[stock].length ||
+                                          stored.stocks[s].width != mj.job.stocks[stock].width)))
+            throw std::invalid_argument("a sheet of " + mp.material.name + " names a stock size it does not have");
+          for (Placement& p : sheet.placements) {
+            const auto item = itemOfPart.find(p.item);
+            if (item == itemOfPart.end())
+              throw std::invalid_argument("a sheet of " + mp.material.name + " holds a part of another material");
+            p.item = item->second;
+            ++placed[static_cast<std::size_t>(p.item)];
+          }
+          result.sheets.push_back(std::move(sheet));
+        }
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+          const int left = mj.job.items[i].quantity - placed[i];
+          if (left < 0) throw std::invalid_argument("a part of " + mp.material.name + " is placed too often");
+          if (left > 0) result.unplaced.push_back(Unplaced{static_cast<int>(i), left});
+        }
+        return result;
+      },
+      {});
+  if (next != materials.size()) throw std::invalid_argument("the kept plan has layouts of a material not used now");
   return plan;
 }
 

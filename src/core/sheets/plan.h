@@ -52,8 +52,6 @@ inline constexpr double kNearlyEmptyPercent = 25;
 
 struct MaterialPlan {
   Material material;
-  bool addedByPlan = false;  // no material served this thickness; made from the defaults
-  Length64 kerf = 0;         // the kerf the layouts were made with
   std::vector<PlannedSheet> sheets;  // bought sheets and offcuts used, in cutting order
   std::vector<Offcut> offcutsUsed;   // one per sheet cut from an offcut on hand
   std::vector<Rect> usableOffcuts;      // the largest ones, largest first, with sheet sizes
@@ -83,13 +81,18 @@ struct BoughtLine {
 
 struct SheetPlan {
   std::vector<SheetPart> parts;
+  GuidedSaw guidedSaw = GuidedSaw::CircularSaw;  // the shop's, named in its steps
   std::vector<HardwareLine> hardware;   // hinges, slides, shelf pins and pulls to buy
   std::vector<MaterialPlan> materials;  // sheet goods first, then boards, in material order
   std::vector<BandingLine> banding;
   std::vector<BoughtLine> bought;
+  // Sheet goods and boards of a thickness no material serves: never cut from a material the
+  // plan makes up, but listed with the parts that cannot be cut.
+  std::vector<UnplacedPart> withoutMaterial;
   std::optional<Cents> totalCost;       // sum of every priced line
   bool cancelled = false;
-  // Every part copy that cannot be cut, over all materials (also listed per material).
+  // Every part copy that cannot be cut: over all materials (also listed per material) and
+  // without one.
   int UnplacedCount() const;
 };
 
@@ -132,6 +135,24 @@ class PlanCheckError : public std::logic_error {
 // engine refuses a job.
 SheetPlan MakeSheetPlan(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
                         const PlanOptions& options = {}, const HardwareCounts& hardware = {});
+
+// One material's layouts as a plan kept them: the sheets in cutting order, each as
+// PlannedSheet::layout holds it (stock: index into the material's job, offcuts on hand first;
+// placements: indexes into SheetPlan::parts).
+struct StoredMaterial {
+  std::string name;
+  StockKind kind = StockKind::SheetGoods;
+  std::vector<SheetLayout> sheets;
+  std::vector<StockSize> stocks;  // each sheet's stock size, length and width (empty: not known)
+};
+
+// The plan again from layouts kept earlier, for the same parts, settings and offcuts: nothing
+// is packed, and every layout passes the checker as a new one does. Throws PlanCheckError when
+// a layout breaks a rule, std::invalid_argument when the layouts do not belong to these parts
+// and materials.
+SheetPlan PlanFromLayouts(const std::vector<SheetPart>& parts, const MaterialSettings& settings,
+                          const std::vector<Offcut>& offcuts, const std::vector<StoredMaterial>& materials,
+                          const HardwareCounts& hardware = {});
 
 // The plan's part copies as an earlier plan for the next one.
 std::vector<PreviousPlacement> PreviousFromPlan(const SheetPlan& plan);

@@ -27,16 +27,6 @@ std::string StockWord(const Material& material, int count) {
   return count == 1 ? "sheet" : "sheets";
 }
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 std::string CopyId(const SheetPlan& plan, const PlacedPart& placed) {
   return PartCopyId(plan.parts.at(static_cast<std::size_t>(placed.part)), placed.copy);
 }
@@ -110,31 +100,25 @@ std::string MakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const Saw
   return "waste";
 }
 
-// Splits one CSV line into fields; quotes may hold commas and doubled quotes.
-std::vector<std::string> CsvFields(std::string_view line, std::size_t lineNumber) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"' && fields.back().empty()) {
-      quoted = true;
-    } else if (c == ',') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
+std::string RestMakesCsv(const SheetPlan& plan, const PlannedSheet& sheet, const SawStep& step) {
+  switch (step.restIs) {
+    case StepRest::Part: return "part " + CopyId(plan, sheet.parts.at(static_cast<std::size_t>(step.restPlacement)));
+    case StepRest::Strip: return "strip";
+    case StepRest::Rest: return "rest";
+    case StepRest::Offcut:
+    case StepRest::Nothing: return "waste";
   }
-  if (quoted) throw std::runtime_error("line " + std::to_string(lineNumber) + ": a quote is not closed");
-  return fields;
+  return "waste";
+}
+
+std::string ToolCsv(Tool tool) {
+  switch (tool) {
+    case Tool::Fence: return "fence";
+    case Tool::Sled: return "sled";
+    case Tool::Guide: return "guide";
+    case Tool::None: return "";
+  }
+  return "";
 }
 
 Length64 CsvLength(const std::string& text, const char* column, std::size_t lineNumber, bool allowZero) {
@@ -147,15 +131,6 @@ Length64 CsvLength(const std::string& text, const char* column, std::size_t line
 }
 
 }  // namespace
-
-std::string CsvRow(const std::vector<std::string>& fields) {
-  std::string row;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) row += ',';
-    row += CsvField(fields[i]);
-  }
-  return row + kEol;
-}
 
 std::string SizeText(Length64 width, Length64 length) {
   return FormatLength64(width) + " x " + FormatLength64(length);
@@ -178,7 +153,6 @@ std::vector<ShoppingLine> ShoppingList(const SheetPlan& plan) {
     std::string text = material.material.name + ": " + BoughtText(material) + ", yield " +
                        Fixed(material.yieldPercent, 1) + " %";
     if (material.cost) text += ", cost " + PriceText(*material.cost);
-    if (material.addedByPlan) text += " (no material was set for this thickness)";
     lines.push_back({text, false});
     if (const std::string alike = AlikeText(plan, material); !alike.empty()) lines.push_back({alike, false});
     if (!material.offcutsUsed.empty()) {
@@ -276,13 +250,38 @@ std::vector<std::string> UnplacedLines(const SheetPlan& plan) {
       lines.push_back(text);
     }
   }
+  for (const UnplacedPart& unplaced : plan.withoutMaterial) {
+    const SheetPart& part = plan.parts.at(static_cast<std::size_t>(unplaced.part));
+    std::string text = "Cannot cut " + std::to_string(unplaced.count) + " x " + part.cabinet + " " + part.name;
+    if (part.sized) text.append(" ").append(SizeText(part.width, part.length));
+    lines.push_back(text.append(": ").append(unplaced.reason));
+  }
   return lines;
 }
 
 std::string StepPiece(int sheet, const SawStep& step, bool sheetCutBefore, bool board) {
   const std::string sheetName = (board ? "board " : "sheet ") + std::to_string(sheet);
   if (step.pieceStrip != 0) return "strip " + std::to_string(step.pieceStrip) + " of " + sheetName;
-  return sheetCutBefore && !step.trim ? "rest of " + sheetName : sheetName;
+  return sheetCutBefore && !step.trim ? "the rest of " + sheetName : sheetName;
+}
+
+std::string StepTool(const SheetPlan& plan, const SawStep& step) {
+  const std::string setting = FormatLength64(step.fence);
+  switch (step.tool) {
+    case Tool::Fence:
+      return "Table saw, fence " + setting;
+    case Tool::Sled:
+      return "Sled, stop at " + setting + (step.clamp ? ", clamp" : "");
+    case Tool::Guide:
+    case Tool::None: {
+      std::string saw = step.tool == Tool::Guide ? GuidedSawName(plan.guidedSaw) : std::string("saw");
+      saw[0] = static_cast<char>(saw[0] - 'a' + 'A');
+      // Measured along the piece's longer side: from its end; else from its edge.
+      const Coord across = step.direction == CutDirection::Rip ? step.pieceWidth : step.pieceLength;
+      return saw + ", " + setting + (across > step.cutLength ? " from the end" : " from the edge");
+    }
+  }
+  return setting;
 }
 
 namespace {
@@ -293,19 +292,23 @@ bool SheetCutBefore(const PlannedSheet& planned, const SawStep& step) {
                      [&](const SawStep& s) { return !s.trim && s.number < step.number; });
 }
 
-// "3. Rip 23 1/4 from PIECE: MADE", the part made named by `partIds`; when the rest is a part
-// too, "; rest is part " and `restIds`, so every part has the step that frees it.
-std::string StepWords(const SawStep& step, const std::string& piece, const std::string& partIds,
-                      const std::string& restIds) {
-  std::string text = std::to_string(step.number) + ". " +
-                     (step.direction == CutDirection::Rip ? "Rip " : "Crosscut ") +
-                     FormatLength64(step.fence) + " from " + piece + ": ";
-  switch (step.makes) {
-    case StepMakes::Part: text += "part " + partIds; break;
-    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
-    case StepMakes::Waste: text += step.trim ? "waste (edge trim)" : "waste"; break;
+// "3. TOOL: rip MADE off PIECE", the part made named by `partIds`; when the rest is a part too,
+// "; the rest is " and `restIds`, so every part has the step that frees it.
+std::string StepWords(const SheetPlan& plan, const SawStep& step, const std::string& piece,
+                      const std::string& partIds, const std::string& restIds) {
+  std::string text = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+  if (step.trim) {
+    return text + (step.direction == CutDirection::Rip ? "trim the edge of " : "trim the end of ") + piece;
   }
-  if (step.restIs == StepRest::Part) text += "; rest is part " + restIds;
+  const bool rips = step.direction == CutDirection::Rip && step.tool != Tool::Sled;
+  text += rips ? "rip " : "cut ";
+  switch (step.makes) {
+    case StepMakes::Part: text += partIds; break;
+    case StepMakes::Strip: text += "strip " + std::to_string(step.strip); break;
+    case StepMakes::Waste: text += "the waste"; break;
+  }
+  text += " off " + piece;
+  if (step.restIs == StepRest::Part) text += "; the rest is " + restIds;
   return text;
 }
 
@@ -320,8 +323,8 @@ std::string StepText(const SheetPlan& plan, const MaterialPlan& material, int sh
   const std::string rest = step.restIs == StepRest::Part
                                ? CopyId(plan, planned.parts.at(static_cast<std::size_t>(step.restPlacement)))
                                : std::string();
-  return StepWords(step, StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)),
-                   id, rest);
+  return StepWords(plan, step,
+                   StepPiece(sheet + 1, step, SheetCutBefore(planned, step), IsBoard(material.material)), id, rest);
 }
 
 std::vector<std::string> StepTexts(const SheetPlan& plan, const MaterialPlan& material, int sheet) {
@@ -354,8 +357,8 @@ std::vector<std::string> AlikeStepTexts(const SheetPlan& plan, const MaterialPla
     const std::string rest = step.restIs == StepRest::Part ? idsOf(step.restPlacement) : std::string();
     std::string piece;
     if (step.pieceStrip != 0) piece = "strip " + std::to_string(step.pieceStrip) + " of " + each;
-    else piece = (SheetCutBefore(first, step) && !step.trim ? "rest of " : "") + each;
-    lines.push_back(StepWords(step, piece, ids, rest));
+    else piece = (SheetCutBefore(first, step) && !step.trim ? "the rest of " : "") + each;
+    lines.push_back(StepWords(plan, step, piece, ids, rest));
   }
   return lines;
 }
@@ -421,7 +424,8 @@ std::string SheetCutsCsv(const SheetPlan& plan) {
                        step.direction == CutDirection::Rip ? "rip" : "crosscut",
                        FormatLength64(step.pieceLength), FormatLength64(step.pieceWidth),
                        FormatLength64(step.fence), std::to_string(step.fence), std::to_string(step.rest),
-                       MakesCsv(plan, sheet, step)});
+                       MakesCsv(plan, sheet, step), ToolCsv(step.tool), FormatLength64(step.cutLength),
+                       RestMakesCsv(plan, sheet, step)});
       }
     }
   }
@@ -429,22 +433,17 @@ std::string SheetCutsCsv(const SheetPlan& plan) {
 }
 
 std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text) {
+  if (text.empty()) throw std::runtime_error("the file is empty");
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::vector<CsvRecord> records = ReadCsv(text);
+  const std::vector<CsvRecord> header = ReadCsv(kSheetPlanCsvHeader);
+  if (records.empty() || records.front().cells != header.front().cells)
+    throw std::runtime_error("line 1: not the header of a sheet plan (" + std::string(kSheetPlanCsvHeader) + ")");
   std::vector<PreviousPlacement> rows;
-  std::size_t lineNumber = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    ++lineNumber;
-    if (lineNumber == 1) {
-      if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-      if (line != kSheetPlanCsvHeader)
-        throw std::runtime_error("line 1: not the header of a sheet plan (" + std::string(kSheetPlanCsvHeader) + ")");
-      continue;
-    }
-    if (line.empty()) continue;
-    const std::vector<std::string> f = CsvFields(line, lineNumber);
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    const std::vector<std::string>& f = records[r].cells;
+    const std::size_t lineNumber = records[r].line;
+    if (f.size() == 1 && f.front().empty()) continue;  // an empty line
     if (f.size() != 12)
       throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + std::to_string(f.size()) +
                                " fields where a row has 12");
@@ -467,7 +466,6 @@ std::vector<PreviousPlacement> ReadSheetPlanCsv(std::string_view text) {
     row.turned = f[10] == "yes";
     rows.push_back(std::move(row));
   }
-  if (lineNumber == 0) throw std::runtime_error("the file is empty");
   return rows;
 }
 

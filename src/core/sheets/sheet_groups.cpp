@@ -8,7 +8,8 @@ namespace bw::sheets {
 namespace {
 
 bool SameCut(const Cut& a, const Cut& b) {
-  return a.direction == b.direction && a.position == b.position && a.from == b.from && a.to == b.to;
+  return a.direction == b.direction && a.position == b.position && a.from == b.from && a.to == b.to &&
+         a.tool == b.tool && a.kerf == b.kerf && a.far == b.far;
 }
 
 // Placement indexes of a sheet by their place on it.
@@ -83,7 +84,6 @@ int SamePlacement(const PlannedSheet& sheet, int index, const PlannedSheet& othe
 }
 
 std::vector<int> PartsOffTheSaw(const PlannedSheet& sheet) {
-  const Coord kerf = sheet.layout.kerf;
   // The number of the last cut along each part's edges, and the step that has it between
   // fence and blade.
   std::vector<std::tuple<int, int, int>> keys;  // (freed by, 0: at the fence / 1: beyond, index)
@@ -94,7 +94,7 @@ std::vector<int> PartsOffTheSaw(const PlannedSheet& sheet) {
       const bool rip = cut.direction == CutDirection::Rip;
       const Coord low = rip ? r.y : r.x, high = rip ? r.Top() : r.Right();
       const Coord spanLow = rip ? r.x : r.y, spanHigh = rip ? r.Right() : r.Top();
-      const bool along = cut.position + kerf == low || cut.position == high;
+      const bool along = cut.position + cut.kerf == low || cut.position == high;
       if (along && cut.from < spanHigh && cut.to > spanLow) last = std::max(last, cut.number);
     }
     int beyond = 1;

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using dxftest::ReadDxfFolder;
 using dxftest::ReadEntity;
 using dxftest::ReadFile;
-using sheets::Length64;
+using bw::Length64;
 using sheets::MaterialPlan;
 using sheets::PlacedPart;
 using sheets::PlannedSheet;
@@ -213,6 +213,7 @@ TEST_F(KitchenCncFiles, EveryFileReadsCleanWithItsVersionUnitsAndLayers) {
       }
       std::set<std::string> layers(read.layers.begin(), read.layers.end());
       layers.erase("0");
+      layers.erase("Defpoints");  // ezdxf's own, added as it reads a file
       const bool holes = !read.Of("CIRCLE").empty();
       std::set<std::string> expected{"PARTS", "PART_IDS"};
       if (file.kind == CncFile::Kind::SheetDxf) expected.insert({"SHEET", "SAW_CUTS"});

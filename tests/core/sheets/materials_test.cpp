@@ -40,7 +40,10 @@ MaterialSettings Customised() {
   s.materials[1].grainMatters = false;
   s.materials[1].thicknesses = {32, 36};
   s.materials[4].price = 35;
-  s.saw = {SawKind::TrackSaw, 0, 5};
+  s.shop.tableSaw = false;
+  s.shop.guidedSaw = GuidedSaw::TrackSaw;
+  s.shop.kerf = 5;
+  s.shop.smallestHandHeld = 10 * 64;
   s.mayTurn["C-Sides"] = true;
   s.mayTurn["C-Back"] = false;
   s.partMayTurn[{"Upper Left", "C-Bottom"}] = false;
@@ -66,10 +69,10 @@ TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(MaterialsToJson(loaded.settings), text);
   // Human-readable: lengths as a tape shows them, prices in dollars.
   for (const char* words : {"\"kerf\": \"3/32\"", "\"price\": 62.5", "\"on_hand\": 2",
-                            "\"kind\": \"track saw\"", "\"largest_rip\": null", "\"drawer_slide_pair\": 18.75", "\"pull\": null",
+                            "\"kind\": \"track saw\"", "\"on_hand\": false", "\"drawer_slide_pair\": 18.75", "\"pull\": null",
                             "\"22\": 21.5", "\"per_square_foot\": 9.5", "\"minimum_per_piece\": 20.0"})
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
-  // A material without a kerf of its own cuts with the saw's.
+  // A material without a kerf of its own cuts with the shop's.
   EXPECT_EQ(KerfOf(settings, settings.materials[0]), 6);
   EXPECT_EQ(KerfOf(settings, settings.materials[1]), 5);
 }
@@ -77,7 +80,8 @@ TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
 TEST_F(MaterialsFileTest, ProjectSectionsOverrideTheFolders) {
   MaterialSettings folderSettings = Customised();
   SaveMaterials(Path(kMaterialsFileName), folderSettings);
-  // The project sets only its saw and one part's grain; the rest is the folder's.
+  // The project sets only its saw (as files before the shop did) and one part's grain; the rest
+  // is the folder's.
   Write(ProjectMaterialsFileName("Kitchen"),
         R"({"saw": {"kind": "panel saw", "largest_rip": "30"},
             "part_grain": [{"cabinet": "Sink", "part": "C-Back", "may_turn": false}]})");
@@ -85,7 +89,10 @@ TEST_F(MaterialsFileTest, ProjectSectionsOverrideTheFolders) {
   EXPECT_EQ(loaded.message, "");
   EXPECT_EQ(loaded.paths.size(), 2u);
   MaterialSettings expected = folderSettings;
-  expected.saw = {SawKind::PanelSaw, 30 * 64, 8};
+  expected.shop = Shop{};
+  expected.shop.tableSaw = false;
+  expected.shop.guidedSaw = GuidedSaw::PanelSaw;
+  expected.shop.largestRip = 30 * 64;
   expected.partMayTurn = {{{"Sink", "C-Back"}, false}};
   EXPECT_EQ(loaded.settings, expected);
   EXPECT_EQ(LoadMaterials(folder_.string(), "Bath").settings, folderSettings);
@@ -122,6 +129,8 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {material(R"("kerf": "144115188075855871")"), "materials[0].kerf: not a length"},
       {material(R"("kerf": "2")"), "materials[0].kerf: must be at most 1 inch"},
       {material(R"("thicknesses": ["-3/4"])"), "must be more than 0"},
+      {material(R"("thicknesses": ["3/4", "8999"])"), "materials[0].thicknesses[1]: must be at most 2 inches"},
+      {R"({"fronts_thickness": "2 1/64"})", "fronts_thickness: must be at most 2 inches"},
       {material(R"("stock": [{"length": "67108864", "width": "67108864"}])"),
        "materials[0].stock[0].length: must be below 9000 inches"},
       {material(R"("stock": [{"length": 288230376151711745, "width": 48}])"),
@@ -141,6 +150,13 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
        "materials[1].name: \"ply\" is also the name of materials[0]"},
       {R"({"saw": {"kind": "chainsaw"}})", "saw.kind: must be table saw, track saw or panel saw"},
       {R"({"saw": {"largest_rip": "10000"}})", "saw.largest_rip: must be below 9000 inches"},
+      {R"({"shop": {"guided_saw": {"kind": "chainsaw"}}})",
+       "shop.guided_saw.kind: must be circular saw, track saw or panel saw"},
+      {R"({"shop": {"table_saw": {"kerf": "2"}}})", "shop.table_saw.kerf: must be at most 1 inch"},
+      {R"({"shop": {"sled": 24}})", "shop.sled: not an object"},
+      {R"({"shop": {"sled": {"longest_cut": "0"}}})", "shop.sled.longest_cut: must be more than 0"},
+      {R"({"shop": {"table_saw": {"on_hand": "yes"}}})", "shop.table_saw.on_hand: must be true or false"},
+      {R"({"shop": {"smallest_hand_held": "10000"}})", "shop.smallest_hand_held: must be below 9000 inches"},
       {R"({"may_turn": {"C-Back": "yes"}})", "may_turn.C-Back"},
       {R"({"part_grain": [{"cabinet": "Sink"}]})", "part_grain[0]: needs a cabinet, a part and may_turn"},
       {R"({"hardware": []})", "hardware: not an object"},
@@ -165,6 +181,64 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
     EXPECT_NE(loaded.message.find(path), std::string::npos) << loaded.message;
     EXPECT_NE(loaded.message.find(k.reason), std::string::npos) << k.text << "\n" << loaded.message;
   }
+}
+
+TEST_F(MaterialsFileTest, TheShopSectionAndAnOlderSawReadAsOneShop) {
+  const auto shop = [](auto change) {
+    Shop s;
+    change(s);
+    return s;
+  };
+  const struct {
+    const char* text;
+    Shop expected;
+  } cases[] = {
+      {"{}", Shop{}},
+      {R"({"shop": {"table_saw": {"on_hand": false}, "guided_saw": {"kind": "track saw", "kerf": "3/32"}}})", shop([](Shop& s) {
+         s.tableSaw = false;
+         s.guidedSaw = GuidedSaw::TrackSaw;
+         s.guidedKerf = 6;
+       })},
+      {R"({"shop": {"table_saw": {"largest_rip": null, "shortest_fence_edge": "10", "kerf": "3/32"}, "sled": null,
+                    "guided_saw": {"kind": "panel saw"}, "smallest_hand_held": "8"}})",
+       shop([](Shop& s) {
+         s.largestRip = 0;
+         s.shortestFenceEdge = 10 * 64;
+         s.kerf = 6;
+         s.sled = false;
+         s.guidedSaw = GuidedSaw::PanelSaw;
+         s.smallestHandHeld = 8 * 64;
+       })},
+      {R"({"shop": {"sled": {"longest_cut": "30"}}})", shop([](Shop& s) { s.sledLongestCut = 30 * 64; })},
+      // The saw of an older file: a table saw gets the sled and circular saw of every shop.
+      {R"({"saw": {"kind": "table saw", "largest_rip": "30", "kerf": "3/32"}})", shop([](Shop& s) {
+         s.largestRip = 30 * 64;
+         s.kerf = 6;
+       })},
+      {R"({"saw": {"kind": "track saw", "largest_rip": null, "kerf": "1/16"}})", shop([](Shop& s) {
+         s.tableSaw = false;
+         s.guidedSaw = GuidedSaw::TrackSaw;
+         s.largestRip = 0;
+         s.kerf = 4;
+       })},
+  };
+  for (const auto& k : cases) {
+    Write(kMaterialsFileName, k.text);
+    const LoadedMaterials loaded = LoadMaterials(folder_.string(), "Kitchen");
+    EXPECT_EQ(loaded.message, "") << k.text;
+    EXPECT_EQ(loaded.settings.shop, k.expected) << k.text;
+    // Saved, it reads back the same, as a shop.
+    SaveMaterials(Path("again.json"), loaded.settings);
+    EXPECT_EQ(LoadMaterialsFile(Path("again.json")).settings.shop, k.expected) << k.text;
+    EXPECT_EQ(reports_testing::ReadBytes(Path("again.json")).find("\"saw\""), std::string::npos);
+  }
+  // Beside a shop, an older saw is not read, and the file says so.
+  Write(kMaterialsFileName, R"({"shop": {"sled": null}, "saw": {"kind": "track saw"}})");
+  const LoadedMaterials both = LoadMaterials(folder_.string(), "Kitchen");
+  EXPECT_TRUE(both.settings.shop.tableSaw);
+  EXPECT_FALSE(both.settings.shop.sled);
+  EXPECT_EQ(both.warnings,
+            std::vector<std::string>{Path(kMaterialsFileName) + ": key \"saw\" is ignored: the file has a \"shop\""});
 }
 
 TEST_F(MaterialsFileTest, UnknownRepeatedAndTurnedEntriesWarnAndTheRestIsUsed) {

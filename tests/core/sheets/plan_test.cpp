@@ -76,7 +76,7 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   parts[7].sized = false;
   const SheetPlan plan = MakeSheetPlan(parts, settings);
 
-  ASSERT_EQ(plan.materials.size(), 2u);
+  ASSERT_EQ(plan.materials.size(), 1u);
   const MaterialPlan& ply = plan.materials[0];
   EXPECT_EQ(ply.material.name, "Plywood 3/4");
   EXPECT_EQ(ply.sheets.size(), 1u);  // four sides fit one sheet
@@ -86,15 +86,14 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_EQ(ply.unplaced[0].reason, "has no size that can be cut");
   EXPECT_EQ(ply.unplaced[1].part, 1);
   EXPECT_EQ(ply.unplaced[1].reason, "is larger than the stock");
-  EXPECT_EQ(plan.UnplacedCount(), 2);
+  EXPECT_EQ(plan.UnplacedCount(), 4);  // and the two backs no material serves
   const double sideArea = 4 * 23.25 * 34.5;
   EXPECT_NEAR(ply.yieldPercent, 100 * sideArea / (96 * 48), 1e-9);
 
-  const MaterialPlan& added = plan.materials[1];
-  EXPECT_TRUE(added.addedByPlan);
-  EXPECT_EQ(added.material.name, "Sheet goods 5/8");
-  EXPECT_EQ(added.sheets.size(), 1u);
-  EXPECT_FALSE(added.cost.has_value());
+  // A thickness no material serves is never planned on a made-up material: a red line.
+  ASSERT_EQ(plan.withoutMaterial.size(), 1u);
+  EXPECT_EQ(plan.withoutMaterial[0].part, 2);
+  EXPECT_EQ(plan.withoutMaterial[0].count, 2);
 
   ASSERT_EQ(plan.banding.size(), 1u);
   EXPECT_EQ(plan.banding[0].length, 200 * 64);
@@ -117,6 +116,10 @@ TEST(SheetPlanTest, ShoppingListCostsAndPartsThatCannotBeCut) {
   EXPECT_NE(text.find("!! Cannot cut 1 x Base 2 C-Shelves 22 x 100 from Plywood 3/4: is larger than the stock"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("\r\n!! Cannot cut 2 x Base 3 C-Back 22 1/2 x 34 1/2: no material is set for 5/8 sheet goods\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("5/8:"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n  Total cost: 59.50\r\n"), std::string::npos);
   // Every copy with its own id, width x length.
   for (const char* id : {"B1-1", "B1-2", "B1-3", "B1-4"})
@@ -345,14 +348,15 @@ TEST(SheetPlanTest, EarlierPlanForAnotherSawIsPlannedAfreshNotFailed) {
   std::vector<SheetPart> parts = Numbered({Part(1, "C-Sides", StockKind::SheetGoods, 2, 30, 40),
                                            Part(2, "C-Back", StockKind::SheetGoods, 3, 20, 30)});
   MaterialSettings trackSaw = DefaultMaterialSettings();
-  trackSaw.saw = {SawKind::TrackSaw, 0, 8};
+  trackSaw.shop.tableSaw = false;
+  trackSaw.shop.guidedSaw = GuidedSaw::TrackSaw;
   PlanOptions options;
   options.previous = PreviousFromPlan(MakeSheetPlan(parts, trackSaw, options));
-  // The table saw rips at most 24: the 30 wide sides cannot lie where the track saw had them.
+  // The table saw's fence rips at most 24: the 30 wide sides are ripped with the circular saw.
   const SheetPlan plan = MakeSheetPlan(parts, DefaultMaterialSettings(), options);
   for (const PlannedSheet& sheet : plan.materials[0].sheets) {
     for (const SawStep& step : sheet.steps) {
-      if (step.direction == CutDirection::Rip) {
+      if (step.tool == Tool::Fence) {
         EXPECT_LE(step.fence, 24 * 64);
       }
     }
@@ -374,29 +378,32 @@ TEST(SheetPlanTest, FilesHaveTheirHeadersAndTheStepsNameTheirFenceAndPiece) {
 
   const std::string cuts = SheetCutsCsv(plan);
   EXPECT_EQ(cuts.substr(0, cuts.find("\r\n")),
-            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes");
-  // Each step row states its fence: Fence and FenceSixtyFourths agree, and the text writer says the same.
+            "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
+            "Tool,CutLength,RestMakes");
+  // Each step row states its tool and setting: Fence and FenceSixtyFourths agree, and the text
+  // writer says the same, starting with the tool.
   const PlannedSheet& sheet = plan.materials[0].sheets[0];
   ASSERT_FALSE(sheet.steps.empty());
   const std::vector<std::string> texts = StepTexts(plan, plan.materials[0], 0);
   ASSERT_EQ(texts.size(), sheet.steps.size());
-  EXPECT_EQ(texts[0].rfind("1. Rip ", 0), 0u) << texts[0];  // a table saw rips first
+  EXPECT_EQ(texts[0].rfind("1. Table saw, fence ", 0), 0u) << texts[0];  // a table saw rips first
   bool cutBefore = false;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const SawStep& step = sheet.steps[i];
-    std::string fence = " ";
-    fence.append(FormatLength64(step.fence)).append(" from ").append(StepPiece(1, step, cutBefore)).append(": ");
+    const std::string tool = std::to_string(step.number) + ". " + StepTool(plan, step) + ": ";
+    EXPECT_EQ(texts[i].rfind(tool, 0), 0u) << texts[i];
+    EXPECT_NE(texts[i].find(FormatLength64(step.fence)), std::string::npos) << texts[i];
+    EXPECT_NE(texts[i].find(" off " + StepPiece(1, step, cutBefore)), std::string::npos) << texts[i];
     // Once the sheet is cut, what is left of it is never called the sheet.
     if (cutBefore && step.pieceStrip == 0) {
-      EXPECT_NE(texts[i].find(" from rest of sheet 1: "), std::string::npos) << texts[i];
+      EXPECT_NE(texts[i].find(" off the rest of sheet 1"), std::string::npos) << texts[i];
     }
     cutBefore = cutBefore || !step.trim;
-    EXPECT_NE(texts[i].find(fence), std::string::npos) << texts[i];
     std::string row = ",";
     row.append(FormatLength64(step.fence)).append(",").append(std::to_string(step.fence)).append(",");
     row.append(std::to_string(step.rest)).append(",");
     EXPECT_NE(cuts.find(row), std::string::npos) << row;
-    if (step.direction == CutDirection::Rip) {
+    if (step.tool == Tool::Fence) {
       EXPECT_LE(step.fence, 24 * 64) << texts[i];
     }
   }

@@ -30,7 +30,7 @@ TEST(SawStepsTest, RipsAreSetToThePartsWidthAndTheLastPartTakesTheSliver) {
   PackJob job;
   job.stocks = {{96 * kInch, 48 * kInch}};
   job.kerf = kInch / 8;
-  job.saw = {FirstCut::Rip, 24 * kInch};
+  job.saw = {FirstCut::Rip, 24 * kInch, std::nullopt};
   job.items = {{1, 90 * kInch, 23 * kInch + kInch / 4, 2, false}};
   const PackResult result = Pack(job);
   ASSERT_EQ(result.sheets.size(), 1u);
@@ -249,7 +249,7 @@ TEST(SawStepsTest, NoSawTakesWasteOffAWholeSheetBesideColumnsThatAreCrosscutApar
   sheet.placements.push_back({1, {second, 0, length, high}, false});
   sheet.placements.push_back({2, {second, high + job.kerf, length, 24 * kInch}, false});
   for (const FirstCut first : {FirstCut::Rip, FirstCut::Any}) {
-    job.saw = {first, 24 * kInch};
+    job.saw = {first, 24 * kInch, std::nullopt};
     BuildCutTree(job, sheet);
     PackResult columns;
     columns.sheets.push_back(sheet);
@@ -269,7 +269,7 @@ TEST(SawStepsTest, TheCheckerCatchesStepsThatBreakARule) {
   PackJob job;
   job.stocks = {{96 * kInch, 48 * kInch}};
   job.kerf = kInch / 8;
-  job.saw = {FirstCut::Rip, 24 * kInch};
+  job.saw = {FirstCut::Rip, 24 * kInch, std::nullopt};
   job.items = {{1, 90 * kInch, 23 * kInch + kInch / 4, 2, false}};
   const PackResult result = Pack(job);
   const SheetLayout& sheet = result.sheets.at(0);

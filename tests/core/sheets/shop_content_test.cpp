@@ -167,14 +167,21 @@ TEST(AlikeSheetsTest, SheetsCutAlikeAreOneGroupWithEveryIdInTheirSteps) {
   // Each step of the group names the part of every sheet at that place, in sheet order; the
   // twelve panels' ids each once.
   std::multiset<std::string> named;
-  for (const std::string& step : AlikeStepTexts(plan, ply, alike)) {
-    EXPECT_NE(step.find(" each sheet: "), std::string::npos) << step;  // the sheet, or a strip of it
-    const auto at = step.find(": part ");
-    if (at == std::string::npos) continue;
-    std::string ids = step.substr(at + 7);
+  const auto name = [&](std::string ids) {
     for (std::size_t comma; (comma = ids.find(", ")) != std::string::npos; ids.erase(0, comma + 2))
       named.insert(ids.substr(0, comma));
     named.insert(ids);
+  };
+  for (const std::string& step : AlikeStepTexts(plan, ply, alike)) {
+    // "3. TOOL, SETTING: cut IDS off strip 1 of each sheet; the rest is IDS"
+    const auto off = step.find(" off ");
+    ASSERT_NE(off, std::string::npos) << step;
+    EXPECT_NE(step.find(" each sheet", off), std::string::npos) << step;  // the sheet, or a strip of it
+    const auto verb = step.find(": ") + 2;
+    const std::string made = step.substr(verb + 4, off - verb - 4);  // after "rip " or "cut "
+    if (made.rfind("strip ", 0) != 0) name(made);
+    const auto rest = step.find("; the rest is ");
+    if (rest != std::string::npos) name(step.substr(rest + 14));
   }
   std::multiset<std::string> expected;
   for (const int s : alike)

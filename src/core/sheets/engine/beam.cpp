@@ -45,10 +45,10 @@ struct Child {
 class Beam {
  public:
   Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst)
-      : job_(job), kerf_(job.kerf) {
+      : job_(job), kerf_(job.spacing) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
     ripFirst_ = ripFirst;
-    maxRip_ = job.saw.maxRip;
+    maxRip_ = job.saw().maxRip;
     extent1_ = ripFirst ? usable.h : usable.w;
     extent2_ = ripFirst ? usable.w : usable.h;
     sheetArea_ = usable.Area();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sheets/engine/cut_order.h"
+#include "sheets/engine/shop_tools.h"
 
 namespace bw::sheets {
 namespace {
@@ -92,7 +93,7 @@ void CheckTree(const PackJob& job, const SheetLayout& sheet, const std::string& 
       const bool rip = cut.direction == CutDirection::Rip;
       const Coord lo = rip ? node.region.y : node.region.x;
       const Coord hi = rip ? node.region.Top() : node.region.Right();
-      if (cut.direction != node.direction || cut.position < lo - job.kerf || cut.position > hi) {
+      if (cut.direction != node.direction || cut.position < lo - cut.kerf || cut.position > hi) {
         problems.push_back(where + ": cut " + std::to_string(cut.number) + " lies outside its piece");
       }
     }
@@ -121,13 +122,23 @@ bool RipsFree(Coord h, Coord rest, const PackJob& job) {
 }
 
 // Whether a part can be cut from the stock alone, in some orientation its grain allows, under
-// the saw's rules.
+// the saw's rules. With tools: surely so where the guided saw takes the stock and the strip its
+// first cut, the way the sheet is cut first, leaves.
 bool CuttableAlone(const PackJob& job, const PackItem& item, const StockSize& s) {
   const Coord l = s.length - 2 * job.trim, w = s.width - 2 * job.trim;
   if (item.length <= 0 || item.width <= 0) return false;
   for (int turn = 0; turn < (item.mayTurn ? 2 : 1); ++turn) {
     const Coord x = turn ? item.width : item.length, y = turn ? item.length : item.width;
-    if (x <= l && y <= w && RipsFree(y, w - y, job)) return true;
+    if (x > l || y > w) continue;
+    if (!job.saw.tools) {
+      if (RipsFree(y, w - y, job)) return true;
+      continue;
+    }
+    const ShopTools& tools = *job.saw.tools;
+    const Coord least = std::max(tools.guideShortestPiece, tools.smallestHandHeld);
+    const bool ripFirst = job.saw.firstCut != FirstCut::Crosscut && s.length >= least;
+    const bool crosscutFirst = job.saw.firstCut == FirstCut::Crosscut && s.width >= least;
+    if (tools.guide && (ripFirst || crosscutFirst)) return true;
   }
   return false;
 }
@@ -146,7 +157,13 @@ class SawCheck {
 
   void Run() {
     const StockSize& stock = job_.stocks[static_cast<std::size_t>(sheet_.stock)];
-    if (sheet_.kerf != job_.kerf || sheet_.trim != job_.trim) Problem("the layout was made with another kerf or trim");
+    if (sheet_.trim != job_.trim) Problem("the layout was made with another trim");
+    for (const Cut& cut : sheet_.cuts) {
+      if (!job_.saw.tools && cut.tool != Tool::None) Problem("cut " + std::to_string(cut.number) + " names a tool the job has not");
+      if (cut.kerf != CutKerf(job_, cut.tool)) {
+        Problem("cut " + std::to_string(cut.number) + " is not as wide as its tool's kerf");
+      }
+    }
     if (steps_.size() != sheet_.cuts.size()) Problem("the steps and the cuts differ in number");
     std::size_t k = 0;
     Coord length = stock.length, width = stock.width;
@@ -157,6 +174,9 @@ class SawCheck {
       if (k >= 4 || rip != expectedRip || step.pieceLength != length || step.pieceWidth != width ||
           step.fence != job_.trim || step.fence + step.rest != (rip ? width : length) || step.makes != StepMakes::Waste) {
         Problem(StepName(step) + " is not the edge trim it should be");
+      }
+      if (job_.saw.tools && (step.tool != Tool::Guide || std::max(length, width) < GuideShortest())) {
+        Problem(StepName(step) + " trims an edge with no guided saw that takes the piece");
       }
       (rip ? width : length) -= job_.trim;
     }
@@ -335,7 +355,11 @@ class SawCheck {
         (rip ? step.pieceWidth : step.pieceLength) != s.hi - s.lo) {
       Problem(name + " gives the wrong size of its piece");
     }
-    const Coord f = step.fence, piece = s.hi - s.lo, kerf = job_.kerf;
+    const Coord f = step.fence, piece = s.hi - s.lo, kerf = CutKerf(job_, step.tool);
+    const auto cutIndex = static_cast<std::size_t>(step.number - 1);
+    if (cutIndex < sheet_.cuts.size() && sheet_.cuts[cutIndex].tool != step.tool) {
+      Problem(name + " names another tool than the layout's cut " + std::to_string(step.number));
+    }
     if (f <= 0 || f >= piece) {
       Problem(name + " has a fence setting outside its piece");
       return;
@@ -371,12 +395,13 @@ class SawCheck {
       return;
     }
     const Coord position = highSide ? s.hi - f - kerf : s.lo + f;
-    const auto cutIndex = static_cast<std::size_t>(step.number - 1);
     if (cutIndex >= sheet_.cuts.size() || sheet_.cuts[cutIndex].position != position ||
         sheet_.cuts[cutIndex].direction != step.direction) {
       Problem(name + " is not where the layout's cut " + std::to_string(step.number) + " is");
     }
-    if (rip && job_.saw.maxRip > 0 && f > job_.saw.maxRip) {
+    if (job_.saw.tools) {
+      ToolRules(step, sliver ? 0 : piece - f - kerf);
+    } else if (rip && job_.saw.maxRip > 0 && f > job_.saw.maxRip) {
       Problem(name + " sets the fence at " + std::to_string(f) + ", wider than the largest rip");
     }
     if (highSide) {
@@ -394,9 +419,9 @@ class SawCheck {
       case StepMakes::Waste: {
         // Waste goes to the fence only off a piece that cannot be ripped at its parts' sizes
         // instead: it holds a part too wide for the fence, or (not the whole sheet) must be
-        // crosscut apart first.
+        // crosscut apart first. With tools the kept side is always the one measured.
         const int rest = ChildAt(n, s.lo, s.hi);
-        const bool allowed = rip && job_.saw.maxRip > 0 && rest >= 0 && Tight(rest, rip) &&
+        const bool allowed = !job_.saw.tools && rip && job_.saw.maxRip > 0 && rest >= 0 && Tight(rest, rip) &&
                              s.hi - s.lo > job_.saw.maxRip && f >= kerf &&
                              (WidestPart(rest) > job_.saw.maxRip || (!first && CrosscutApartFirst(rest)));
         if (!allowed) {
@@ -405,8 +430,83 @@ class SawCheck {
         break;
       }
     }
+    RestAsSaid(step, n);
     if (made >= 0) Available(made, step.makes == StepMakes::Strip ? step.strip : s.strip);
     Settle(n);
+  }
+
+  // What the step says its other side becomes, against what is left of the piece.
+  void RestAsSaid(const SawStep& step, int n) {
+    const NodeState& s = state_[static_cast<std::size_t>(n)];
+    const int rest = ChildAt(n, s.lo, s.hi);
+    const bool parts = s.lo < s.hi && HoldsParts(n, s.lo, s.hi);
+    const auto next = static_cast<std::size_t>(step.number);  // the next step's index
+    const bool cutNext = next < steps_.size() && (steps_[next].piece == n || (rest >= 0 && steps_[next].piece == rest));
+    bool right = false;
+    switch (step.restIs) {
+      case StepRest::Part:
+        right = rest >= 0 && Node(rest).kind == CutNode::Kind::Part && Node(rest).placement == step.restPlacement;
+        break;
+      case StepRest::Rest:
+        right = parts && cutNext;
+        break;
+      case StepRest::Strip:
+        right = rest >= 0 && Node(rest).kind == CutNode::Kind::Split && !cutNext;
+        break;
+      case StepRest::Offcut:
+      case StepRest::Nothing:
+        right = !parts;
+        break;
+    }
+    if (!right) Problem(StepName(step) + " says wrongly what its other side becomes");
+  }
+
+  Coord GuideShortest() const {
+    return std::max(job_.saw.tools->guideShortestPiece, job_.saw.tools->smallestHandHeld);
+  }
+
+  // The shop's rules on a step (see ChooseCut), `other` the extent of the side not measured.
+  void ToolRules(const SawStep& step, Coord other) {
+    const ShopTools& tools = *job_.saw.tools;
+    const std::string name = StepName(step);
+    const Coord longest = std::max(step.pieceLength, step.pieceWidth);
+    const Coord line = step.direction == CutDirection::Rip ? step.pieceLength : step.pieceWidth;
+    const Coord maxRip = job_.saw.maxRip;
+    const bool handHeld = longest >= tools.smallestHandHeld;
+    if (step.cutLength != line) Problem(name + " gives the wrong length of its cut line");
+    const auto fence = [&](Coord setting) {
+      return tools.fence && (maxRip <= 0 || setting <= maxRip) && line >= setting && line >= tools.shortestFenceEdge &&
+             handHeld;
+    };
+    const auto sled = [&](Coord setting) {
+      return tools.sled && line <= tools.sledLongestCut && setting <= tools.sledLongestCut;
+    };
+    const bool kept = step.makes != StepMakes::Waste;
+    // The other side could be measured instead on the piece's last cut, where it is kept.
+    const bool otherKept = step.restIs == StepRest::Part || step.restIs == StepRest::Strip;
+    switch (step.tool) {
+      case Tool::Fence:
+        if (!kept) Problem(name + " has waste between the fence and the blade");
+        if (!fence(step.fence)) Problem(name + " is a cut the fence cannot make safely");
+        break;
+      case Tool::Sled:
+        if (!kept) Problem(name + " has waste between the stop and the blade");
+        if (!sled(step.fence)) Problem(name + " is a cut the sled cannot take");
+        break;
+      case Tool::Guide:
+        if (!tools.guide || longest < GuideShortest()) Problem(name + " is a piece too small for the guided saw");
+        if (!kept) Problem(name + " measures the waste, not the piece kept");
+        if ((kept && (fence(step.fence) || sled(step.fence))) || (otherKept && (fence(other) || sled(other)))) {
+          Problem(name + " takes the guided saw where the table saw makes the cut");
+        }
+        break;
+      case Tool::None:
+        Problem(name + " names no tool");
+        break;
+    }
+    if (step.clamp != (step.tool == Tool::Sled && !handHeld)) {
+      Problem(name + (step.clamp ? " clamps a piece held by hand" : " holds by hand a piece too small for that"));
+    }
   }
 
   const PackJob& job_;
@@ -462,6 +562,9 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
     }
   }
 
+  // Parts one kerf apart at least, the narrowest where the tools cut differently; the steps check
+  // each cut's own.
+  const Coord narrowest = NarrowestKerf(job);
   for (std::size_t s = 0; s < result.sheets.size(); ++s) {
     const SheetLayout& sheet = result.sheets[s];
     const std::string where = "sheet " + std::to_string(s + 1);
@@ -493,16 +596,16 @@ std::vector<std::string> CheckLayout(const PackJob& job, const PackResult& resul
     std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; });
     for (std::size_t i = 0; i < byX.size(); ++i) {
       const Rect& p = rects[byX[i]];
-      for (std::size_t j = i + 1; j < byX.size() && rects[byX[j]].x < p.Right() + job.kerf; ++j) {
+      for (std::size_t j = i + 1; j < byX.size() && rects[byX[j]].x < p.Right() + narrowest; ++j) {
         const Rect& q = rects[byX[j]];
-        const bool apartY = p.Top() + job.kerf <= q.y || q.Top() + job.kerf <= p.y;
+        const bool apartY = p.Top() + narrowest <= q.y || q.Top() + narrowest <= p.y;
         if (!apartY) {
           problems.push_back(where + ": parts " + Describe(p) + " and " + Describe(q) +
                              " overlap or lie closer than the kerf");
         }
       }
     }
-    if (!IsGuillotineSeparable(rects, job.kerf)) {
+    if (!IsGuillotineSeparable(rects, narrowest)) {
       problems.push_back(where + ": the parts cannot be separated by guillotine cuts");
     }
     const std::size_t before = problems.size();

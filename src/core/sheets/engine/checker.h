@@ -1,12 +1,15 @@
-// The layout checker: the independent judge of every layout the optimizer makes. It knows
-// nothing of how a layout was found; it checks the rules a saw and the cut list impose.
+// The layout checker: the independent judge of every layout the optimizer makes. It depends on
+// the problem and the solution alone, none of the packing algorithms, and checks the rules a
+// saw and the cut list impose. The packer calls it too, to keep an earlier plan's sheet only
+// while that sheet still passes.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sheets/engine/cut_order.h"
-#include "sheets/engine/optimizer.h"
+#include "sheets/engine/problem.h"
+#include "sheets/engine/solution.h"
 
 namespace bw::sheets {
 

@@ -6,35 +6,14 @@
 
 namespace bw::sheets::engine {
 
-void Solution::AddSheet(const Job& job, Tree tree) {
-  const auto stock = static_cast<std::size_t>(tree.stock());
-  cost += job.stockCost[stock];
-  if (used.size() < job.stockCost.size()) used.resize(job.stockCost.size(), 0);
-  ++used[stock];
-  sheets.push_back(std::move(tree));
-}
-
-void Solution::RemoveSheet(const Job& job, std::size_t index) {
-  const Tree& tree = sheets[index];
-  for (const Node& n : tree.nodes()) {
-    if (n.kind != Kind::Item) continue;
-    unplaced.push_back(n.item);
-    unplacedArea += job.itemArea[static_cast<std::size_t>(n.item)];
-  }
-  const auto stock = static_cast<std::size_t>(tree.stock());
-  cost -= job.stockCost[stock];
-  --used[stock];
-  sheets.erase(sheets.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
 Inserter::Inserter(const Job& job)
-    : job_(job), stocks_(job.usable.size()), stripsFirst_(job.saw.firstCut == FirstCut::Rip && job.saw.maxRip > 0) {
+    : job_(job), stocks_(job.usable.size()), stripsFirst_(job.saw().firstCut == FirstCut::Rip && job.saw().maxRip > 0) {
   const PackJob& source = *job.source;
   const std::size_t items = source.items.size();
   cuttable_.assign(items * stocks_, 0);
   pendingCount_.assign(items, 0);
   onFrontier_.assign(items, 0);
-  const bool ripFirst = job.saw.firstCut != FirstCut::Crosscut;
+  const bool ripFirst = job.saw().firstCut != FirstCut::Crosscut;
   for (std::size_t i = 0; i < items; ++i) {
     const PackItem& item = source.items[i];
     if (item.length <= 0 || item.width <= 0) continue;
@@ -93,7 +72,7 @@ std::optional<Tree> Inserter::Pattern(int item, int copies) {
     // the sheet first, the one that holds most.
     std::optional<Tree> best;
     for (const bool ripFirst : {true, false}) {
-      if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
+      if (job_.saw().firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
       for (int turn = 0; turn < (shape.mayTurn ? 2 : 1); ++turn) {
         Tree tree(stock, job_.usable[s], ripFirst);
         int placed = 0;
@@ -126,7 +105,7 @@ std::optional<Tree> Inserter::Pattern(int item, int copies) {
     if (best && best->itemCount() <= 128) {
       Solution one;
       one.used.assign(stocks_, 0);
-      one.AddSheet(job_, Tree(stock, job_.usable[s], job_.saw.firstCut != FirstCut::Crosscut));
+      one.AddSheet(job_, Tree(stock, job_.usable[s], job_.saw().firstCut != FirstCut::Crosscut));
       Scope scope;
       scope.newSheets = false;
       Recreate(one, std::vector<int>(static_cast<std::size_t>(std::min(copies, 256)), item), scope);
@@ -168,7 +147,7 @@ bool Inserter::Usable(Coord w, Coord h) const {
 
 void Inserter::Options(const Tree& tree, int sheet, int item, std::vector<Option>& out) {
   const PackItem& shape = job_.source->items[static_cast<std::size_t>(item)];
-  const Coord kerf = job_.kerf;
+  const Coord kerf = job_.spacing;
   const auto& nodes = tree.nodes();
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const Node& space = nodes[n];
@@ -234,7 +213,7 @@ bool Inserter::Feasible(const Tree& tree, const Insertion& insertion) {
   if (!job_.SawRulesApply()) return true;
   // Without a largest rip only the first cut can go wrong, and a sheet cut into two or more
   // pieces already has its first cut the wanted way.
-  if (job_.saw.maxRip <= 0) {
+  if (job_.saw().maxRip <= 0 && !job_.saw().tools) {
     int pieces = 0;
     for (int c = tree.node(0).first; c >= 0; c = tree.node(c).next) pieces += tree.node(c).kind != Kind::Leftover;
     if (pieces >= 2) return true;
@@ -288,7 +267,7 @@ bool Inserter::PlaceInSheets(Solution& solution, int item, std::size_t firstShee
 }
 
 bool Inserter::PlaceInNewSheet(Solution& solution, int item, const Price& bound) {
-  const bool ripFirst = job_.saw.firstCut != FirstCut::Crosscut;
+  const bool ripFirst = job_.saw().firstCut != FirstCut::Crosscut;
   for (const int stock : stockOrder_) {
     const auto s = static_cast<std::size_t>(stock);
     if (!CanCut(item, stock)) continue;

@@ -10,28 +10,9 @@
 #include <vector>
 
 #include "sheets/engine/layout_tree.h"
+#include "sheets/engine/packing.h"
 
 namespace bw::sheets::engine {
-
-// A set of sheets, maybe with parts still to place.
-struct Solution {
-  std::vector<Tree> sheets;
-  std::vector<int> unplaced;  // items of the copies not placed
-  Coord cost = 0;             // summed cost of the sheets' stock
-  Coord unplacedArea = 0;
-  std::vector<int> used;      // per stock: sheets of it
-
-  int Pieces() const { return static_cast<int>(sheets.size()); }
-  void AddSheet(const Job& job, Tree tree);
-  void RemoveSheet(const Job& job, std::size_t index);  // its parts become unplaced
-};
-
-// (cost, pieces): what a complete solution is judged by first.
-struct Price {
-  Coord cost = 0;
-  int pieces = 0;
-  bool operator<(const Price& o) const { return cost != o.cost ? cost < o.cost : pieces < o.pieces; }
-};
 
 // Deterministic draws on every platform (the standard distributions are not).
 class Random {

@@ -1,6 +1,8 @@
 #include "sheets/engine/cut_order.h"
 
+#include "sheets/engine/checker.h"
 #include "sheets/engine/layout_tree.h"
+#include "sheets/engine/shop_tools.h"
 
 #include <algorithm>
 #include <map>
@@ -43,9 +45,59 @@ std::vector<Interval> Groups(const std::vector<Rect>& rects, const std::vector<i
   return groups;
 }
 
+// Whether a node holds a part.
+bool HoldsPart(const SheetLayout& sheet, int n) {
+  const CutNode& node = sheet.tree[static_cast<std::size_t>(n)];
+  if (node.kind == CutNode::Kind::Part) return true;
+  return std::any_of(node.children.begin(), node.children.end(), [&](int c) { return HoldsPart(sheet, c); });
+}
+
+// The cuts of one split of a layout built from its placements, each with the tool that makes
+// it; false when one has none. The kerf stays the one the layout was built with, so a tool of
+// another kerf shows as a fault.
+bool AssignNodeTools(const PackJob& job, Coord kerf, SheetLayout& sheet, std::size_t n) {
+  const CutNode& node = sheet.tree[n];
+  if (node.kind != CutNode::Kind::Split || node.cuts.empty()) return true;
+  const bool rip = node.direction == CutDirection::Rip;
+  const auto start = [rip](const Rect& r) { return rip ? r.y : r.x; };
+  const auto end = [rip](const Rect& r) { return rip ? r.Top() : r.Right(); };
+  std::vector<int> cuts = node.cuts;
+  std::stable_sort(cuts.begin(), cuts.end(), [&](int a, int b) {
+    return sheet.cuts[static_cast<std::size_t>(a)].position < sheet.cuts[static_cast<std::size_t>(b)].position;
+  });
+  Coord lo = start(node.region);
+  const Coord hi = end(node.region);
+  bool all = true;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    Cut& cut = sheet.cuts[static_cast<std::size_t>(cuts[i])];
+    SideIs near = SideIs::Waste, far = SideIs::Nothing;
+    for (const int c : node.children) {
+      const Rect& r = sheet.tree[static_cast<std::size_t>(c)].region;
+      const SideIs is = HoldsPart(sheet, c) ? SideIs::Parts : SideIs::Waste;
+      if (start(r) >= lo && end(r) <= cut.position && is == SideIs::Parts) near = SideIs::Parts;
+      if (start(r) > cut.position && (far == SideIs::Nothing || is == SideIs::Parts)) far = is;
+    }
+    const Coord remaining = hi - lo;
+    const std::optional<CutChoice> choice =
+        ChooseCut(job, rip ? node.region.w : remaining, rip ? remaining : node.region.h, node.direction,
+                  cut.position - lo, near, hi - cut.position - kerf, far, i + 1 == cuts.size());
+    all = all && choice.has_value();
+    cut.tool = choice ? choice->tool : Tool::None;
+    cut.far = choice && choice->far;
+    cut.kerf = kerf;
+    lo = cut.position + kerf;
+  }
+  return all;
+}
+
+void AssignTools(const PackJob& job, Coord kerf, SheetLayout& sheet) {
+  for (std::size_t n = 0; n < sheet.tree.size(); ++n) AssignNodeTools(job, kerf, sheet, n);
+}
+
 class TreeBuilder {
  public:
-  TreeBuilder(SheetLayout& sheet, Coord kerf, Coord maxRip) : sheet_(sheet), kerf_(kerf), maxRip_(maxRip) {
+  TreeBuilder(const PackJob& job, SheetLayout& sheet, Coord kerf)
+      : job_(job), sheet_(sheet), kerf_(kerf), maxRip_(job.saw.maxRip) {
     for (const Placement& p : sheet.placements) rects_.push_back(p.rect);
   }
 
@@ -163,6 +215,12 @@ class TreeBuilder {
         sheet_.tree[static_cast<std::size_t>(index)].children.push_back(static_cast<int>(sheet_.tree.size()) - 1);
       }
     }
+    // With the shop's tools, a way of cutting that some tool cannot make is no way.
+    if (job_.saw.tools && !AssignNodeTools(job_, kerf_, sheet_, static_cast<std::size_t>(index))) {
+      sheet_.tree.resize(treeAt);
+      sheet_.cuts.resize(cutsAt);
+      return -1;
+    }
     return index;
   }
 
@@ -243,6 +301,7 @@ class TreeBuilder {
     return d == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
   }
 
+  const PackJob& job_;
   SheetLayout& sheet_;
   Coord kerf_;
   Coord maxRip_;
@@ -251,32 +310,48 @@ class TreeBuilder {
   int tightBudget_ = 4096;  // pieces tried while looking for the packer's own layout
 };
 
-}  // namespace
-
-void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
+// The tree of a layout as the packer lays it out, first cut `first` way (else the best way the
+// placements allow), each cut with its tool.
+void BuildTree(const PackJob& job, SheetLayout& sheet, CutDirection first) {
   sheet.tree.clear();
   sheet.cuts.clear();
   sheet.offcuts.clear();
-  sheet.kerf = job.kerf;
   sheet.trim = job.trim;
   const StockSize& stock = job.stocks.at(static_cast<std::size_t>(sheet.stock));
   const Rect usable{job.trim, job.trim, stock.length - 2 * job.trim, stock.width - 2 * job.trim};
+  // Parts as close as the narrowest kerf are cut apart; a cut whose tool takes more shows as a
+  // fault of the layout (the packer lays its own sheets out afresh, each cut its tool's kerf).
+  const Coord kerf = NarrowestKerf(job);
 
   std::vector<int> members(sheet.placements.size());
   std::iota(members.begin(), members.end(), 0);
-  TreeBuilder builder(sheet, job.kerf, job.saw.maxRip);
-  // The packer's own layout comes back as it made it; any other the best way it can.
-  const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
-  const CutDirection other = preferred == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
-  if (members.empty() || (builder.Tight(usable, members, preferred) < 0 && builder.Tight(usable, members, other) < 0)) {
+  TreeBuilder builder(job, sheet, kerf);
+  const CutDirection other = first == CutDirection::Rip ? CutDirection::Crosscut : CutDirection::Rip;
+  if (members.empty() || (builder.Tight(usable, members, first) < 0 && builder.Tight(usable, members, other) < 0)) {
     sheet.tree.clear();
     sheet.cuts.clear();
     bool tight = false;
-    builder.Build(usable, members, preferred, tight);
+    builder.Build(usable, members, first, tight);
   }
+  AssignTools(job, kerf, sheet);
 
   engine::NumberCuts(sheet, engine::TrimCuts(job, stock));
   engine::Summarize(sheet);
+}
+
+}  // namespace
+
+void BuildCutTree(const PackJob& job, SheetLayout& sheet) {
+  // The packer's own layout comes back as it made it; any other the best way it can. Where the
+  // sheet may be cut either way first and the shop's tools cannot make the cuts ripping first,
+  // crosscutting first.
+  const CutDirection preferred = job.saw.firstCut == FirstCut::Crosscut ? CutDirection::Crosscut : CutDirection::Rip;
+  BuildTree(job, sheet, preferred);
+  if (job.saw.firstCut != FirstCut::Any || !job.saw.tools || CheckSawSteps(job, sheet, SawSteps(job, sheet)).empty())
+    return;
+  SheetLayout crosscut = sheet;
+  BuildTree(job, crosscut, CutDirection::Crosscut);
+  if (CheckSawSteps(job, crosscut, SawSteps(job, crosscut)).empty()) sheet = std::move(crosscut);
 }
 
 namespace {
@@ -285,7 +360,7 @@ namespace {
 class StepWriter {
  public:
   StepWriter(const PackJob& job, const SheetLayout& sheet, std::vector<SawStep>& steps)
-      : sheet_(sheet), steps_(steps), maxRip_(job.saw.maxRip) {}
+      : job_(job), sheet_(sheet), steps_(steps) {}
 
   void Visit(int node, int strip) {
     const CutNode& n = sheet_.tree.at(static_cast<std::size_t>(node));
@@ -313,20 +388,22 @@ class StepWriter {
       SawStep step;
       step.number = cut.number;
       step.direction = n.direction;
+      step.tool = cut.tool;
       step.piece = node;
       step.pieceStrip = strip;
       step.pieceLength = rip ? n.region.w : hi - lo;
       step.pieceWidth = rip ? hi - lo : n.region.h;
+      step.cutLength = rip ? step.pieceLength : step.pieceWidth;
+      step.clamp = Clamped(step);
       step.fence = cut.position - lo;
       int fenceChild = childAt(lo, cut.position);
-      const Coord beyond = cut.position + sheet_.kerf;
+      const Coord beyond = cut.position + cut.kerf;
       int restChild = -1;
       if (beyond <= hi) {
         step.rest = hi - beyond;
         restChild = childAt(beyond, hi);
-        // The last rip of a piece wider than the saw allows: the narrower far side to the fence.
-        if (i + 1 == cuts.size() && rip && maxRip_ > 0 && step.fence > maxRip_ &&
-            restChild >= 0 && step.rest > 0 && step.rest <= maxRip_) {
+        // The far side measured: it is what lies between fence (or stop) and blade.
+        if (cut.far && restChild >= 0 && step.rest > 0) {
           std::swap(step.fence, step.rest);
           std::swap(fenceChild, restChild);
         }
@@ -336,14 +413,18 @@ class StepWriter {
       // Before the piece's last cut the rest is what is left of it, cut again next.
       const CutNode* rest = restChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(restChild)] : nullptr;
       if (i + 1 < cuts.size()) {
-        step.restIs = StepRest::Piece;
+        step.restIs = StepRest::Rest;
+        step.restPiece = node;
       } else if (!rest) {
         step.restIs = StepRest::Nothing;
       } else if (rest->kind == CutNode::Kind::Part) {
         step.restIs = StepRest::Part;
         step.restPlacement = rest->placement;
+      } else if (rest->kind == CutNode::Kind::Split) {
+        step.restIs = StepRest::Strip;
+        step.restPiece = restChild;
       } else {
-        step.restIs = rest->kind == CutNode::Kind::Split ? StepRest::Piece : StepRest::Offcut;
+        step.restIs = StepRest::Offcut;
       }
       const CutNode* made = fenceChild >= 0 ? &sheet_.tree[static_cast<std::size_t>(fenceChild)] : nullptr;
       if (made && made->kind == CutNode::Kind::Part) {
@@ -365,10 +446,16 @@ class StepWriter {
     }
   }
 
+  // On the sled, a piece too small to hold by hand is clamped.
+  bool Clamped(const SawStep& step) const {
+    return step.tool == Tool::Sled && job_.saw.tools &&
+           std::max(step.pieceLength, step.pieceWidth) < job_.saw.tools->smallestHandHeld;
+  }
+
  private:
+  const PackJob& job_;
   const SheetLayout& sheet_;
   std::vector<SawStep>& steps_;
-  Coord maxRip_;
   int strips_ = 0;
 };
 
@@ -382,15 +469,27 @@ std::vector<SawStep> SawSteps(const PackJob& job, const SheetLayout& sheet) {
     // Both long edges, then both ends, as the trim cuts are numbered.
     Coord length = stock.length, width = stock.width;
     for (int k = 0; k < 4; ++k) {
+      const Cut& cut = sheet.cuts.at(static_cast<std::size_t>(k));
       SawStep step;
       step.number = k + 1;
       step.direction = k < 2 ? CutDirection::Rip : CutDirection::Crosscut;
+      step.tool = cut.tool;
       step.pieceLength = length;
       step.pieceWidth = width;
+      step.cutLength = k < 2 ? length : width;
       step.fence = sheet.trim;
       step.rest = (k < 2 ? width : length) - sheet.trim;
       step.trim = true;
       step.makes = StepMakes::Waste;
+      // The trimmed sheet is cut on, or is itself a part.
+      const CutNode& root = sheet.tree.front();
+      if (k == 3 && root.kind == CutNode::Kind::Part) {
+        step.restIs = StepRest::Part;
+        step.restPlacement = root.placement;
+      } else {
+        step.restIs = StepRest::Rest;
+        step.restPiece = 0;
+      }
       steps.push_back(step);
       (k < 2 ? width : length) -= sheet.trim;
     }
@@ -398,6 +497,12 @@ std::vector<SawStep> SawSteps(const PackJob& job, const SheetLayout& sheet) {
   StepWriter(job, sheet, steps).Visit(0, 0);
   std::stable_sort(steps.begin(), steps.end(),
                    [](const SawStep& a, const SawStep& b) { return a.number < b.number; });
+  // A piece left to cut again is the rest when the very next step cuts it, else a strip for later.
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (steps[k].restIs != StepRest::Rest && steps[k].restIs != StepRest::Strip) continue;
+    const bool next = k + 1 < steps.size() && steps[k + 1].piece == steps[k].restPiece;
+    steps[k].restIs = next ? StepRest::Rest : StepRest::Strip;
+  }
   return steps;
 }
 

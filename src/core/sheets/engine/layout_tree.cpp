@@ -1,7 +1,10 @@
 #include "sheets/engine/layout_tree.h"
 
+#include "sheets/engine/shop_tools.h"
+
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -82,7 +85,7 @@ void Tree::Insert(const Job& job, const Insertion& ins) {
   const PackItem& item = job.source->items[static_cast<std::size_t>(ins.item)];
   const Coord w = ins.turned ? item.width : item.length;
   const Coord h = ins.turned ? item.length : item.width;
-  const Coord kerf = job.kerf;
+  const Coord kerf = job.spacing;
   const Node space = nodes_[static_cast<std::size_t>(ins.node)];
   const int parent = space.parent;
   const bool alongY = nodes_[static_cast<std::size_t>(parent)].rip;
@@ -212,7 +215,7 @@ void Tree::MakeLeftover(const Job& job, int node) {
         nodes_[static_cast<std::size_t>(gone)].kind = Kind::Free;
         free_.push_back(gone);
       } else {
-        lo = AlongLo(alongY, before) + AlongSize(alongY, before) + job.kerf;
+        lo = AlongLo(alongY, before) + AlongSize(alongY, before) + job.spacing;
       }
     }
     n = nodes_[static_cast<std::size_t>(node)];
@@ -225,7 +228,7 @@ void Tree::MakeLeftover(const Job& job, int node) {
         nodes_[static_cast<std::size_t>(gone)].kind = Kind::Free;
         free_.push_back(gone);
       } else {
-        hi = AlongLo(alongY, after) - job.kerf;
+        hi = AlongLo(alongY, after) - job.spacing;
       }
     }
     const Node& parentNode = nodes_[static_cast<std::size_t>(parent)];
@@ -302,10 +305,26 @@ struct Piece {
   Coord across = 0;
 };
 
+// One cut of a split as planned: how it is made, and its width.
+struct PlannedCut {
+  CutChoice choice;
+  Coord kerf = 0;
+};
+
+// Whether the tools make any cut of any piece: the guided saw takes every piece large enough for
+// it, and the sled every smaller one (its cut line and stop are then shorter than its longest).
+bool EveryCutMade(const ShopTools& tools) {
+  return tools.guide && tools.sled && tools.sledLongestCut >= std::max(tools.guideShortestPiece, tools.smallestHandHeld);
+}
+
 class Normalizer {
  public:
   Normalizer(const Job& job, const Tree& tree, SheetLayout* out)
-      : job_(job), tree_(tree), out_(out), tightW_(tree.nodes().size(), 0), tightH_(tree.nodes().size(), 0) {
+      : job_(job), source_(*job.source), tree_(tree), out_(out), tightW_(tree.nodes().size(), 0),
+        tightH_(tree.nodes().size(), 0), tools_(source_.saw.tools.has_value()),
+        uniform_(WidestKerf(source_) == NarrowestKerf(source_)), kerf_(job.spacing),
+        everyCutMade_(tools_ && uniform_ && EveryCutMade(*source_.saw.tools)) {
+    if (!uniform_) sized_.resize(tree.nodes().size());
     Tight(0);
   }
 
@@ -313,12 +332,13 @@ class Normalizer {
     const Node& root = tree_.node(0);
     const Rect usable{root.x, root.y, root.w, root.h};
     sheet_ = usable;
+    if (source_.trim > 0 && !TrimTool(source_, source_.stocks[static_cast<std::size_t>(tree_.stock())])) ok_ = false;
     std::vector<Piece> pieces;
     Collect(0, root.rip ? usable.w : usable.h, pieces);
     const Coord along = root.rip ? usable.h : usable.w;
     int firstDirection = -1;  // of the sheet's first cut: 1 rip, 0 crosscut, -1 none
-    const Coord maxRip = job_.saw.maxRip;
-    if (job_.saw.firstCut == FirstCut::Any && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip &&
+    const Coord maxRip = job_.saw().maxRip;
+    if (job_.saw().firstCut == FirstCut::Any && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip &&
         pieces[0].along < along && N(pieces[0].node).kind == Kind::Split && N(pieces[0].node).rip != root.rip &&
         WidestPart(pieces[0].node) <= maxRip) {
       // A piece too wide to rip that is crosscut apart: where the saw may, it is crosscut
@@ -332,9 +352,9 @@ class Normalizer {
       EmitPiece(pieces[0], usable, root.rip);
     } else {
       firstDirection = root.rip ? 1 : 0;
-      EmitSplit(root.rip, usable, std::move(pieces));
+      EmitSplit(root.rip, usable, std::move(pieces), 0);
     }
-    const FirstCut first = job_.saw.firstCut;
+    const FirstCut first = job_.saw().firstCut;
     if (first != FirstCut::Any && firstDirection >= 0) {
       const bool wanted = first == FirstCut::Rip;
       // Cut the other way first only where the sheet needs no cut the wanted way at all.
@@ -344,6 +364,13 @@ class Normalizer {
   }
 
  private:
+  // How the inter-piece cuts of a split were sized (kerfs that differ by tool): the order of its
+  // pieces and each cut's kerf.
+  struct Sized {
+    int order = 0;  // see Order
+    std::vector<Coord> kerfs;
+  };
+
   const Node& N(int i) const { return tree_.node(i); }
 
   void Tight(int n) {
@@ -365,9 +392,90 @@ class Normalizer {
       across = std::max(across, node.rip ? tightW_[ci] : tightH_[ci]);
       ++count;
     }
-    if (count > 1) along += job_.kerf * (count - 1);
+    if (uniform_) {
+      if (count > 1) along += kerf_ * (count - 1);
+    } else if (count > 0) {
+      along = SizeWithTools(n, across);
+    }
     (node.rip ? tightH_[i] : tightW_[i]) = along;
     (node.rip ? tightW_[i] : tightH_[i]) = across;
+  }
+
+  // The pieces a split's cuts part as Collect gives them, for sizing (its choice of piece by
+  // the region's extent changes no size).
+  void Flatten(int split, std::vector<Piece>& out) const {
+    const bool alongY = N(split).rip;
+    for (int c = N(split).first; c >= 0; c = N(c).next) {
+      const Node& child = N(c);
+      if (child.kind == Kind::Leftover) continue;
+      if (child.kind == Kind::Split && child.rip == alongY) {
+        Flatten(c, out);
+        continue;
+      }
+      if (child.kind == Kind::Split) {
+        int only = -1, count = 0;
+        for (int g = child.first; g >= 0; g = N(g).next) {
+          if (N(g).kind != Kind::Leftover) only = g, ++count;
+        }
+        if (count == 1 && N(only).kind == Kind::Split && N(only).rip == alongY) {
+          Flatten(only, out);
+          continue;
+        }
+      }
+      out.push_back({c, TightAlong(c, alongY), TightAlong(c, !alongY)});
+    }
+  }
+
+  // A split's extent along its axis when its tools cut kerfs of different widths: its pieces
+  // and the kerf of each cut between them, as the tools would cut the tightest piece.
+  Coord SizeWithTools(int n, Coord across) {
+    const bool alongY = N(n).rip;
+    std::vector<Piece> given;
+    Flatten(n, given);
+    Sized& sized = sized_[static_cast<std::size_t>(n)];
+    // The order a sheet is laid out in (see PlanWithTools), its kerfs those it is sized with.
+    std::vector<Piece> pieces;
+    std::vector<PlannedCut> cuts;
+    std::optional<std::pair<int, int>> best;
+    sized.order = kOrders;
+    for (int order = 0; order < kOrders; ++order) {
+      pieces = given;
+      Order(alongY, order, pieces);
+      if (!Plan(alongY, across, pieces, -1, cuts)) continue;
+      if (!best || Score(cuts) < *best) best = Score(cuts), sized.order = order;
+    }
+    if (sized.order == kOrders) {
+      ok_ = false;
+      cuts.clear();
+    } else {
+      pieces = given;
+      Order(alongY, sized.order, pieces);
+      Plan(alongY, across, pieces, -1, cuts);
+    }
+    Coord along = 0;
+    for (const Piece& p : pieces) along += p.along;
+    for (const PlannedCut& cut : cuts) {
+      sized.kerfs.push_back(cut.kerf);
+      along += cut.kerf;
+    }
+    // A cut no tool makes still takes the widest kerf.
+    if (pieces.size() > cuts.size() + 1) along += kerf_ * static_cast<Coord>(pieces.size() - 1 - cuts.size());
+    return along;
+  }
+
+  // The orders a split's pieces are tried in, with tools: as they lie, a piece wider than the
+  // largest rip last (so the fence rips the others, as on a table saw); then smallest first, so
+  // the piece at the saw stays as large as it can.
+  static constexpr int kOrders = 2;
+  void Order(bool alongY, int order, std::vector<Piece>& pieces) const {
+    const Coord maxRip = job_.saw().maxRip;
+    if (order == 0) {
+      if (alongY && maxRip > 0) {
+        std::stable_partition(pieces.begin(), pieces.end(), [&](const Piece& p) { return p.along <= maxRip; });
+      }
+      return;
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.along < b.along; });
   }
 
   // The widest part (across the sheet's length) under a node.
@@ -415,13 +523,59 @@ class Normalizer {
     }
   }
 
+  // Plans the cuts that part `pieces`, laid side by side in order from the low end of a region
+  // `extent` long along the axis and `across` wide (the cut line): each cut's tool, measured
+  // side and kerf. extent < 0: the tightest region (sizing), the pieces filling it. False when
+  // some cut has no tool.
+  bool Plan(bool alongY, Coord across, const std::vector<Piece>& pieces, Coord extent,
+            std::vector<PlannedCut>& cuts) const {
+    cuts.clear();
+    const bool tightest = extent < 0;
+    const std::size_t n = pieces.size();
+    const Coord narrow = NarrowestKerf(source_);
+    std::vector<Coord> beyond(n + 1, 0);  // the pieces from i on
+    for (std::size_t i = n; i-- > 0;) beyond[i] = beyond[i + 1] + pieces[i].along;
+    // The far side: the next piece where it is the last, else the rest of the piece.
+    const auto choose = [&](Coord remaining, Coord nearExtent, Coord farExtent, SideIs far, bool last) {
+      return ChooseCut(source_, alongY ? across : remaining, alongY ? remaining : across,
+                       alongY ? CutDirection::Rip : CutDirection::Crosscut, nearExtent, SideIs::Parts, farExtent, far,
+                       last);
+    };
+    Coord pos = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Coord end = pos + pieces[i].along;
+      const Coord remaining = tightest ? beyond[i] + static_cast<Coord>(n - 1 - i) * narrow : extent - pos;
+      std::optional<CutChoice> choice;
+      const Coord rest = remaining - pieces[i].along;  // beyond the near side, kerf and all
+      if (i + 1 == n) {
+        if (tightest || end >= extent) break;
+        choice = choose(remaining, pieces[i].along, rest, SideIs::Waste, true);  // the waste beyond
+      } else if (i + 2 < n) {
+        choice = choose(remaining, pieces[i].along, rest, SideIs::Parts, false);
+      } else if (tightest) {
+        choice = choose(remaining, pieces[i].along, pieces[i + 1].along, SideIs::Parts, true);
+      } else {
+        // The piece's last cut where the last piece fills what is left exactly.
+        choice = choose(remaining, pieces[i].along, pieces[i + 1].along, SideIs::Parts, true);
+        if (choice && end + CutKerf(source_, choice->tool) + pieces[i + 1].along != extent)
+          choice = choose(remaining, pieces[i].along, rest, SideIs::Parts, false);
+      }
+      if (!choice) return false;
+      const Coord kerf = CutKerf(source_, choice->tool);
+      cuts.push_back({*choice, kerf});
+      pos = end + kerf;
+      if (!tightest && i + 1 < n && pos + pieces[i + 1].along > extent) return false;
+    }
+    return true;
+  }
+
   int NewCutNode(CutNode node) {
     if (!out_) return -1;
     out_->tree.push_back(std::move(node));
     return static_cast<int>(out_->tree.size()) - 1;
   }
 
-  void AddCut(int node, bool rip, Coord position, Coord from, Coord to) {
+  void AddCut(int node, bool rip, Coord position, Coord from, Coord to, const PlannedCut& planned) {
     (rip ? rips_ : crosscuts_) += 1;
     if (!out_) return;
     Cut cut;
@@ -429,6 +583,9 @@ class Normalizer {
     cut.position = position;
     cut.from = from;
     cut.to = to;
+    cut.tool = planned.choice.tool;
+    cut.kerf = planned.kerf;
+    cut.far = planned.choice.far;
     out_->tree[static_cast<std::size_t>(node)].cuts.push_back(static_cast<int>(out_->cuts.size()));
     out_->cuts.push_back(cut);
   }
@@ -441,9 +598,9 @@ class Normalizer {
   // be cut. With the wide piece last, the waste beyond it goes to the fence, so it must be
   // none, or at least a kerf beyond the blade and no wider than the fence allows. The wide
   // piece is then a part too wide to rip or one that must be crosscut before it is ripped
-  // (Collect rips the others at their parts' sizes).
+  // (Collect rips the others at their parts' sizes). (A job without tools.)
   void CheckRips(std::vector<Piece>& pieces, Coord residual) {
-    const Coord maxRip = job_.saw.maxRip;
+    const Coord maxRip = job_.saw().maxRip;
     if (maxRip <= 0) return;
     const auto wide = [maxRip](const Piece& p) { return p.along > maxRip; };
     const auto count = std::count_if(pieces.begin(), pieces.end(), wide);
@@ -453,26 +610,111 @@ class Normalizer {
       return;
     }
     std::stable_partition(pieces.begin(), pieces.end(), [&](const Piece& p) { return !wide(p); });
-    if (residual != 0 && (residual < 2 * job_.kerf || residual - job_.kerf > maxRip)) ok_ = false;
+    if (residual != 0 && (residual < 2 * kerf_ || residual - kerf_ > maxRip)) ok_ = false;
   }
 
-  int EmitSplit(bool alongY, const Rect& region, std::vector<Piece> pieces) {
+  // The cuts of a split without tools: every kerf the job's, the narrower far side of a piece
+  // too wide to rip measured at the fence.
+  bool PlanWithoutTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, std::vector<PlannedCut>& cuts) {
     const Coord lo = alongY ? region.y : region.x;
     const Coord hi = lo + (alongY ? region.h : region.w);
-    const Coord clo = alongY ? region.x : region.y;
     const Coord across = alongY ? region.w : region.h;
     Coord used = 0;
     for (const Piece& p : pieces) used += p.along;
-    if (!pieces.empty()) used += job_.kerf * static_cast<Coord>(pieces.size() - 1);
+    if (!pieces.empty()) used += kerf_ * static_cast<Coord>(pieces.size() - 1);
     if (alongY) {
       CheckRips(pieces, hi - lo - used);
       // The whole sheet's first rip takes off waste only beside a part too wide for the fence.
-      const Coord maxRip = job_.saw.maxRip;
+      const Coord maxRip = job_.saw().maxRip;
       if (region == sheet_ && maxRip > 0 && pieces.size() == 1 && pieces[0].along > maxRip && hi - lo > used &&
           WidestPart(pieces[0].node) <= maxRip) {
         ok_ = false;
       }
     }
+    cuts.clear();
+    Coord pos = lo;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      pos += pieces[i].along;
+      const bool last = i + 1 == pieces.size();
+      if (last && pos >= hi) break;
+      const bool lastCut = last || (i + 2 == pieces.size() && pos + kerf_ + pieces[i + 1].along >= hi);
+      const SideIs far = last ? SideIs::Waste : SideIs::Parts;
+      const Coord remaining = hi - (pos - pieces[i].along);
+      const std::optional<CutChoice> choice =
+          ChooseCut(source_, alongY ? across : remaining, alongY ? remaining : across,
+                    alongY ? CutDirection::Rip : CutDirection::Crosscut, pieces[i].along, SideIs::Parts,
+                    hi - pos - kerf_, far, lastCut);
+      cuts.push_back({choice.value_or(CutChoice{}), kerf_});
+      pos += kerf_;
+    }
+    return true;
+  }
+
+  // The cuts of a split with tools, its pieces in an order (see Order) whose every cut has a
+  // tool: to lay a sheet out, the one with the fewest pieces clamped on the sled, then the fewest
+  // cuts left to the guided saw; to judge it, the first (the order moves no piece's region but
+  // along the split, so its pieces' own cuts stay as they are). Where kerfs differ by tool and
+  // the split's region is no larger than it was sized, the order and kerfs it was sized with, so
+  // that its parts fill it.
+  bool PlanWithTools(bool alongY, const Rect& region, std::vector<Piece>& pieces, int owner,
+                     std::vector<PlannedCut>& cuts) {
+    // Judging a sheet in a shop whose tools make any cut: nothing to choose.
+    if (!out_ && everyCutMade_) {
+      cuts.assign(pieces.size(), PlannedCut{CutChoice{}, kerf_});
+      return true;
+    }
+    const Coord extent = alongY ? region.h : region.w;
+    const Coord across = alongY ? region.w : region.h;
+    if (!uniform_ && owner >= 0 && pieces.size() > 1 && extent <= TightAlong(owner, alongY)) {
+      const Sized& sized = sized_[static_cast<std::size_t>(owner)];
+      if (sized.order >= kOrders) return false;
+      Order(alongY, sized.order, pieces);
+      if (!Plan(alongY, across, pieces, extent, cuts)) return false;
+      for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (i >= sized.kerfs.size() || cuts[i].kerf != sized.kerfs[i]) return false;
+      }
+      return true;
+    }
+    const std::vector<Piece> given = pieces;
+    std::optional<std::pair<int, int>> best;  // (clamped, guided)
+    int bestOrder = -1;
+    for (int order = 0; order < kOrders; ++order) {
+      pieces = given;
+      Order(alongY, order, pieces);
+      if (!Plan(alongY, across, pieces, extent, cuts)) continue;
+      if (!out_) return true;
+      const std::pair<int, int> score = Score(cuts);
+      if (!best || score < *best) best = score, bestOrder = order;
+    }
+    if (bestOrder < 0) return false;
+    pieces = given;
+    Order(alongY, bestOrder, pieces);
+    return Plan(alongY, across, pieces, extent, cuts);
+  }
+
+  static std::pair<int, int> Score(const std::vector<PlannedCut>& cuts) {
+    std::pair<int, int> score{0, 0};
+    for (const PlannedCut& cut : cuts) {
+      score.first += cut.choice.clamp;
+      score.second += cut.choice.tool == Tool::Guide;
+    }
+    return score;
+  }
+
+  int EmitSplit(bool alongY, const Rect& region, std::vector<Piece> pieces, int owner) {
+    const Coord lo = alongY ? region.y : region.x;
+    const Coord hi = lo + (alongY ? region.h : region.w);
+    const Coord clo = alongY ? region.x : region.y;
+    const Coord across = alongY ? region.w : region.h;
+    std::vector<PlannedCut> cuts;
+    if (!tools_) {
+      PlanWithoutTools(alongY, region, pieces, cuts);
+    } else if (!PlanWithTools(alongY, region, pieces, owner, cuts)) {
+      ok_ = false;
+      if (!out_) return -1;
+    }
+    // A cut no tool makes (a layout that fails) keeps the widest kerf.
+    const auto cutAt = [&](std::size_t i) { return i < cuts.size() ? cuts[i] : PlannedCut{CutChoice{}, kerf_}; };
 
     CutNode split;
     split.kind = CutNode::Kind::Split;
@@ -486,15 +728,17 @@ class Normalizer {
       AddChild(index, child);
       pos += pieces[i].along;
       if (i + 1 < pieces.size()) {
-        AddCut(index, alongY, pos, clo, clo + across);
-        pos += job_.kerf;
+        const PlannedCut cut = cutAt(i);
+        AddCut(index, alongY, pos, clo, clo + across, cut);
+        pos += cut.kerf;
       }
     }
     if (pos < hi) {
-      AddCut(index, alongY, pos, clo, clo + across);
-      if (hi - pos - job_.kerf > 0) {
+      const PlannedCut cut = cutAt(pieces.size() - 1);
+      AddCut(index, alongY, pos, clo, clo + across, cut);
+      if (hi - pos - cut.kerf > 0) {
         CutNode offcut;
-        offcut.region = MakeRect(alongY, pos + job_.kerf, hi - pos - job_.kerf, clo, across);
+        offcut.region = MakeRect(alongY, pos + cut.kerf, hi - pos - cut.kerf, clo, across);
         AddChild(index, NewCutNode(std::move(offcut)));
       }
     }
@@ -511,11 +755,11 @@ class Normalizer {
       if (itemAcross == regionAcross) return EmitPart(n, rect);
       // The part is narrower than its piece: one more cut the other way frees it.
       std::vector<Piece> only{{piece.node, itemAcross, parentAlongY ? n.h : n.w}};
-      return EmitSplit(!parentAlongY, region, std::move(only));
+      return EmitSplit(!parentAlongY, region, std::move(only), -1);
     }
     std::vector<Piece> pieces;
     Collect(piece.node, parentAlongY ? region.h : region.w, pieces);
-    return EmitSplit(n.rip, region, std::move(pieces));
+    return EmitSplit(n.rip, region, std::move(pieces), piece.node);
   }
 
   int EmitPart(const Node& n, const Rect& rect) {
@@ -529,9 +773,15 @@ class Normalizer {
   }
 
   const Job& job_;
+  const PackJob& source_;
   const Tree& tree_;
   SheetLayout* out_;
   std::vector<Coord> tightW_, tightH_;
+  bool tools_ = false;
+  bool uniform_ = true;  // every cut the same kerf
+  Coord kerf_ = 0;       // the widest kerf: every cut's where they are all alike
+  bool everyCutMade_ = false;  // the tools make any cut (see EveryCutMade)
+  std::vector<Sized> sized_;  // per node, where kerfs differ
   bool ok_ = true;
   int rips_ = 0, crosscuts_ = 0;
   Rect sheet_;  // the trimmed sheet
@@ -548,11 +798,13 @@ std::vector<Cut> TrimCuts(const PackJob& job, const StockSize& stock) {
   std::vector<Cut> cuts;
   if (job.trim <= 0) return cuts;
   const Coord t = job.trim;
-  // Square the sheet first: both long edges, then both ends.
-  cuts.push_back(Cut{0, 0, CutDirection::Rip, t - job.kerf, 0, stock.length});
-  cuts.push_back(Cut{0, 0, CutDirection::Rip, stock.width - t, 0, stock.length});
-  cuts.push_back(Cut{0, 0, CutDirection::Crosscut, t - job.kerf, t, stock.width - t});
-  cuts.push_back(Cut{0, 0, CutDirection::Crosscut, stock.length - t, t, stock.width - t});
+  const Tool tool = TrimTool(job, stock).value_or(Tool::None);
+  const Coord kerf = CutKerf(job, tool);
+  // Square the sheet first: both long edges, then both ends, each measured from its edge.
+  cuts.push_back(Cut{0, 0, CutDirection::Rip, t - kerf, 0, stock.length, tool, kerf, false});
+  cuts.push_back(Cut{0, 0, CutDirection::Rip, stock.width - t, 0, stock.length, tool, kerf, false});
+  cuts.push_back(Cut{0, 0, CutDirection::Crosscut, t - kerf, t, stock.width - t, tool, kerf, false});
+  cuts.push_back(Cut{0, 0, CutDirection::Crosscut, stock.length - t, t, stock.width - t, tool, kerf, false});
   return cuts;
 }
 
@@ -607,8 +859,7 @@ void Summarize(SheetLayout& sheet) {
 SheetLayout Export(const Job& job, const Tree& tree) {
   SheetLayout sheet;
   sheet.stock = tree.stock();
-  sheet.kerf = job.kerf;
-  sheet.trim = job.trim;
+  sheet.trim = job.source->trim;
   Normalizer(job, tree, &sheet).Run();
   // Placements in cutting order: along the sheet, then across it.
   std::vector<int> order(sheet.placements.size());

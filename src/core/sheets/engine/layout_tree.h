@@ -11,16 +11,16 @@
 
 namespace bw::sheets::engine {
 
-// What the algorithms need of a job, checked and precomputed once.
+// What the algorithms need of a job, checked and precomputed once; the job's own settings are
+// read from it.
 struct Job {
   const PackJob* source = nullptr;
-  Coord kerf = 0;
-  Coord trim = 0;
-  SawRules saw;
+  Coord spacing = 0;                   // parts are packed this far apart: the widest kerf
   std::vector<Coord> stockCost;        // per stock: its cost, or its area when unset
   std::vector<Rect> usable;            // per stock: the trimmed sheet
   std::vector<Coord> itemArea;         // per item
-  bool SawRulesApply() const { return saw.firstCut != FirstCut::Any || saw.maxRip > 0; }
+  const SawRules& saw() const { return source->saw; }
+  bool SawRulesApply() const { return saw().firstCut != FirstCut::Any || saw().maxRip > 0 || saw().tools; }
 };
 
 enum class Kind : std::uint8_t { Split, Item, Leftover, Free };

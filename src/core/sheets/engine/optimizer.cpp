@@ -16,6 +16,7 @@
 #include "sheets/engine/cut_order.h"
 #include "sheets/engine/improve.h"
 #include "sheets/engine/layout_tree.h"
+#include "sheets/engine/shop_tools.h"
 
 namespace bw::sheets {
 namespace {
@@ -69,6 +70,14 @@ void Validate(const PackJob& job) {
   length(job.kerf, "the kerf");
   length(job.trim, "the trim");
   length(job.saw.maxRip, "the largest rip");
+  if (job.saw.tools) {
+    const ShopTools& tools = *job.saw.tools;
+    length(tools.shortestFenceEdge, "the shortest fence edge");
+    length(tools.sledLongestCut, "the sled's longest cut");
+    length(tools.guideKerf, "the guided saw's kerf");
+    length(tools.guideShortestPiece, "the guided saw's shortest piece");
+    length(tools.smallestHandHeld, "the smallest piece held by hand");
+  }
   if (job.items.size() > kMaxItems) {
     Refuse("the job has more than " + std::to_string(kMaxItems) + " kinds of part");
   }
@@ -85,9 +94,7 @@ void Validate(const PackJob& job) {
 engine::Job Prepare(const PackJob& job) {
   engine::Job e;
   e.source = &job;
-  e.kerf = job.kerf;
-  e.trim = job.trim;
-  e.saw = job.saw;
+  e.spacing = WidestKerf(job);
   for (const StockSize& s : job.stocks) {
     e.stockCost.push_back(s.cost ? *s.cost : s.length * s.width);
     Rect usable{job.trim, job.trim, s.length - 2 * job.trim, s.width - 2 * job.trim};
@@ -344,8 +351,9 @@ class Packer {
         // A part that now crowds one kept before it stays out.
         bool clear = true;
         for (const Placement& q : layout.placements) {
-          const bool apartX = p.rect.Right() + job_.kerf <= q.rect.x || q.rect.Right() + job_.kerf <= p.rect.x;
-          const bool apartY = p.rect.Top() + job_.kerf <= q.rect.y || q.rect.Top() + job_.kerf <= p.rect.y;
+          const Coord kerf = NarrowestKerf(job_);
+          const bool apartX = p.rect.Right() + kerf <= q.rect.x || q.rect.Right() + kerf <= p.rect.x;
+          const bool apartY = p.rect.Top() + kerf <= q.rect.y || q.rect.Top() + kerf <= p.rect.y;
           clear = clear && (apartX || apartY);
         }
         if (!clear) continue;

@@ -38,9 +38,31 @@ struct StockSize {
 // Crosscut: first cut across it. Any: either, per sheet, for the best yield.
 enum class FirstCut { Any, Rip, Crosscut };
 
+// The tool that makes a cut. Fence: the table saw's rip fence, set to the size of the piece kept
+// between fence and blade. Sled: a crosscut sled or miter gauge, the length set by a stop block.
+// Guide: a circular, track or panel saw run along a straight edge, the distance measured from
+// the piece's edge to the cut line. None: a job without tools (any cut its saw rules allow).
+enum class Tool : std::uint8_t { None, Fence, Sled, Guide };
+
+// The tools of a shop and their limits; every cut is made with one of them, safely (see
+// ChooseCut in shop_tools.h). The fence's largest setting is SawRules::maxRip.
+struct ShopTools {
+  bool fence = false;           // a table saw with its rip fence
+  Coord shortestFenceEdge = 0;  // the shortest edge that may ride the fence
+  bool sled = false;            // a crosscut sled or miter gauge on that table saw
+  Coord sledLongestCut = 0;     // the longest cut line it takes; its stop reaches as far
+  bool guide = false;           // a circular, track or panel saw along a straight edge
+  Coord guideKerf = 0;          // its kerf (the fence and the sled cut PackJob::kerf wide)
+  Coord guideShortestPiece = 0;  // it cuts a piece at least this long on its longest side
+  Coord smallestHandHeld = 0;   // a piece shorter on its longest side is cut only on the sled,
+                                // clamped
+  bool operator==(const ShopTools&) const = default;
+};
+
 struct SawRules {
   FirstCut firstCut = FirstCut::Any;
   Coord maxRip = 0;  // the widest fence setting for a rip; 0: no limit
+  std::optional<ShopTools> tools;  // none: no tool rules (a packing problem without a shop)
   bool operator==(const SawRules&) const = default;
 };
 
@@ -63,7 +85,9 @@ inline constexpr std::size_t kMaxItems = 65536;  // kinds of part in one job
 
 struct PackJob {
   std::vector<StockSize> stocks;  // at least one; the first is preferred on ties
-  Coord kerf = 0;                 // width of the saw cut; parts stay at least this far apart
+  // Width of the saw cut: the table saw's blade (fence and sled), and every cut of a job
+  // without tools; the guided saw cuts saw.tools->guideKerf wide.
+  Coord kerf = 0;
   Coord trim = 0;                 // margin cut off along every sheet edge
   SawRules saw;
   std::vector<PackItem> items;

@@ -20,10 +20,11 @@ struct Placement {
 // Rip: a cut along the sheet's length (X) at a fixed y. Crosscut: along Y at a fixed x.
 enum class CutDirection { Rip, Crosscut };
 
-// One saw cut. The kerf occupies [position, position + kerf) across the cut; the cut runs from
+// One saw cut. The blade takes [position, position + kerf) across the cut; the cut runs from
 // `from` to `to` along it. Numbers count from 1 in the order a person makes the cuts: the
 // trim cuts, the cuts of the whole sheet, then the cuts within each strip in order, and so on.
-// stage 0 is a trim cut.
+// stage 0 is a trim cut. The tool that makes it decides its kerf (CutKerf) and which side of
+// it is measured: the near side (towards the sheet's origin) or the far side.
 struct Cut {
   int number = 0;
   int stage = 0;
@@ -31,6 +32,9 @@ struct Cut {
   Coord position = 0;
   Coord from = 0;
   Coord to = 0;
+  Tool tool = Tool::None;
+  Coord kerf = 0;      // this cut's width: its tool's kerf
+  bool far = false;    // the far side lies between fence (or stop, or the measured edge) and blade
   Coord Length() const { return to - from; }
 };
 
@@ -49,8 +53,7 @@ struct CutNode {
 
 struct SheetLayout {
   int stock = 0;   // index into PackJob::stocks
-  Coord kerf = 0;  // the kerf and trim the layout was made with
-  Coord trim = 0;
+  Coord trim = 0;  // the trim the layout was made with
   std::vector<Placement> placements;
   std::vector<CutNode> tree;   // tree[0] is the root
   std::vector<Cut> cuts;       // in cut-number order
@@ -74,8 +77,8 @@ struct PackResult {
 };
 
 // Rebuilds a sheet's tree, cuts, offcuts, cut length and part area from its placements, with
-// the job's kerf and trim. Throws std::invalid_argument when the placements cannot be
-// separated by guillotine cuts.
+// the job's kerf and trim, each cut with the tool that makes it. Throws std::invalid_argument
+// when the placements cannot be separated by guillotine cuts.
 void BuildCutTree(const PackJob& job, SheetLayout& sheet);
 
 }  // namespace bw::sheets
