@@ -196,23 +196,6 @@ std::string PartListCsv(const SheetPlan& plan, const sheets::MaterialSettings& s
   return csv;
 }
 
-// The first field of a CSV line.
-std::string FirstField(std::string_view line) {
-  if (line.empty() || line.front() != '"') return std::string(line.substr(0, line.find(',')));
-  std::string field;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    if (line[i] != '"') {
-      field += line[i];
-    } else if (i + 1 < line.size() && line[i + 1] == '"') {
-      field += '"';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return field;
-}
-
 // A drawing an index may name: a relative path inside CNC/ that leads nowhere else.
 bool OwnDrawing(const std::string& file) {
   if (file.empty() || file.front() == '/' || file.find('\\') != std::string::npos ||
@@ -341,15 +324,17 @@ std::vector<std::string> StaleCncFiles(const std::string& folder, const std::vec
   const std::string root = std::string(kCncFolder) + "/";
   for (const CncFile& file : files)
     if (file.path.compare(0, root.size(), root) == 0) written.insert(file.path.substr(root.size()));
+  std::vector<CsvRecord> rows;
+  try {
+    rows = ReadCsv(text);
+  } catch (const std::exception&) {
+    return {};
+  }
   std::vector<std::string> stale;
-  std::size_t start = text.find('\n');  // past the header
-  while (start != std::string::npos && start + 1 < text.size()) {
-    const std::size_t end = text.find('\n', start + 1);
-    std::string_view line = std::string_view(text).substr(start + 1, (end == std::string::npos ? text.size() : end) - start - 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string file = FirstField(line);
+  for (std::size_t i = 1; i < rows.size(); ++i) {  // past the header
+    if (rows[i].cells.empty()) continue;
+    const std::string& file = rows[i].cells.front();
     if (OwnDrawing(file) && written.count(file) == 0) stale.push_back(JoinPath(cnc, file));
-    start = end;
   }
   return stale;
 }

@@ -88,7 +88,7 @@ std::optional<std::string> LayerTemplateProblem(std::string_view text) {
       return "has a } without its {";
     } else if (!NameCharacter(c)) {
       return std::string("has \"") + c + "\", which a layer name cannot hold (use letters, digits, _ - $ and .)";
-    } else {
+    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
       letters = true;
     }
   }
@@ -144,7 +144,7 @@ void CheckLayerNames(const std::vector<LayerUse>& uses, DxfVersion version) {
     if (!fresh && !same) {
       throw LayerNamesError("The layer names would put " + Describe(other) + " and " + Describe(use) +
                             " on one layer, \"" + use.name + "\": give each its own name in the \"layers\" of the "
-                            "\"cnc\" settings of the materials file (the tokens {operation}, {diameter} and "
+                            "shop's \"cnc\" settings in the materials file (the tokens {operation}, {diameter} and "
                             "{depth} tell them apart).");
     }
   }
