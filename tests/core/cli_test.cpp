@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
-#include "cnc/dxf_reader.h"
+#include "dxf_reader.h"
 #include "project/records.h"
 #include "project/reports.h"
 #include "reports_test_support.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cnc/cnc_export.h"
-#include "cnc/dxf_reader.h"
+#include "dxf_reader.h"
 #include "cnc/shelf_pins.h"
 #include "kitchen_project.h"
 #include "record_test_support.h"
