@@ -463,6 +463,25 @@ TEST(CncExport, DrawingsOfAnEarlierExportAreRemovedAndNothingElse) {
   EXPECT_TRUE(fs::exists(cnc / "Plywood 3-4 (0.75 in)" / "sheet-01.dxf"));
 }
 
+// Cabinet and material names become file names: nothing a file system refuses, no way out of
+// the folder, never empty, and long names cut without splitting a character.
+TEST(CncExport, NamesBecomeFileNamesEveryFileSystemTakes) {
+  const struct {
+    std::string text;
+    std::string name;
+  } cases[] = {
+      {"B3-7 Sink Base C-Sides", "B3-7 Sink Base C-Sides"},
+      {"Plywood 3/4 (0.75 in)", "Plywood 3-4 (0.75 in)"},
+      {"a\\b:c*d?e\"f<g>h|i\tj", "a-b-c-d-e-f-g-h-i-j"},
+      {"..", "-"},
+      {"../../etc", "..-..-etc"},
+      {" Base. . ", "Base"},
+      {"", "-"},
+      {std::string(149, 'x') + "\xC3\xA9", std::string(149, 'x')},  // an accented letter across the limit
+  };
+  for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.text), c.name) << c.text;
+}
+
 // --- Shelf pins -------------------------------------------------------------------------------
 
 TEST(CncShelfPins, PartitionsDrilledOnBothFacesSoTheHolesNeverMeet) {
