@@ -587,8 +587,9 @@ int WriteRun(const Options& options, const LoadedRun& run, PlannedRun* planned,
       return Fail(std::string("the CNC files cannot be written: ") + e.what() + "; no file was changed");
     }
   }
+  std::vector<std::string> madeFolders;  // taken away again when the run fails
   try {
-    if (options.dxf) bw::cnc::MakeCncFolders(files);
+    if (options.dxf) madeFolders = bw::cnc::MakeCncFolders(files);
     std::vector<std::unique_ptr<bw::StagedReplacement>> staged;
     for (const bw::FileToWrite& file : files)
       staged.push_back(std::make_unique<bw::StagedReplacement>(file.path, file.content, bw::Durability::Synced));
@@ -610,9 +611,11 @@ int WriteRun(const Options& options, const LoadedRun& run, PlannedRun* planned,
       bw::sheets::SetAsideDamagedRecord(planned->record);
     bw::CommitTogether(all);
   } catch (const bw::FileChangedError& e) {
+    bw::cnc::RemoveEmptyFolders(madeFolders);
     return Fail("the plan of record " + e.path() +
                 " was changed by another program while this run planned; no file was changed; run the command again");
   } catch (const bw::FileError& e) {
+    bw::cnc::RemoveEmptyFolders(madeFolders);
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
   for (const bw::FileToWrite& file : files) std::cout << file.path << '\n';

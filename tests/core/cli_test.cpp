@@ -433,6 +433,25 @@ TEST_F(CutlistCommandTest, DxfWritesTheCncFilesWithTheRunInTheShopsLayerNames) {
   EXPECT_EQ(filesUnder(refused), std::set<std::string>{});
 }
 
+// A folder of the CNC files that cannot be made fails the run with its path, and the folders the
+// run made before it are taken away with its files.
+TEST_F(CutlistCommandTest, DxfFolderThatCannotBeMadeLeavesNoNewFileOrFolder) {
+  WriteKitchen();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out / "CNC");
+  WriteBytes(out / "CNC" / "parts", "a file of the user's where the part files would go");
+  const CommandResult run =
+      Execute({data_.string(), "Kitchen", "--sheets", "--dxf", "--dxf-parts", "--out", out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("boxwright-cutlist: cannot write " + (out / "CNC" / "parts").string() + ": "), std::string::npos)
+      << run.err;
+  std::set<std::string> left;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
+    left.insert(fs::relative(e.path(), out).generic_string());
+  EXPECT_EQ(left, (std::set<std::string>{"CNC", "CNC/parts"}));
+}
+
 // Started from an earlier plan, a project whose parts only shrink never needs more sheets, and
 // a previous plan that cannot be read stops the command before anything of the plan is written.
 TEST_F(CutlistCommandTest, PreviousPlanKeepsTheSheetCountWhenPartsShrink) {

@@ -351,13 +351,38 @@ std::vector<FileToWrite> CncFilesToWrite(const std::string& folder, const std::v
   return out;
 }
 
-void MakeCncFolders(const std::vector<FileToWrite>& files) {
+std::vector<std::string> MakeCncFolders(const std::vector<FileToWrite>& files) {
   std::set<std::string> folders;
   for (const FileToWrite& file : files) folders.insert(FolderOf(file.path));
+  std::vector<std::string> made;
+  // Deepest first: a folder goes before the one holding it.
+  const auto deepestFirst = [&made] {
+    std::stable_sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  };
   for (const std::string& folder : folders) {
     std::error_code ec;
+    // This folder and those holding it that are still missing.
+    for (std::filesystem::path p = FsPath(folder); !p.empty() && !std::filesystem::exists(p, ec) && !ec;
+         p = p.parent_path()) {
+      made.push_back(Utf8(p));
+      if (p == p.parent_path()) break;
+    }
     std::filesystem::create_directories(FsPath(folder), ec);
-    if (ec) throw FileError(folder, ec.message());
+    if (ec) {
+      deepestFirst();
+      RemoveEmptyFolders(made);
+      throw FileError(folder, ec.message());
+    }
+  }
+  deepestFirst();
+  return made;
+}
+
+void RemoveEmptyFolders(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(FsPath(folder), ec) && std::filesystem::is_empty(FsPath(folder), ec) && !ec)
+      std::filesystem::remove(FsPath(folder), ec);
   }
 }
 
@@ -375,8 +400,13 @@ std::vector<std::string> WriteCncExport(const std::string& folder, const std::ve
                                         const std::vector<std::string>& svgs) {
   const std::vector<std::string> stale = StaleCncFiles(folder, files);
   const std::vector<FileToWrite> writes = CncFilesToWrite(folder, files, svgs);
-  MakeCncFolders(writes);
-  WriteTogether(writes);
+  const std::vector<std::string> made = MakeCncFolders(writes);
+  try {
+    WriteTogether(writes);
+  } catch (...) {
+    RemoveEmptyFolders(made);
+    throw;
+  }
   return RemoveStaleFiles(stale);
 }
 

@@ -60,11 +60,17 @@ std::string SafeFileName(std::string_view text);
 // from `svgs`, in the order of the SVG files; missing ones are written empty).
 std::vector<FileToWrite> CncFilesToWrite(const std::string& folder, const std::vector<CncFile>& files,
                                          const std::vector<std::string>& svgs = {});
-// Makes the folders the files go in. Throws FileError naming the folder.
-void MakeCncFolders(const std::vector<FileToWrite>& files);
+// Makes the folders the files go in; returns those it made, deepest first, so a run that fails
+// afterwards can take them away again (RemoveEmptyFolders). Throws FileError naming the folder,
+// having taken away those it made.
+std::vector<std::string> MakeCncFolders(const std::vector<FileToWrite>& files);
+// Removes those of the folders that are empty, in the order given; never a file or a folder
+// with anything in it.
+void RemoveEmptyFolders(const std::vector<std::string>& folders);
 // Writes the export into `folder` as one set (see WriteTogether), then removes the drawings an
 // earlier export listed that this one does not write. Throws FileError naming the file that
-// failed; returns the old drawings that could not be removed.
+// failed, leaving no file or folder of its own; returns the old drawings that could not be
+// removed.
 std::vector<std::string> WriteCncExport(const std::string& folder, const std::vector<CncFile>& files,
                                         const std::vector<std::string>& svgs = {});
 // Removes the given files; returns those that could not be removed, each with the reason.
