@@ -757,7 +757,8 @@ CabinetDrawing DrawCabinet(const PRJ738& stored, const DEF738& defaults, const C
   drawing.front = DrawFront(cabinet, defaults, extras, rows, frame);
   drawing.section = DrawSection(cabinet, defaults, extras, rows, frame);
   // A part that cannot be made and has no place in either view is said under the front.
-  for (const auto& [key, reason] : rows.Problems()) {
+  for (const auto& problem : rows.Problems()) {
+    const auto& key = problem.first;
     const auto inView = [&key](const View& view) {
       return std::any_of(view.shapes.begin(), view.shapes.end(), [&key](const Shape& shape) {
         return shape.part && shape.part->grid == key.first && shape.part->row == key.second;
