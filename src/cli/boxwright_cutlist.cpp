@@ -31,6 +31,7 @@
 #include "packet_request.h"
 #include "cabinet/part_checks.h"
 #include "files/paths.h"
+#include "cnc/cnc_export.h"
 #include "project/project_loader.h"
 #include "project/record_checks.h"
 #include "project/record_file.h"
@@ -57,6 +58,8 @@ constexpr std::string_view kUsage =
     "                         [--out DIR]\n"
     "       boxwright-cutlist DATA_FOLDER PROJECT [--sheets ...] --drawings [--paper letter|a4]\n"
     "                         [--notes] [--out DIR]\n"
+    "       boxwright-cutlist DATA_FOLDER PROJECT --sheets --dxf [--dxf-parts] [--dxf-version r2000|r12]\n"
+    "                         [...] [--out DIR]\n"
     "\n"
     "Writes the cut lists of project PROJECT (the file PROJECT.738 in DATA_FOLDER) as\n"
     "CutListByCabinet.txt and CutListByPart.txt, and prints the paths it writes.\n"
@@ -83,6 +86,16 @@ constexpr std::string_view kUsage =
     "  --label-sheet NAME  the label sheet: letter-30 (1 x 2 5/8 in), letter-10 (2 x 4 in),\n"
     "             a4-21 (63.5 x 38.1 mm), a4-24 (63.5 x 33.9 mm) or a4-10 (99.1 x 57 mm);\n"
     "             by default letter-30 or a4-21 by the paper\n"
+    "  --dxf      with the sheet plan, also write the files for a CNC router or a cutting\n"
+    "             service into the folder CNC: a folder per material and thickness with a DXF\n"
+    "             per sheet (sheet-01.dxf ...), in inches, the sheet's lower-left corner at the\n"
+    "             origin, with its parts, their ids, offcuts, saw cuts and shelf-pin holes on\n"
+    "             their layers; CNC/index.csv listing every file and CNC/PartList.csv, a\n"
+    "             cut-to-size order with one row per part; layer names, the DXF version and\n"
+    "             the shelf pins from the shop's \"cnc\" settings of the materials file\n"
+    "  --dxf-parts  with --dxf, also a DXF per part copy with its holes in CNC/parts\n"
+    "  --dxf-version r2000|r12  the DXF version: r2000 states the inches in the file;\n"
+    "             r12, for old machines, states them only in the index\n"
     "  --drawings also write Drawings.pdf: the wall, then each cabinet's front and section\n"
     "             with its sizes and its parts by id (the packet's drawing pages, on the paper\n"
     "             of the PDFs)\n"
@@ -97,7 +110,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status:\n"
     "  0  the reports were written (and the sheet plan, when asked for)\n"
-    "  1  a file or system error (the path and the reason are on standard error)\n"
+    "  1  a file or system error (the path and the reason are on standard error), or\n"
+    "     layer names of the CNC settings that would put two operations on one layer\n"
     "  2  wrong command line\n"
     "  3  the reports (and sheet plan) were written, but some parts have impossible sizes\n"
     "     or fit no stock (listed on standard error)\n"
@@ -129,6 +143,9 @@ struct Options {
   std::optional<std::string> labelSheet;  // an id of bw::sheets::LabelSheets()
   int labelStart = 1;
   std::optional<std::string> previous;  // a folder with an earlier SheetPlan.csv
+  bool dxf = false;        // the CNC files
+  bool dxfParts = false;   // and a DXF per part copy
+  std::optional<bw::cnc::DxfVersion> dxfVersion;  // over the materials file's
 };
 
 int Fail(const std::string& message) {
@@ -204,6 +221,20 @@ std::variant<Options, int> ParseArguments(int argc, char* argv[]) {
       options.labels = true;
     } else if (arg == "--drawings") {
       options.drawings = true;
+    } else if (arg == "--dxf") {
+      options.dxf = true;
+    } else if (arg == "--dxf-parts") {
+      options.dxfParts = true;
+    } else if (arg == "--dxf-version") {
+      if (i + 1 >= argc) return UsageError("--dxf-version needs r2000 or r12");
+      const std::string_view version = argv[++i];
+      if (version == "r2000" || version == "R2000") {
+        options.dxfVersion = bw::cnc::DxfVersion::R2000;
+      } else if (version == "r12" || version == "R12") {
+        options.dxfVersion = bw::cnc::DxfVersion::R12;
+      } else {
+        return UsageError("--dxf-version needs r2000 or r12, not '" + std::string(version) + "'");
+      }
     } else if (arg == "--label-sheet") {
       if (i + 1 >= argc) return UsageError("--label-sheet needs a label sheet name");
       options.labelSheet = argv[++i];
@@ -257,6 +288,9 @@ int CheckOptions(Options& options) {
   }
   if (const auto problem = FolderProblem("output folder", options.outFolder)) return Fail(*problem);
   if (options.previous && !options.sheets) return UsageError("--previous needs --sheets");
+  if (options.dxf && !options.sheets) return UsageError("--dxf needs --sheets");
+  if ((options.dxfParts || options.dxfVersion) && !options.dxf)
+    return UsageError("--dxf-parts and --dxf-version need --dxf");
   if ((options.labelSheet || options.labelStart != 1) && !options.labels)
     return UsageError("--label-sheet and --label-start need --labels");
   if (options.paperAsked && !options.pdf && !options.labels && !options.drawings)
@@ -537,7 +571,25 @@ int WriteRun(const Options& options, const LoadedRun& run, PlannedRun* planned,
     files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetPlanCsvName), bw::sheets::SheetPlanCsv(plan)});
     files.push_back({bw::JoinPath(options.outFolder, bw::sheets::kSheetCutsCsvName), bw::sheets::SheetCutsCsv(plan)});
   }
+  // The CNC files, and the drawings of an earlier export they replace.
+  std::vector<std::string> staleDrawings;
+  if (planned != nullptr && options.dxf) {
+    try {
+      bw::cnc::CncExportOptions cnc;
+      cnc.partFiles = options.dxfParts;
+      cnc.version = options.dxfVersion;
+      const std::vector<bw::cnc::CncFile> cncFiles =
+          bw::cnc::MakeCncFiles(planned->plan, planned->inputs.materials.settings, cnc);
+      staleDrawings = bw::cnc::StaleCncFiles(options.outFolder, cncFiles);
+      for (bw::FileToWrite& file : bw::cnc::CncFilesToWrite(options.outFolder, cncFiles))
+        files.push_back(std::move(file));
+    } catch (const bw::cnc::LayerNamesError& e) {
+      return Fail(std::string("the CNC files cannot be written: ") + e.what() + "; no file was changed");
+    }
+  }
+  std::vector<std::string> madeFolders;  // taken away again when the run fails
   try {
+    if (options.dxf) madeFolders = bw::cnc::MakeCncFolders(files);
     std::vector<std::unique_ptr<bw::StagedReplacement>> staged;
     for (const bw::FileToWrite& file : files)
       staged.push_back(std::make_unique<bw::StagedReplacement>(file.path, file.content, bw::Durability::Synced));
@@ -559,13 +611,17 @@ int WriteRun(const Options& options, const LoadedRun& run, PlannedRun* planned,
       bw::sheets::SetAsideDamagedRecord(planned->record);
     bw::CommitTogether(all);
   } catch (const bw::FileChangedError& e) {
+    bw::cnc::RemoveEmptyFolders(madeFolders);
     return Fail("the plan of record " + e.path() +
                 " was changed by another program while this run planned; no file was changed; run the command again");
   } catch (const bw::FileError& e) {
+    bw::cnc::RemoveEmptyFolders(madeFolders);
     return Fail("cannot write " + e.path() + ": " + e.reason());
   }
   for (const bw::FileToWrite& file : files) std::cout << file.path << '\n';
   for (const auto& pdf : pdfs) std::cout << pdf->Target() << '\n';
+  for (const std::string& left : bw::cnc::RemoveStaleFiles(staleDrawings))
+    std::cerr << kProgram << ": warning: a drawing of the earlier CNC files could not be removed: " << left << '\n';
   if (planned != nullptr && planned->recordChanged) {
     if (planned->record.record)
       std::cerr << kProgram << ": the project changed since its plan of record was made: planned again from it, "

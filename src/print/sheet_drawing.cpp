@@ -1,9 +1,11 @@
 #include "sheet_drawing.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -536,6 +538,38 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
     drawing.texts.push_back(std::move(text));
   }
   return drawing;
+}
+
+QByteArray SheetSvg(const SheetPlan& plan, const MaterialPlan& material, const PlannedSheet& sheet,
+                    qreal pixelsPerInch) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setResolution(96);
+  SheetDrawingStyle style;
+  style.colour = false;
+  style.font = QFont(QStringLiteral("DejaVu Sans"));
+  style.font.setStyleHint(QFont::SansSerif);
+  style.minTextPixels = 9;
+  if (material.material.kind == StockKind::Board) style.minAcross = BoardAcross(sheet, style.minTextPixels);
+  const QMarginsF margins = SheetMargins(style);
+  const qreal along = pixelsPerInch * static_cast<qreal>(sheet.stock.length) / 64;
+  const qreal across = std::max(pixelsPerInch * static_cast<qreal>(sheet.stock.width) / 64, style.minAcross);
+  const QSize size(static_cast<int>(std::ceil(along + margins.left() + margins.right())),
+                   static_cast<int>(std::ceil(across + margins.top() + margins.bottom())));
+  svg.setSize(size);
+  svg.setViewBox(QRectF(QPointF(0, 0), QSizeF(size)));
+  svg.setTitle(QString::fromStdString(material.material.name));
+  svg.setDescription(QStringLiteral("Boxwright sheet plan, %1 pixels to the inch").arg(pixelsPerInch));
+  QPainter painter;
+  if (!painter.begin(&svg)) return {};
+  painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+  DrawSheet(painter, QRectF(QPointF(0, 0), QSizeF(size)), plan, material, sheet, style);
+  painter.end();
+  buffer.close();
+  return bytes;
 }
 
 void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,

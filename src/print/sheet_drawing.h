@@ -5,6 +5,7 @@
 // first (LayOutSheet), then painted. The window, the shop packet and the printer share it.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QLineF>
 #include <QMarginsF>
@@ -77,6 +78,12 @@ SheetDrawing LayOutSheet(const QPaintDevice* device, const QRectF& target, const
 void DrawSheet(QPainter& painter, const QRectF& target, const SheetPlan& plan,
                const MaterialPlan& material, const PlannedSheet& sheet,
                const SheetDrawingStyle& style = {});
+
+// One sheet as an SVG file, for a laser's software or a browser: the packet's drawing in black
+// on white, the sheet itself `pixelsPerInch` to the inch (boards drawn at least tall enough
+// for their labels).
+QByteArray SheetSvg(const SheetPlan& plan, const MaterialPlan& material, const PlannedSheet& sheet,
+                    qreal pixelsPerInch = 10);
 
 // The part under `point` (target coordinates), as an index into PlannedSheet::parts; -1 when
 // none.

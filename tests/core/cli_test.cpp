@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
+#include "dxf_reader.h"
 #include "project/records.h"
 #include "project/reports.h"
 #include "reports_test_support.h"
@@ -204,6 +205,10 @@ TEST_F(CutlistCommandTest, FailuresSayWhyInOneLineAndWriteNothing) {
       {{data_.string()}, "expected DATA_FOLDER and PROJECT"},
       {{data_.string(), "Kitchen", "--colour"}, "unknown option --colour"},
       {{data_.string(), "Kitchen", "--out"}, "--out needs a folder"},
+      {{data_.string(), "Kitchen", "--dxf"}, "--dxf needs --sheets"},
+      {{data_.string(), "Kitchen", "--sheets", "--dxf-parts"}, "--dxf-parts and --dxf-version need --dxf"},
+      {{data_.string(), "Kitchen", "--sheets", "--dxf", "--dxf-version", "r14"},
+       "--dxf-version needs r2000 or r12, not 'r14'"},
   };
   for (const Case& c : cases) {
     const CommandResult run = Execute(c.args);
@@ -353,6 +358,98 @@ TEST_F(CutlistCommandTest, SheetsWritesThePlanBesideTheReportsAndChangesNoInput)
             "Material,Sheet,Step,Direction,PieceLength,PieceWidth,Fence,FenceSixtyFourths,RestSixtyFourths,Makes,"
             "Tool,CutLength,RestMakes");
   EXPECT_NE(cuts.find("\r\nPlywood 3/4,1,1,rip,96,48,"), std::string::npos) << cuts;
+}
+
+// The CNC files come with the run, listed on stdout, in the shop's own layer names and read back
+// clean by an independent reader; a later run without part files, in R12, leaves no drawing of
+// the earlier one; layer names that would merge two operations stop the run before any file.
+TEST_F(CutlistCommandTest, DxfWritesTheCncFilesWithTheRunInTheShopsLayerNames) {
+  WriteKitchen();
+  WriteBytes(data_ / sheets::kMaterialsFileName,
+             R"({"shop": {"cnc": {"layers": {"part": "CUT_{depth}", "drill": "{operation}_{diameter}_{depth}"}}}})");
+  const fs::path out = root_ / "out";
+  const fs::path cnc = out / "CNC";
+  fs::create_directories(out);
+  const auto filesUnder = [](const fs::path& folder) {
+    std::set<std::string> found;
+    if (fs::exists(folder))
+      for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) found.insert(e.path().string());
+    return found;
+  };
+
+  const CommandResult run =
+      Execute({data_.string(), "Kitchen", "--sheets", "--dxf", "--dxf-parts", "--out", out.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::set<std::string> listed;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+    if (run.out.compare(at, cnc.string().size(), cnc.string()) == 0) listed.insert(run.out.substr(at, end - at));
+  EXPECT_EQ(listed, filesUnder(cnc)) << "stdout names every CNC file written";
+  EXPECT_TRUE(fs::exists(cnc / "index.csv"));
+  EXPECT_TRUE(fs::exists(cnc / "PartList.csv"));
+  EXPECT_TRUE(fs::exists(cnc / "parts" / "B3-1 Sink Base C-Sides.dxf")) << run.out;
+  EXPECT_TRUE(fs::exists(cnc / "Plywood 3-4 (0.75 in)" / "sheet-01.dxf"));
+  const std::map<std::string, cnc::dxftest::ReadFile> first = cnc::dxftest::ReadDxfFolder(cnc);
+  std::set<std::string> layers;
+  for (const auto& [path, file] : first) {
+    EXPECT_EQ(file.auditErrors, 0) << path << ": " << file.problem;
+    EXPECT_EQ(file.version, "AC1015") << path;
+    EXPECT_EQ(file.units, "1") << path << " is not in inches";
+    for (const cnc::dxftest::ReadEntity& e : file.entities) layers.insert(e.layer);
+  }
+  for (const char* layer : {"CUT_0.75", "DRILL_0.25_0.375", "SHEET", "PART_IDS", "SAW_CUTS"})
+    EXPECT_EQ(layers.count(layer), 1u) << layer;
+  EXPECT_EQ(layers.count("PARTS"), 0u) << "the shop's own name for the parts' outlines";
+  const std::string index = ReadBytes(cnc / "index.csv");
+  std::size_t rows = 0;
+  for (auto at = index.find("\r\n"); at != std::string::npos; at = index.find("\r\n", at + 1)) ++rows;
+  EXPECT_EQ(rows, 1 + first.size()) << "the index lists every drawing";
+
+  const CommandResult again =
+      Execute({data_.string(), "Kitchen", "--sheets", "--dxf", "--dxf-version", "r12", "--out", out.string()});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(filesUnder(cnc / "parts"), std::set<std::string>{}) << "an earlier run's part files are gone";
+  const std::map<std::string, cnc::dxftest::ReadFile> second = cnc::dxftest::ReadDxfFolder(cnc);
+  EXPECT_FALSE(second.empty());
+  for (const auto& [path, file] : second) {
+    EXPECT_EQ(file.auditErrors, 0) << path;
+    EXPECT_EQ(file.version, "AC1009") << path;
+    EXPECT_EQ(file.units, "-") << path;
+  }
+
+  WriteBytes(data_ / sheets::kMaterialsFileName, R"({"shop": {"cnc": {"layers": {"sheet": "CUT", "part": "cut"}}}})");
+  const fs::path refused = root_ / "refused";
+  fs::create_directories(refused);
+  const CommandResult merged = Execute({data_.string(), "Kitchen", "--sheets", "--dxf", "--out", refused.string()});
+  EXPECT_EQ(merged.exitCode, 1);
+  EXPECT_EQ(merged.out, "");
+  EXPECT_NE(merged.err.find("boxwright-cutlist: the CNC files cannot be written: The layer names would put SHEET and "
+                            "PART on one layer, \"cut\""),
+            std::string::npos)
+      << merged.err;
+  EXPECT_NE(merged.err.find("; no file was changed"), std::string::npos) << merged.err;
+  EXPECT_EQ(filesUnder(refused), std::set<std::string>{});
+}
+
+// A folder of the CNC files that cannot be made fails the run with its path, and the folders the
+// run made before it are taken away with its files.
+TEST_F(CutlistCommandTest, DxfFolderThatCannotBeMadeLeavesNoNewFileOrFolder) {
+  WriteKitchen();
+  const fs::path out = root_ / "out";
+  fs::create_directories(out / "CNC");
+  WriteBytes(out / "CNC" / "parts", "a file of the user's where the part files would go");
+  const CommandResult run =
+      Execute({data_.string(), "Kitchen", "--sheets", "--dxf", "--dxf-parts", "--out", out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("boxwright-cutlist: cannot write " + (out / "CNC" / "parts").string() + ": "), std::string::npos)
+      << run.err;
+  std::set<std::string> left;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
+    left.insert(fs::relative(e.path(), out).generic_string());
+  EXPECT_EQ(left, (std::set<std::string>{"CNC", "CNC/parts"}));
 }
 
 // Started from an earlier plan, a project whose parts only shrink never needs more sheets, and

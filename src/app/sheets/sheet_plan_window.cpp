@@ -35,6 +35,8 @@
 #include "project/record_file.h"
 #include "project/reports.h"
 #include "files/safe_write.h"
+#include "cnc/cnc_export.h"
+#include "sheet_drawing.h"
 #include "sheet_view.h"
 #include "labels_pdf.h"
 #include "shell.h"
@@ -133,6 +135,8 @@ void SheetPlanWindow::BuildMenu() {
   actExportCsv = file->addAction(QStringLiteral("Export Parts (CSV)..."), this,
                                  &SheetPlanWindow::ExportPartsCsv);
   actExportCsv->setObjectName(QStringLiteral("actExportCsv"));
+  actExportCnc = file->addAction(QStringLiteral("Export for C&NC..."), this, &SheetPlanWindow::ExportForCnc);
+  actExportCnc->setObjectName(QStringLiteral("actExportCnc"));
   file->addSeparator();
   actMaterials = file->addAction(QStringLiteral("Materials..."), this, &SheetPlanWindow::OpenMaterials);
   actMaterials->setObjectName(QStringLiteral("actMaterials"));
@@ -568,7 +572,7 @@ void SheetPlanWindow::SetPlanningShown(bool planning) {
     pbPlanning->setRange(0, 0);  // busy until the first material is done
     SetValue(lbPlanStatus, QStringLiteral("Planning..."));
   }
-  for (QAction* action : {actSavePacket, actPrint, actPrintLabels, actExportCsv, actKeepOffcuts, actMarkCut})
+  for (QAction* action : {actSavePacket, actPrint, actPrintLabels, actExportCsv, actExportCnc, actKeepOffcuts, actMarkCut})
     action->setEnabled(!planning);
   for (QPushButton* button : {btnSavePacket, btnPrint, btnPrintLabels, btnExportCsv, btnKeepOffcuts, btnMarkCut})
     button->setEnabled(!planning);
@@ -850,7 +854,7 @@ void SheetPlanWindow::OnPdfSaved(const PdfJob& job, const QString& error, const 
 
 void SheetPlanWindow::SetSaving(bool saving) {
   for (QAction* action :
-       {actSavePacket, actPrint, actPrintLabels, actExportCsv, actMaterials, actKeepOffcuts, actMarkCut})
+       {actSavePacket, actPrint, actPrintLabels, actExportCsv, actExportCnc, actMaterials, actKeepOffcuts, actMarkCut})
     action->setEnabled(!saving);
   for (QPushButton* button :
        {btnSavePacket, btnPrint, btnPrintLabels, btnExportCsv, btnMaterials, btnKeepOffcuts, btnMarkCut})
@@ -899,6 +903,40 @@ void SheetPlanWindow::ExportPartsCsv() {
     return;
   }
   SetValue(lbPlanStatus, QStringLiteral("Parts exported: ") + QDir::toNativeSeparators(path));
+}
+
+void SheetPlanWindow::ExportForCnc() {
+  if (Planning() || SavingPacket()) return;
+  const QString title = QStringLiteral("Export for CNC");
+  const QString folder = ctx_.dialogs.ChooseFolder(this, title, Q(project_.dataFolder));
+  if (folder.isEmpty()) return;
+  // Made here, so layer names the shop's settings would merge are said before anything is written.
+  auto files = std::make_shared<std::vector<cnc::CncFile>>();
+  try {
+    cnc::CncExportOptions options;
+    options.sheetSvgs = true;
+    options.partFiles = true;
+    *files = cnc::MakeCncFiles(*plan_, materials_.settings, options);
+  } catch (const cnc::LayerNamesError& error) {
+    ctx_.dialogs.Warning(this, title, QStringLiteral("The CNC files were not written.\n") + QString::fromUtf8(error.what()));
+    return;
+  }
+  auto plan = plan_;
+  const std::string into = QDir::fromNativeSeparators(folder).toStdString();
+  SavePdf({title, QStringLiteral("the export for CNC"), QStringLiteral("CNC files exported: "), false},
+          QDir(folder).filePath(QString::fromUtf8(cnc::kCncFolder)), [plan, files, into](const std::string&) {
+            std::vector<std::string> svgs;
+            for (const cnc::CncFile& file : *files) {
+              if (file.kind != cnc::CncFile::Kind::SheetSvg) continue;
+              const MaterialPlan& material = plan->materials.at(static_cast<std::size_t>(file.material));
+              const QByteArray svg = SheetSvg(*plan, material, material.sheets.at(static_cast<std::size_t>(file.sheet)));
+              svgs.emplace_back(svg.constData(), static_cast<std::size_t>(svg.size()));
+            }
+            const std::vector<std::string> left = cnc::WriteCncExport(into, *files, svgs);
+            if (!left.empty())
+              throw std::runtime_error("The new files are written, but a drawing of the earlier export could not be removed: " +
+                                       left.front());
+          });
 }
 
 void SheetPlanWindow::OpenMaterials() {

@@ -86,6 +86,10 @@ class SheetPlanWindow : public QDialog {
   // (off the interface thread) and opens it to print.
   void PrintLabels();
   void ExportPartsCsv();
+  // Asks for a folder, then writes the files for a CNC router into its folder CNC (off the
+  // interface thread): a DXF and an SVG per sheet, a DXF per part copy, the index and the part
+  // list.
+  void ExportForCnc();
   void OpenMaterials();
   // Adds the plan's usable offcuts to the offcuts on hand, after asking.
   void KeepOffcuts();
@@ -112,6 +116,7 @@ class SheetPlanWindow : public QDialog {
   QAction* actPrint = nullptr;
   QAction* actPrintLabels = nullptr;
   QAction* actExportCsv = nullptr;
+  QAction* actExportCnc = nullptr;
   QAction* actMaterials = nullptr;
   QAction* actKeepOffcuts = nullptr;
   QAction* actMarkCut = nullptr;

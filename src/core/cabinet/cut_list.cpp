@@ -658,6 +658,28 @@ void CompleteDoorDefaults(PRJ738& cabinet, const DEF738& defaults) {
   if (cabinet.DOQTY > 1 && cabinet.DOGAP == 0) cabinet.DOGAP = defaults.GAP;
 }
 
+namespace {
+
+// The door opening's height holds the shelves: from the bottom (or the face frame's bottom
+// rail) up to what is above the doors; a tall unit has a second span from the fixed shelf to
+// the top.
+ShelfPinZones ShelfZones(const PRJ738& c, const Layout& l, const CutRow& sides) {
+  ShelfPinZones zones;
+  if (c.SHQTY <= 0 || !sides.width.IsLength()) return zones;
+  const double start = (l.base ? double{c.TOHIGH} : 0.0) + (l.framed ? c.FFBRAIL : c.PTBOT);
+  const double lower = LowerZone(c, l);
+  zones.sideSpans.push_back({Len(start).value(), Len(start + lower).value()});
+  if (l.tall) {
+    const double upperFrom = start + lower + c.PTBOT;
+    const double upperTo = double{c.OVHIGH} - (l.framed ? c.FFTRAIL : c.PTTOP);
+    zones.sideSpans.push_back({Len(upperFrom).value(), Len(upperTo).value()});
+  }
+  zones.sideShelfDepth = sides.width.value() - Len(double{c.PTBACK} + c.RCBACK).value();
+  return zones;
+}
+
+}  // namespace
+
 CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const CabinetExtras* extras) {
   const Layout layout = MakeLayout(cabinet, defaults, extras);
   const std::optional<Length64> slide = DrawerSlide(cabinet);
@@ -667,6 +689,7 @@ CabinetCut ComputeCut(const PRJ738& cabinet, const DEF738& defaults, const Cabin
   CutFaceFrame(cut, cabinet, layout);
   CutDoors(cut, cabinet, layout);
   cut.hardware = CountHardware(cut, cabinet, layout, slide);
+  cut.shelfPins = ShelfZones(cabinet, layout, cut.carcass.front());
   if (!layout.openings.Empty()) {
     cut.openings.widths = layout.framed ? layout.openings.widths : layout.openings.boxWidths;
     cut.openings.doors = layout.openings.doors;

@@ -60,6 +60,22 @@ struct DoorOpenings {
 // two"; empty for none.
 std::string OpeningsText(const DoorOpenings& openings);
 
+// Where adjustable shelves rest on pins in the sides: spans along a side's length, measured
+// from its floor end (the door opening's height: under drawers above the doors, and in a tall
+// unit below and above the fixed shelf), and how deep the shelves reach from the side's front
+// edge (to the back's face). Partitions carry shelves over their whole length. No spans: the
+// cabinet has no adjustable shelves.
+struct ShelfPinSpan {
+  Length64 from = 0;
+  Length64 to = 0;
+  bool operator==(const ShelfPinSpan&) const = default;
+};
+struct ShelfPinZones {
+  std::vector<ShelfPinSpan> sideSpans;
+  Length64 sideShelfDepth = 0;
+  bool operator==(const ShelfPinZones&) const = default;
+};
+
 // One cabinet's cut list as values.
 struct CabinetCut {
   CutRows carcass;
@@ -69,6 +85,7 @@ struct CabinetCut {
   HardwareCounts hardware;  // what to buy for this cabinet besides the wood
   std::vector<PartFault> faults;
   DoorOpenings openings;  // empty for up to two doors
+  ShelfPinZones shelfPins;
 };
 // The rows of grid CAR, DOR or FFR.
 const CutRows& RowsOfGrid(const CabinetCut& cut, int gridNumber);

@@ -254,7 +254,7 @@ class Reader {
   // smallest piece held by hand; what a section leaves out is the default.
   Shop ReadShop(const json& value, const SettingsPath& at) {
     reader_.Object(value, at);
-    reader_.IgnoreUnknownKeys(value, at, {"table_saw", "sled", "guided_saw", "smallest_hand_held"});
+    reader_.IgnoreUnknownKeys(value, at, {"table_saw", "sled", "guided_saw", "smallest_hand_held", "cnc"});
     Shop shop;
     // A tool's object, or nothing when it is null; `onHand` from its "on_hand".
     const auto tool = [&](const char* key, bool& onHand, std::initializer_list<std::string_view> keys) -> const json* {
@@ -331,6 +331,59 @@ class Reader {
                             : ReadLength(value["largest_rip"], at.Key("largest_rip"), true);
     if (value.contains("kerf")) shop.kerf = ReadLength(value["kerf"], at.Key("kerf"), true, kMaxKerf);
     return shop;
+  }
+
+  // The shop's "cnc" object: the DXF version, a layer-name template per operation, the shelf pins.
+  cnc::CncSettings ReadCnc(const json& value, const SettingsPath& at) {
+    reader_.Object(value, at);
+    reader_.IgnoreUnknownKeys(value, at, {"dxf_version", "layers", "shelf_pins"});
+    cnc::CncSettings cnc;
+    if (value.contains("dxf_version")) {
+      const json& version = value["dxf_version"];
+      const std::string text = version.is_string() ? Lower(version.get<std::string>()) : "";
+      if (text == "r2000") {
+        cnc.version = cnc::DxfVersion::R2000;
+      } else if (text == "r12") {
+        cnc.version = cnc::DxfVersion::R12;
+      } else {
+        Damaged(at.Key("dxf_version"), "must be \"R2000\" or \"R12\", not " + version.dump());
+      }
+    }
+    if (value.contains("layers")) {
+      const SettingsPath where = at.Key("layers");
+      const json& layers = reader_.Object(value["layers"], where);
+      std::vector<std::string_view> known;
+      for (const cnc::CncOperation op : cnc::kCncOperations) known.push_back(cnc::OperationKey(op));
+      for (const cnc::CncOperation op : cnc::kCncOperations) {
+        const std::string key(cnc::OperationKey(op));
+        if (!layers.contains(key)) continue;
+        if (!layers[key].is_string()) Damaged(where.Key(key), "must be a layer name or template, e.g. \"DRILL_D{diameter}_Z{depth}\"");
+        const std::string text = layers[key].get<std::string>();
+        if (const auto problem = cnc::LayerTemplateProblem(text)) Damaged(where.Key(key), *problem);
+        cnc.layers[op] = text;
+      }
+      for (const auto& [key, item] : layers.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+          reader_.Warn(where, key, "unknown key \"" + key + "\" is ignored");
+      }
+    }
+    if (value.contains("shelf_pins")) {
+      const SettingsPath where = at.Key("shelf_pins");
+      const json& pins = reader_.Object(value["shelf_pins"], where);
+      reader_.IgnoreUnknownKeys(pins, where, {"setback", "pitch", "from_bottom", "from_top", "diameter", "depth"});
+      cnc::ShelfPinSettings& p = cnc.shelfPins;
+      if (pins.contains("setback")) p.setback = ReadLength(pins["setback"], where.Key("setback"));
+      if (pins.contains("from_bottom")) p.fromBottom = ReadLength(pins["from_bottom"], where.Key("from_bottom"), true);
+      if (pins.contains("from_top")) p.fromTop = ReadLength(pins["from_top"], where.Key("from_top"), true);
+      if (pins.contains("diameter")) p.diameter = ReadLength(pins["diameter"], where.Key("diameter"), false, kPerInch64);
+      if (pins.contains("depth")) p.depth = ReadLength(pins["depth"], where.Key("depth"), false, 2 * kPerInch64);
+      if (pins.contains("pitch")) p.pitch = ReadLength(pins["pitch"], where.Key("pitch"));
+      // Holes closer than this would run into each other (and make a run of thousands).
+      const Length64 leastPitch = std::max<Length64>(kPerInch64 / 4, p.diameter + kPerInch64 / 16);
+      if (p.pitch < leastPitch)
+        Damaged(where.Key("pitch"), "must be at least " + FormatLength64(leastPitch) + " (1/16 more than the diameter, and at least 1/4)");
+    }
+    return cnc;
   }
 
   std::map<PartKey, bool> ReadPartGrain(const json& value, const SettingsPath& at) {
@@ -412,6 +465,7 @@ class Reader {
     }
     if (root.contains("shop")) {
       s.shop = ReadShop(root["shop"], top.Key("shop"));
+      if (root["shop"].contains("cnc")) s.cnc = ReadCnc(root["shop"]["cnc"], top.Key("shop").Key("cnc"));
       if (root.contains("saw")) reader_.Warn(top, "saw", "key \"saw\" is ignored: the file has a \"shop\"");
     } else if (root.contains("saw")) {
       s.shop = ReadSaw(root["saw"], top.Key("saw"));
@@ -457,6 +511,21 @@ json ShopJson(const Shop& shop) {
           {"smallest_hand_held", FormatLength64(shop.smallestHandHeld)}};
 }
 
+json CncJson(const cnc::CncSettings& settings) {
+  json value = json::object();
+  value["dxf_version"] = cnc::DxfVersionName(settings.version);
+  if (!settings.layers.empty()) {
+    json layers = json::object();
+    for (const auto& [op, text] : settings.layers) layers[std::string(cnc::OperationKey(op))] = text;
+    value["layers"] = layers;
+  }
+  const cnc::ShelfPinSettings& p = settings.shelfPins;
+  value["shelf_pins"] = {{"setback", FormatLength64(p.setback)},       {"pitch", FormatLength64(p.pitch)},
+                         {"from_bottom", FormatLength64(p.fromBottom)}, {"from_top", FormatLength64(p.fromTop)},
+                         {"diameter", FormatLength64(p.diameter)},      {"depth", FormatLength64(p.depth)}};
+  return value;
+}
+
 std::string ReadMaterialsText(const std::string& path) {
   return ReadWholeFile(path, kMaxMaterialsFileBytes);
 }
@@ -489,6 +558,7 @@ std::optional<ReadFile> TryRead(const std::string& path, LoadedMaterials& loaded
 void Overlay(MaterialSettings& base, const MaterialSettings& over, const std::set<std::string>& keys) {
   if (keys.count("materials")) base.materials = over.materials;
   if (keys.count("shop") || keys.count("saw")) base.shop = over.shop;
+  if (keys.count("shop")) base.cnc = over.cnc;
   if (keys.count("may_turn")) base.mayTurn = over.mayTurn;
   if (keys.count("part_grain")) base.partMayTurn = over.partMayTurn;
   if (keys.count("fronts_thickness")) base.frontsThickness = over.frontsThickness;
@@ -614,6 +684,7 @@ std::string MaterialsToJson(const MaterialSettings& settings) {
   root["usable_offcut"] = {{"width", FormatLength64(settings.usableOffcutWidth)},
                            {"length", FormatLength64(settings.usableOffcutLength)}};
   root["shop"] = ShopJson(settings.shop);
+  if (settings.cnc != cnc::CncSettings{}) root["shop"]["cnc"] = CncJson(settings.cnc);
   json materials = json::array();
   for (const Material& m : settings.materials) {
     json item;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cabinet/hardware.h"
+#include "cnc/cnc_settings.h"
 #include "files/seen_file.h"
 #include "files/settings_file.h"
 #include "sheets/parts.h"
@@ -88,6 +89,7 @@ struct MaterialSettings {
   Length64 usableOffcutLength = 12 * 64;  // this long is worth keeping
   HardwarePrices hardwarePrices;  // per hinge, pair of slides, shelf pin and pull
   BoughtPrice boughtFronts;       // bought doors and drawer fronts
+  cnc::CncSettings cnc;           // the files for a CNC router: DXF version, layers, shelf pins
   bool operator==(const MaterialSettings&) const = default;
 };
 

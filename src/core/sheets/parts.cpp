@@ -82,6 +82,24 @@ std::string RuleName(const std::string& name) {
 }
 
 
+// The shelves a side or partition carries, from its cabinet's shelf-pin zones.
+std::optional<ShelfSupport> ShelvesCarried(const ShelfPinZones& zones, PartGrid grid, const SheetPart& part) {
+  if (zones.sideSpans.empty() || grid != PartGrid::Carcass || !part.sized) return std::nullopt;
+  ShelfSupport support;
+  if (part.ruleName == "C-Sides") {
+    support.spans = zones.sideSpans;
+    support.shelfDepth = zones.sideShelfDepth;
+    support.handed = true;
+  } else if (part.ruleName == "C-Partition" || part.ruleName == "C-Upper Partition") {
+    support.spans = {ShelfPinSpan{0, part.length}};
+    support.shelfDepth = part.width;
+    support.bothFaces = true;
+  } else {
+    return std::nullopt;
+  }
+  return support;
+}
+
 }  // namespace
 
 StockKind DefaultStockKind(PartGrid grid, std::string_view ruleName, bool buildDoors) {
@@ -138,6 +156,7 @@ std::vector<SheetPart> DerivePartList(const std::vector<PRJ738>& cabinets, const
           part.fault = *fault;
         part.sized = part.quantity > 0 && widthKnown && lengthKnown && part.width > 0 &&
                      part.length > 0 && thicknessCuts && part.fault.empty();
+        part.shelves = ShelvesCarried(entry.cut.shelfPins, which, part);
         parts.push_back(std::move(part));
       }
     };

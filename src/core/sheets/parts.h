@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cabinet/cabinet_extras.h"
+#include "cabinet/cut_list.h"
 #include "project/records.h"
 #include "sheets/banding.h"
 #include "units/length.h"
@@ -26,6 +27,16 @@ enum class StockKind {
 
 // The grid a row comes from.
 enum class PartGrid { Carcass, FaceFrame, Doors };
+
+// Adjustable shelves rest on pins in this part: a side or a partition of a cabinet with shelves.
+struct ShelfSupport {
+  // Along the part's length, from the end that stands on the floor or the bottom.
+  std::vector<ShelfPinSpan> spans;
+  Length64 shelfDepth = 0;  // how far the shelves reach back from the part's front edge
+  bool bothFaces = false;   // a partition: shelves on either side of it
+  bool handed = false;      // the pair of sides: the first copy is the left one, then the right
+  bool operator==(const ShelfSupport&) const = default;
+};
 
 struct SheetPart {
   int id = 0;                  // position in the list, from 1; breaks every tie
@@ -50,6 +61,7 @@ struct SheetPart {
   // opening); such a part is not sized either. Empty when it can.
   std::string fault;
   BandedEdges banded = 0;  // the edges that take veneer facing tape
+  std::optional<ShelfSupport> shelves;  // shelf pins are drilled in it
 };
 
 // The part list of one project, cabinets in the selector's order (as in the reports), rows in

@@ -53,6 +53,10 @@ MaterialSettings Customised() {
   s.hardwarePrices.slidePair = 1875;
   s.hardwarePrices.slidePairByLength = {{22 * 64, 2150}, {14 * 64, 1200}};
   s.boughtFronts = {950, 2000};
+  s.cnc.version = cnc::DxfVersion::R12;
+  s.cnc.layers[cnc::CncOperation::Drill] = "PIN_{diameter}_{depth}";
+  s.cnc.shelfPins.pitch = 2 * 64;
+  s.cnc.shelfPins.depth = 20;
   return s;
 }
 
@@ -70,7 +74,8 @@ TEST_F(MaterialsFileTest, SaveAndLoadRoundTrip) {
   // Human-readable: lengths as a tape shows them, prices in dollars.
   for (const char* words : {"\"kerf\": \"3/32\"", "\"price\": 62.5", "\"on_hand\": 2",
                             "\"kind\": \"track saw\"", "\"on_hand\": false", "\"drawer_slide_pair\": 18.75", "\"pull\": null",
-                            "\"22\": 21.5", "\"per_square_foot\": 9.5", "\"minimum_per_piece\": 20.0"})
+                            "\"22\": 21.5", "\"per_square_foot\": 9.5", "\"minimum_per_piece\": 20.0",
+                            "\"dxf_version\": \"R12\"", "\"drill\": \"PIN_{diameter}_{depth}\"", "\"depth\": \"5/16\""})
     EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
   // A material without a kerf of its own cuts with the shop's.
   EXPECT_EQ(KerfOf(settings, settings.materials[0]), 6);
@@ -157,6 +162,12 @@ TEST_F(MaterialsFileTest, DamagedOrOutOfLimitFileNamesTheFieldAndGivesTheDefault
       {R"({"shop": {"sled": {"longest_cut": "0"}}})", "shop.sled.longest_cut: must be more than 0"},
       {R"({"shop": {"table_saw": {"on_hand": "yes"}}})", "shop.table_saw.on_hand: must be true or false"},
       {R"({"shop": {"smallest_hand_held": "10000"}})", "shop.smallest_hand_held: must be below 9000 inches"},
+      {R"({"shop": {"cnc": {"dxf_version": "R14"}}})", "shop.cnc.dxf_version: must be \"R2000\" or \"R12\""},
+      {R"({"shop": {"cnc": {"layers": {"drill": "DRILL_{size}"}}}})", "shop.cnc.layers.drill: has the unknown token {size}"},
+      {R"({"shop": {"cnc": {"layers": {"part": "PARTS {depth}"}}}})", "shop.cnc.layers.part: has \" \""},
+      {R"({"shop": {"cnc": {"layers": {"id": "{depth}"}}}})", "shop.cnc.layers.id: names the layer by sizes alone"},
+      {R"({"shop": {"cnc": {"shelf_pins": {"pitch": "1/4"}}}})", "shop.cnc.shelf_pins.pitch: must be at least 5/16"},
+      {R"({"shop": {"cnc": {"shelf_pins": {"depth": "3"}}}})", "shop.cnc.shelf_pins.depth: must be at most 2 inches"},
       {R"({"may_turn": {"C-Back": "yes"}})", "may_turn.C-Back"},
       {R"({"part_grain": [{"cabinet": "Sink"}]})", "part_grain[0]: needs a cabinet, a part and may_turn"},
       {R"({"hardware": []})", "hardware: not an object"},
