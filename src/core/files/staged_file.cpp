@@ -21,6 +21,8 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -100,6 +102,32 @@ int RememberInProgress(const std::string& path, bool folder = false) {
 void ForgetInProgress(int slot) {
   if (slot >= 0) progress[slot].state.store(kFree);
 }
+
+// Holds back the interrupt signals (delivered when it ends) over a few steps that must not be
+// cut apart.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+#ifndef _WIN32
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+    pthread_sigmask(SIG_BLOCK, &interrupts, &before_);
+#endif
+  }
+  ~InterruptsHeld() {
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+#endif
+  }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+#ifndef _WIN32
+  sigset_t before_{};
+#endif
+};
 
 }  // namespace
 
@@ -440,11 +468,16 @@ FolderRunLock::FolderRunLock(const std::string& folder, std::chrono::millisecond
     : path_(LockPath(folder)) {
   const auto until = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    std::optional<FileLock> lock = FileLock::TryLock(path_, FileLock::Create::IfMissing);
+    std::optional<FileLock> lock;
+    {
+      // An interrupt between making the file and remembering it would leave it behind.
+      const InterruptsHeld held;
+      lock = FileLock::TryLock(path_, FileLock::Create::IfMissing);
+      // Only now removed on an interrupt: while another run holds it, the file is that run's.
+      if (lock) slot_ = RememberInProgress(path_);
+    }
     if (lock) {
       lock_ = std::move(*lock);
-      // Only now removed on an interrupt: while another run holds it, the file is that run's.
-      slot_ = RememberInProgress(path_);
       return;
     }
     if (std::chrono::steady_clock::now() >= until)
