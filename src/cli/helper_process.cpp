@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "interrupts.h"
+#include "services/interrupts_held.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -325,14 +326,14 @@ HelperRun RunHelper(const fs::path& program, const std::vector<std::string>& arg
   posix_spawnattr_setsigdefault(&setup.attributes, &interrupts);
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  // No interrupt between starting it and noting it to be stopped on one.
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &interrupts, &before);
   pid_t pid = 0;
-  const int failed =
-      posix_spawn(&pid, programPath.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
-  if (failed == 0) StopHelperOnInterrupt(pid);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+  int failed = 0;
+  {
+    // No interrupt between starting it and noting it to be stopped on one.
+    const InterruptsHeld held;
+    failed = posix_spawn(&pid, programPath.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+    if (failed == 0) StopHelperOnInterrupt(pid);
+  }
   output.CloseWrite();
   errors.CloseWrite();
   if (failed != 0) throw std::system_error(failed, std::generic_category());

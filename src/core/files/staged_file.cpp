@@ -15,14 +15,13 @@
 #include "files/file_error.h"
 #include "files/file_layer.h"
 #include "files/paths.h"
+#include "services/interrupts_held.h"
 
 #ifdef _WIN32
 #include <direct.h>
 #include <io.h>
 #else
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -102,32 +101,6 @@ int RememberInProgress(const std::string& path, bool folder = false) {
 void ForgetInProgress(int slot) {
   if (slot >= 0) progress[slot].state.store(kFree);
 }
-
-// Holds back the interrupt signals (delivered when it ends) over a few steps that must not be
-// cut apart.
-class InterruptsHeld {
- public:
-  InterruptsHeld() {
-#ifndef _WIN32
-    sigset_t interrupts;
-    sigemptyset(&interrupts);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
-    pthread_sigmask(SIG_BLOCK, &interrupts, &before_);
-#endif
-  }
-  ~InterruptsHeld() {
-#ifndef _WIN32
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-#endif
-  }
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
-
- private:
-#ifndef _WIN32
-  sigset_t before_{};
-#endif
-};
 
 }  // namespace
 
