@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <string>
@@ -109,6 +110,22 @@ TEST(OptimizerPropertyTest, EveryLayoutPassesTheChecker) {
     const PackResult result = Pack(job, options);
     RC_ASSERT(FirstProblem(CheckLayout(job, result)) == std::string());
     for (const SheetLayout& sheet : result.sheets) RC_ASSERT(!sheet.placements.empty());
+  });
+}
+
+TEST(OptimizerPropertyTest, ProgressRisesToTheEffort) {
+  CheckProperty("progress rises", 100, [] {
+    const PackJob job = *RandomJob();
+    PackOptions options;
+    options.effort = 300;
+    std::vector<int> done;
+    options.progress = [&](int count, int total) {
+      RC_ASSERT(total == 300);
+      done.push_back(count);
+    };
+    Pack(job, options);
+    RC_ASSERT(std::is_sorted(done.begin(), done.end()));
+    RC_ASSERT(!done.empty() && done.back() == 300);
   });
 }
 

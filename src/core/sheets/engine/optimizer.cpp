@@ -32,6 +32,8 @@ constexpr std::int64_t kEvaluationsPerEffort = 1000;
 constexpr int kStandardEffort = 20000;
 // ... and stops after this share of its budget without finding a better layout.
 constexpr std::int64_t kPatienceShare = 30;
+// Jobs without the saw's rules search in this many runs.
+constexpr int kSearchRuns = 2;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
 constexpr std::int64_t kFullEffortCopies = 300;
@@ -452,11 +454,27 @@ class Packer {
       effort.lowerBound = LowerBound(prepared_, placed);
       effort.seed = 0x5eedb0c52026ULL + items_.size();
       effort.cancel = options_.cancel;
-      effort.progress = options_.progress;
+      // Without the saw's rules the work goes to independent runs from the same layouts, each
+      // with its own draws and a share of the work: one run can settle among layouts a sheet
+      // short of the best, and another then often finds it.
+      const int runs = prepared_.SawRulesApply() ? 1 : kSearchRuns;
+      const std::int64_t evaluations = effort.evaluations / runs;
+      effort.iterations = options_.effort / runs;
       Solution searched = best_;
-      const engine::ImproveStats stats = engine::Improve(prepared_, inserter_, searched, effort);
-      iterations_ = stats.iterations;
-      cancelled_ = stats.cancelled;
+      for (int run = 0; run < runs && !cancelled_; ++run) {
+        effort.evaluations = evaluations;
+        effort.seed += static_cast<std::uint64_t>(run);
+        if (options_.progress) {
+          const int earlierRuns = run * effort.iterations;
+          effort.progress = [&, earlierRuns](int done, int) { options_.progress(earlierRuns + done, options_.effort); };
+        }
+        Solution trial = best_;
+        const engine::ImproveStats stats = engine::Improve(prepared_, inserter_, trial, effort);
+        iterations_ += stats.iterations;
+        cancelled_ = stats.cancelled;
+        if (run == 0 || PriceOf(trial) < PriceOf(searched)) searched = std::move(trial);
+        if (searched.unplaced.empty() && searched.cost <= effort.lowerBound) break;
+      }
       if (!kept || PriceOf(searched) < PriceOf(best_)) best_ = std::move(searched);
     } else {
       cancelled_ = Cancelled(options_);
