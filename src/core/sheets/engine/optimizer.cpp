@@ -37,6 +37,12 @@ constexpr int kSearchRuns = 2;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
 constexpr std::int64_t kFullEffortCopies = 300;
+// Without the saw's rules a job of up to kSmallJobCopies copies finds its best layouts with
+// kSmallJobEffort of the effort (measured on the published problems), and from kFullJobCopies
+// on gets it all, rising in between.
+constexpr double kSmallJobCopies = 40;
+constexpr double kFullJobCopies = 60;
+constexpr double kSmallJobEffort = 1.0 / 3.0;
 // A new part is offered at most this many of the latest sheets while the first layouts are
 // made (earlier sheets are full by then).
 constexpr std::size_t kWindow = 100000;
@@ -141,6 +147,16 @@ Coord LowerBound(const engine::Job& job, const std::vector<int>& items) {
   return static_cast<Coord>(std::floor(static_cast<double>(area) * rate * (1 - 1e-9)));
 }
 
+// The share of the effort a job of so many copies gets.
+double EffortScale(bool sawRules, std::size_t copies) {
+  if (copies == 0) return 1.0;
+  const double n = static_cast<double>(copies);
+  const double large = std::min(1.0, static_cast<double>(kFullEffortCopies) / n);
+  if (sawRules) return large;
+  const double rising = (n - kSmallJobCopies) / (kFullJobCopies - kSmallJobCopies);
+  return large * std::clamp(kSmallJobEffort + (1 - kSmallJobEffort) * rising, kSmallJobEffort, 1.0);
+}
+
 bool Cancelled(const PackOptions& options) {
   return options.cancel && options.cancel->load(std::memory_order_relaxed);
 }
@@ -174,9 +190,8 @@ class Packer {
         kMinScanNodes, kConstructionWork / std::max<std::int64_t>(static_cast<std::int64_t>(items_.size()), 1)));
     // All work (leftovers examined) comes from one budget, smaller per copy for large jobs,
     // so any job finishes in seconds.
-    const double scale = items_.empty() ? 1.0
-                                        : std::min(1.0, static_cast<double>(kFullEffortCopies) /
-                                                            static_cast<double>(items_.size()));
+    scale_ = EffortScale(prepared_.SawRulesApply(), items_.size());
+    const double scale = scale_;
     budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
                                         static_cast<double>(kEvaluationsPerEffort) * scale);
     // Under the saw's rules, where each place tried costs more, the first layouts take the work
@@ -438,7 +453,6 @@ class Packer {
     best_.unplacedArea = 0;
     if (budget_ > inserter_.evaluations && !Cancelled(options_) && !best_.sheets.empty()) {
       engine::Effort effort;
-      effort.iterations = options_.effort;
       effort.evaluations = budget_ - inserter_.evaluations;
       // Patience only for work beyond the standard share: a thirtieth of the budget, so a far
       // larger effort asked for also searches far longer.
@@ -457,16 +471,22 @@ class Packer {
       // Without the saw's rules the work goes to independent runs from the same layouts, each
       // with its own draws and a share of the work: one run can settle among layouts a sheet
       // short of the best, and another then often finds it.
-      const int runs = prepared_.SawRulesApply() ? 1 : kSearchRuns;
+      // The steps scale with the work (without the saw's rules), split among the runs.
+      const bool sawRules = prepared_.SawRulesApply();
+      const int runs = sawRules ? 1 : kSearchRuns;
       const std::int64_t evaluations = effort.evaluations / runs;
-      effort.iterations = options_.effort / runs;
+      const double steps = sawRules ? options_.effort : options_.effort * scale_;
+      effort.iterations = std::max(1, static_cast<int>(std::min(steps, double{INT_MAX})) / runs);
+      const std::int64_t allSteps = std::int64_t{effort.iterations} * runs;
       Solution searched = best_;
       for (int run = 0; run < runs && !cancelled_; ++run) {
         effort.evaluations = evaluations;
         effort.seed += static_cast<std::uint64_t>(run);
         if (options_.progress) {
-          const int earlierRuns = run * effort.iterations;
-          effort.progress = [&, earlierRuns](int done, int) { options_.progress(earlierRuns + done, options_.effort); };
+          const std::int64_t earlierRuns = std::int64_t{run} * effort.iterations;
+          effort.progress = [&, earlierRuns, allSteps](int done, int) {
+            options_.progress(static_cast<int>((earlierRuns + done) * options_.effort / allSteps), options_.effort);
+          };
         }
         Solution trial = best_;
         const engine::ImproveStats stats = engine::Improve(prepared_, inserter_, trial, effort);
@@ -540,6 +560,7 @@ class Packer {
   std::vector<std::pair<engine::Tree, std::int64_t>> bulk_;  // (layout, sheets of it)
   std::vector<int> items_;       // the copies to pack together
   std::int64_t budget_ = 0;
+  double scale_ = 1.0;  // the share of the effort this job gets
   std::int64_t firstBudget_ = 0;
   Coord bound_ = 0;  // no packing of the copies costs less
   Solution best_;
