@@ -50,6 +50,10 @@ constexpr std::size_t kWindow = 100000;
 // this many leftovers examined.
 constexpr std::size_t kBeamCopies = 400;
 constexpr std::int64_t kBeamChildCost = 20;
+// Without the saw's rules the beam goes on to this many times its share of the work, the rest
+// not taken from the search: where the first layouts stay above the bound, a wider beam finds
+// the last sheet for less than the search would.
+constexpr std::int64_t kBeamWidening = 4;
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
 constexpr std::int64_t kBulkCopies = 20000;
@@ -329,14 +333,15 @@ class Packer {
     for (const int i : items_) area += prepared_.itemArea[static_cast<std::size_t>(i)];
     const int lowerBound =
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
-    const std::int64_t work = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
+    const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
+    const std::int64_t work = prepared_.SawRulesApply() ? share : share * kBeamWidening;
     for (const bool ripFirst : {true, false}) {
       if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
       if (best_.Pieces() <= lowerBound) break;
       std::int64_t spent = 0;
       const engine::BeamResult found =
           engine::BeamSearch(prepared_, 0, items_, ripFirst, work, lowerBound, best_.Pieces(), spent);
-      inserter_.evaluations += spent * kBeamChildCost;
+      inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
       if (found.sheets.empty()) continue;
       Solution s;
       s.used.assign(job_.stocks.size(), 0);
