@@ -210,7 +210,9 @@ class Packer {
     bound_ = LowerBound(prepared_, items_);
     std::optional<Solution> start;
     if (options_.start) start = FromStart(*options_.start);
-    if (!start || !start->unplaced.empty() || (budget_ > 0 && !Cancelled(options_))) {
+    // A start that had to lay some parts out afresh is no longer the plan it was: fresh first
+    // layouts stand beside it even when no effort is to be spent.
+    if (!start || !start->unplaced.empty() || startRelaid_ || (budget_ > 0 && !Cancelled(options_))) {
       Construct();
       Beam();
     }
@@ -441,6 +443,7 @@ class Packer {
     for (std::size_t i = 0; i < left.size(); ++i) {
       lacking.insert(lacking.end(), static_cast<std::size_t>(left[i]), static_cast<int>(i));
     }
+    startRelaid_ = !lacking.empty();
     if (!lacking.empty()) {
       inserter_.Recreate(s, engine::SortItems(job_, std::move(lacking), 0), Inserter::Scope{});
     }
@@ -558,6 +561,7 @@ class Packer {
   const PackOptions& options_;
   const engine::Job prepared_;
   std::map<std::size_t, SheetLayout> asGiven_;  // start sheets kept as they lie, by sheet
+  bool startRelaid_ = false;  // some copies of the start were placed afresh
   Inserter inserter_;
   std::map<int, int> unplaced_;  // item -> copies
   std::vector<int> quantity_;    // per item: copies to pack together
