@@ -86,6 +86,9 @@ class Search {
     Solution& s = best;
     for (int it = 0; it < iterations; ++it) {
       if (s.cost <= effort_.lowerBound || s.sheets.size() < 2 || OutOfWork()) break;
+      // Where each step costs much (many parts to a sheet), half the work is left for the
+      // goal-driven search, which alone finds the last sheet to spare.
+      if (inserter_.evaluations - evaluationsAtStart_ >= effort_.evaluations / 2) break;
       const Price before = PriceOf(s);
       Begin(s);
       TakeSheets(s);
