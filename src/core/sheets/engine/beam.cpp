@@ -44,8 +44,8 @@ struct Child {
 
 class Beam {
  public:
-  Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst)
-      : job_(job), kerf_(job.spacing) {
+  Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide)
+      : job_(job), kerf_(job.spacing), guide_(guide) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
     ripFirst_ = ripFirst;
     maxRip_ = job.saw().maxRip;
@@ -254,12 +254,15 @@ class Beam {
     Child c;
     c.state = s;
     // Stock wasted per part area placed.
-    c.guide = static_cast<double>(s.front - s.itemArea) / static_cast<double>(std::max<Coord>(s.itemArea, 1));
+    const double placed = static_cast<double>(std::max<Coord>(s.itemArea, 1));
+    c.guide = static_cast<double>(s.front - s.itemArea) / placed;
+    if (guide_ == BeamGuide::WastePerAreaSquared) c.guide /= placed;
     children_.push_back(c);
   }
 
   const Job& job_;
   Coord kerf_;
+  BeamGuide guide_;
   bool ripFirst_ = true;
   Coord maxRip_ = 0;
   Coord extent1_ = 0, extent2_ = 0, sheetArea_ = 0, totalArea_ = 0;
@@ -276,11 +279,11 @@ class Beam {
 
 }  // namespace
 
-BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
+BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide,
                       std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent) {
   BeamResult best;
   if (copies.empty() || job.usable[static_cast<std::size_t>(stock)].Area() <= 0) return best;
-  Beam beam(job, stock, copies, ripFirst);
+  Beam beam(job, stock, copies, ripFirst, guide);
   int bound = toBeat;
   for (std::size_t width = 1; spent < work && bound > lowerBoundSheets; width *= 2) {
     const int sheets = beam.Run(width, bound, spent);

@@ -11,16 +11,20 @@
 
 namespace bw::sheets::engine {
 
+// How partial layouts are ranked: the stock wasted per part area placed, or that divided by
+// the part area again, which favours layouts that have placed the larger parts.
+enum class BeamGuide : std::uint8_t { WastePerArea, WastePerAreaSquared };
+
 struct BeamResult {
   std::vector<std::vector<Placement>> sheets;  // placements per sheet, all on `stock`
   int stock = 0;
 };
 
 // Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's
-// length (ripFirst) or across it, widening the beam until `work` (children examined) is spent
+// length (ripFirst) or across it, ranked by `guide`, widening the beam until `work` (children examined) is spent
 // or no layout can use fewer sheets; `spent` counts the work done. Empty when nothing better
 // than `toBeat` sheets was found.
-BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
+BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide,
                       std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent);
 
 }  // namespace bw::sheets::engine

@@ -337,27 +337,34 @@ class Packer {
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
     const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
     const std::int64_t work = prepared_.SawRulesApply() ? share : share * kBeamWidening;
-    for (const bool ripFirst : {true, false}) {
-      if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
-      if (best_.Pieces() <= lowerBound) break;
-      std::int64_t spent = 0;
-      const engine::BeamResult found =
-          engine::BeamSearch(prepared_, 0, items_, ripFirst, work, lowerBound, best_.Pieces(), spent);
-      inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
-      if (found.sheets.empty()) continue;
-      Solution s;
-      s.used.assign(job_.stocks.size(), 0);
-      bool sound = true;
-      for (const auto& placements : found.sheets) {
-        SheetLayout layout;
-        layout.stock = found.stock;
-        layout.placements = placements;
-        BuildCutTree(job_, layout);
-        engine::Tree tree = FromLayout(layout);
-        sound = sound && engine::SawFeasible(prepared_, tree);
-        s.AddSheet(prepared_, std::move(tree));
+    // Without the saw's rules a second ranking, which favours the larger parts, finds other
+    // layouts; it searches within its share of the work.
+    std::vector<engine::BeamGuide> guides{engine::BeamGuide::WastePerArea};
+    if (!prepared_.SawRulesApply()) guides.push_back(engine::BeamGuide::WastePerAreaSquared);
+    for (const engine::BeamGuide guide : guides) {
+      for (const bool ripFirst : {true, false}) {
+        if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
+        if (best_.Pieces() <= lowerBound) break;
+        std::int64_t spent = 0;
+        const engine::BeamResult found =
+            engine::BeamSearch(prepared_, 0, items_, ripFirst, guide, guide == engine::BeamGuide::WastePerArea ? work : share,
+                               lowerBound, best_.Pieces(), spent);
+        inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
+        if (found.sheets.empty()) continue;
+        Solution s;
+        s.used.assign(job_.stocks.size(), 0);
+        bool sound = true;
+        for (const auto& placements : found.sheets) {
+          SheetLayout layout;
+          layout.stock = found.stock;
+          layout.placements = placements;
+          BuildCutTree(job_, layout);
+          engine::Tree tree = FromLayout(layout);
+          sound = sound && engine::SawFeasible(prepared_, tree);
+          s.AddSheet(prepared_, std::move(tree));
+        }
+        if (sound) Consider(std::move(s));
       }
-      if (sound) Consider(std::move(s));
     }
   }
 
