@@ -279,8 +279,9 @@ class Beam {
 
 }  // namespace
 
-BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide,
-                      std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent) {
+BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
+                      BeamGuide guide, std::int64_t work, int lowerBoundSheets, int toBeat,
+                      std::int64_t& spent) {
   BeamResult best;
   if (copies.empty() || job.usable[static_cast<std::size_t>(stock)].Area() <= 0) return best;
   Beam beam(job, stock, copies, ripFirst, guide);

@@ -21,10 +21,11 @@ struct BeamResult {
 };
 
 // Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's
-// length (ripFirst) or across it, ranked by `guide`, widening the beam until `work` (children examined) is spent
-// or no layout can use fewer sheets; `spent` counts the work done. Empty when nothing better
-// than `toBeat` sheets was found.
-BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide,
-                      std::int64_t work, int lowerBoundSheets, int toBeat, std::int64_t& spent);
+// length (ripFirst) or across it, ranked by `guide`, widening the beam until `work` (children
+// examined) is spent or no layout can use fewer sheets; `spent` counts the work done. Empty
+// when nothing better than `toBeat` sheets was found.
+BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
+                      BeamGuide guide, std::int64_t work, int lowerBoundSheets, int toBeat,
+                      std::int64_t& spent);
 
 }  // namespace bw::sheets::engine

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "sheets/engine/beam.h"
 #include "sheets/engine/checker.h"
@@ -336,19 +338,20 @@ class Packer {
     const int lowerBound =
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
     const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
-    const std::int64_t work = prepared_.SawRulesApply() ? share : share * kBeamWidening;
-    // Without the saw's rules a second ranking, which favours the larger parts, finds other
-    // layouts; it searches within its share of the work.
-    std::vector<engine::BeamGuide> guides{engine::BeamGuide::WastePerArea};
-    if (!prepared_.SawRulesApply()) guides.push_back(engine::BeamGuide::WastePerAreaSquared);
-    for (const engine::BeamGuide guide : guides) {
+    // Each ranking with the work it may do. Without the saw's rules the beam widens beyond its
+    // share, and a second ranking, which favours the larger parts, searches within its share.
+    using engine::BeamGuide;
+    std::vector<std::pair<BeamGuide, std::int64_t>> runs{{BeamGuide::WastePerArea, share}};
+    if (!prepared_.SawRulesApply()) {
+      runs = {{BeamGuide::WastePerArea, share * kBeamWidening}, {BeamGuide::WastePerAreaSquared, share}};
+    }
+    for (const auto& [guide, work] : runs) {
       for (const bool ripFirst : {true, false}) {
         if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
         if (best_.Pieces() <= lowerBound) break;
         std::int64_t spent = 0;
         const engine::BeamResult found =
-            engine::BeamSearch(prepared_, 0, items_, ripFirst, guide, guide == engine::BeamGuide::WastePerArea ? work : share,
-                               lowerBound, best_.Pieces(), spent);
+            engine::BeamSearch(prepared_, 0, items_, ripFirst, guide, work, lowerBound, best_.Pieces(), spent);
         inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
         if (found.sheets.empty()) continue;
         Solution s;
