@@ -473,9 +473,12 @@ class Packer {
       engine::Effort effort;
       effort.evaluations = budget_ - inserter_.evaluations;
       // Patience only for work beyond the standard share: a thirtieth of the budget, so a far
-      // larger effort asked for also searches far longer.
+      // larger effort asked for also searches far longer. It is that of the whole effort even
+      // where a large job gets a share of it: there each step costs more, and a better layout
+      // takes more steps to find.
       if (prepared_.SawRulesApply() && budget_ > firstBudget_) {
-        effort.patience = std::max(firstBudget_ / 2, budget_ / kPatienceShare);
+        effort.patience = static_cast<std::int64_t>(
+            static_cast<double>(std::max(firstBudget_ / 2, budget_ / kPatienceShare)) / scale_);
       }
       std::vector<int> placed;
       for (const auto& tree : best_.sheets) {
