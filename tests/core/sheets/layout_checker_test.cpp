@@ -93,6 +93,24 @@ TEST(LayoutCheckerTest, UnplacedOnlyWhenNoStockTakesThePart) {
   EXPECT_TRUE(CheckLayout(job, result).empty());
   job.items[2].length = 98;  // now it fits exactly
   EXPECT_TRUE(Mentions(CheckLayout(job, result), "reported unplaced but fits"));
+
+  // A guided saw alone that cuts nothing under 29 long, crossing the sheet first: a strip spans
+  // the trimmed sheet, 36 - 2 x 8 = 20, too short for it.
+  PackJob narrow;
+  narrow.stocks = {{6144, 36}};
+  narrow.trim = 8;
+  narrow.saw.firstCut = FirstCut::Crosscut;
+  ShopTools tools;
+  tools.fence = tools.sled = false;
+  tools.guide = true;
+  tools.guideShortestPiece = 29;
+  narrow.saw.tools = tools;
+  narrow.items = {{1, 1, 4, 2, false}};
+  PackResult none;
+  none.unplaced = {{0, 2}};
+  EXPECT_TRUE(CheckLayout(narrow, none).empty());
+  narrow.trim = 0;  // now the strip spans 36
+  EXPECT_TRUE(Mentions(CheckLayout(narrow, none), "reported unplaced but fits"));
 }
 
 TEST(CutTreeTest, NumbersFirstStageCutsThenEachStripsCuts) {

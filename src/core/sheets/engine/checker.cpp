@@ -135,9 +135,10 @@ bool CuttableAlone(const PackJob& job, const PackItem& item, const StockSize& s)
       continue;
     }
     const ShopTools& tools = *job.saw.tools;
+    // The first strip spans the trimmed sheet: the guided saw must be able to cut it.
     const Coord least = std::max(tools.guideShortestPiece, tools.smallestHandHeld);
-    const bool ripFirst = job.saw.firstCut != FirstCut::Crosscut && s.length >= least;
-    const bool crosscutFirst = job.saw.firstCut == FirstCut::Crosscut && s.width >= least;
+    const bool ripFirst = job.saw.firstCut != FirstCut::Crosscut && l >= least;
+    const bool crosscutFirst = job.saw.firstCut == FirstCut::Crosscut && w >= least;
     if (tools.guide && (ripFirst || crosscutFirst)) return true;
   }
   return false;
