@@ -19,7 +19,7 @@ struct Shape {
   Coord area = 0;
 };
 
-enum class Move : std::uint8_t { SamePiece, NewPiece, NewStrip, NewSheet };
+enum class Move : std::uint8_t { SameLayer, SamePiece, NewPiece, NewStrip, NewSheet };
 
 struct State {
   int parent = -1;
@@ -32,6 +32,8 @@ struct State {
   Coord a2 = 0;        // where the current piece starts in the strip
   Coord r = 0;         // the current piece's extent along axis 2
   Coord u = 0;         // used along axis 1 in the current piece
+  Coord layer = 0;     // the extent along axis 1 of the piece's last layer of parts
+  Coord v = 0;         // used along axis 2 in that layer
   Coord itemArea = 0;
   Coord front = 0;     // stock used so far: closed sheets and the current sheet's front
   std::uint64_t hash = 0;  // of the parts placed
@@ -81,6 +83,12 @@ class Beam {
         if (shape.e1 <= extent1_ && shape.e2 <= extent2_) shapes_.push_back(shape);
       }
     }
+    // Layers of parts side by side in a piece (a fourth stage) find layouts of parts that turn
+    // which three stages miss; where none turns they cost time for little. A saw's steps are
+    // planned on three stages.
+    fourStages_ = !job.SawRulesApply() && std::any_of(items_.begin(), items_.end(), [&](const int i) {
+                    return job.source->items[static_cast<std::size_t>(i)].mayTurn;
+                  });
     copies_ = static_cast<int>(copies.size());
     std::stable_sort(shapes_.begin(), shapes_.end(), [](const Shape& a, const Shape& b) { return a.area > b.area; });
   }
@@ -153,8 +161,8 @@ class Beam {
       const Shape& shape = shapes_[static_cast<std::size_t>(s.shape)];
       if (s.move == Move::NewSheet) result.sheets.emplace_back();
       // The part's corner in the frame: the end of its piece's used run, the piece's start.
-      const Coord p = s.a1 + s.u - shape.e1;
-      const Coord q = s.a2;
+      const Coord p = s.a1 + s.u - s.layer;
+      const Coord q = s.a2 + s.v - shape.e2;
       const int item = items_[static_cast<std::size_t>(shape.type)];
       Rect rect = ripFirst_ ? Rect{usable.x + q, usable.y + p, shape.e2, shape.e1}
                             : Rect{usable.x + p, usable.y + q, shape.e1, shape.e2};
@@ -177,11 +185,24 @@ class Beam {
       base.itemArea += shape.area;
       base.hash += zobrist_[static_cast<std::size_t>(shape.type)];
       base.lastType = shape.type;
+      // Beside the last part in its layer, no deeper than it (four stages).
+      if (fourStages_ && from.u > 0 && shape.type >= from.lastType && shape.e1 <= from.layer) {
+        State s = base;
+        s.move = Move::SameLayer;
+        s.v = from.v + kerf_ + shape.e2;
+        s.r = std::max(from.r, s.v);
+        if (from.a2 + s.r <= extent2_ && RipFits(s)) {
+          Add(s, bound);
+          anyFits = true;
+        }
+      }
       // Beside the last part in the current piece.
       if (from.u > 0 && shape.type >= from.lastType) {
         State s = base;
         s.move = Move::SamePiece;
         s.u = from.u + kerf_ + shape.e1;
+        s.layer = shape.e1;
+        s.v = shape.e2;
         s.r = std::max(from.r, shape.e2);
         if (from.a1 + s.u <= extent1_ && from.a2 + s.r <= extent2_ && RipFits(s)) {
           s.s = std::max(from.s, s.u);
@@ -196,6 +217,8 @@ class Beam {
         s.a2 = from.a2 + from.r + kerf_;
         s.r = shape.e2;
         s.u = shape.e1;
+        s.layer = shape.e1;
+        s.v = shape.e2;
         s.s = std::max(from.s, shape.e1);
         if (s.a2 + s.r <= extent2_ && from.a1 + s.s <= extent1_ && RipFits(s)) {
           Add(s, bound);
@@ -211,6 +234,8 @@ class Beam {
         s.a2 = 0;
         s.r = shape.e2;
         s.u = shape.e1;
+        s.layer = shape.e1;
+        s.v = shape.e2;
         if (s.a1 + s.s <= extent1_ && RipFits(s)) {
           Add(s, bound);
           anyFits = true;
@@ -235,6 +260,8 @@ class Beam {
       s.a2 = 0;
       s.r = shape.e2;
       s.u = shape.e1;
+      s.layer = shape.e1;
+      s.v = shape.e2;
       if (RipFits(s)) Add(s, bound);
     }
   }
@@ -244,8 +271,12 @@ class Beam {
   bool RipFits(const State& s) const { return maxRip_ <= 0 || (ripFirst_ ? s.s : s.r) <= maxRip_; }
 
   void Add(State s, int bound) {
-    const Coord current = (s.a1 * extent2_) + (s.s * s.a2) + (s.u * s.r);
-    s.front = static_cast<Coord>(s.sheets - 1) * sheetArea_ + current;
+    // The ranking charges the current piece whole up to its last part; the bound leaves out
+    // the rest of the last layer, which four stages may still fill.
+    const Coord closed = (s.a1 * extent2_) + (s.s * s.a2);
+    const Coord piece = fourStages_ ? ((s.u - s.layer) * s.r) + (s.layer * s.v) : s.u * s.r;
+    const Coord current = closed + piece;
+    s.front = (static_cast<Coord>(s.sheets - 1) * sheetArea_) + closed + (s.u * s.r);
     // No layout through this state uses fewer sheets than its area allows.
     const Coord rest = totalArea_ - s.itemArea;
     const Coord need = current + rest;
@@ -263,6 +294,7 @@ class Beam {
   const Job& job_;
   Coord kerf_;
   BeamGuide guide_;
+  bool fourStages_ = false;
   bool ripFirst_ = true;
   Coord maxRip_ = 0;
   Coord extent1_ = 0, extent2_ = 0, sheetArea_ = 0, totalArea_ = 0;

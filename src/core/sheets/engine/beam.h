@@ -1,5 +1,6 @@
 // Three-stage layouts by beam search: each sheet is cut into strips, each strip into pieces,
-// each piece into parts side by side (a part shorter than its piece is trimmed). The search
+// each piece into parts side by side (a part shorter than its piece is trimmed); without the
+// saw's rules, where parts may turn, also into layers of parts side by side. The search
 // places one part at a time, keeping at every step the partial layouts that have wasted the
 // least of the stock they have used, with wider beams while the work allows.
 #pragma once

@@ -345,9 +345,15 @@ class Packer {
     if (!prepared_.SawRulesApply()) {
       runs = {{BeamGuide::WastePerArea, share * kBeamWidening}, {BeamGuide::WastePerAreaSquared, share}};
     }
+    // On a square sheet with every part free to turn, strips across are those along, turned.
+    const Rect& usable = prepared_.usable[0];
+    const bool mirrored = usable.w == usable.h && std::all_of(items_.begin(), items_.end(), [&](const int i) {
+                            return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
+                          });
     for (const auto& [guide, work] : runs) {
       for (const bool ripFirst : {true, false}) {
         if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
+        if (!ripFirst && mirrored && !prepared_.SawRulesApply()) continue;
         if (best_.Pieces() <= lowerBound) break;
         std::int64_t spent = 0;
         const engine::BeamResult found =

@@ -1,0 +1,70 @@
+// The beam search's layouts: which cut structures it can reach, and that what it returns is a
+// sound layout of every copy.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sheets/engine/beam.h"
+#include "sheets/engine/checker.h"
+
+namespace bw::sheets {
+namespace {
+
+engine::Job Prepared(const PackJob& job) {
+  engine::Job prepared;
+  prepared.source = &job;
+  prepared.spacing = job.kerf;
+  for (const StockSize& s : job.stocks) {
+    prepared.stockCost.push_back(s.length * s.width);
+    prepared.usable.push_back(Rect{job.trim, job.trim, s.length - 2 * job.trim, s.width - 2 * job.trim});
+  }
+  for (const PackItem& item : job.items) prepared.itemArea.push_back(item.length * item.width);
+  return prepared;
+}
+
+// The fewest sheets the beam finds with strips either way (0: no layout under `toBeat`), each
+// layout judged by the checker.
+std::size_t BeamSheets(const PackJob& job, int toBeat) {
+  const engine::Job prepared = Prepared(job);
+  std::vector<int> copies;
+  for (std::size_t i = 0; i < job.items.size(); ++i) copies.insert(copies.end(), static_cast<std::size_t>(job.items[i].quantity), static_cast<int>(i));
+  std::size_t fewest = 0;
+  for (const bool ripFirst : {true, false}) {
+    std::int64_t spent = 0;
+    const engine::BeamResult found =
+        engine::BeamSearch(prepared, 0, copies, ripFirst, engine::BeamGuide::WastePerArea, 1'000'000, 1, toBeat, spent);
+    if (found.sheets.empty()) continue;
+    PackResult result;
+    for (const auto& placements : found.sheets) {
+      SheetLayout sheet;
+      sheet.stock = found.stock;
+      sheet.placements = placements;
+      BuildCutTree(job, sheet);
+      result.sheets.push_back(sheet);
+    }
+    const std::vector<std::string> problems = CheckLayout(job, result);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    if (fewest == 0 || result.sheets.size() < fewest) fewest = result.sheets.size();
+  }
+  return fewest;
+}
+
+TEST(BeamSearchTest, LayersOfPartsSideBySideOnlyWithoutTheSawsRules) {
+  // A sheet 12 long and 20 wide tiled exactly. Ripped in two: one half is a part 12 x 10
+  // (free to turn, though turned it leaves waste); the other is crosscut into a piece 6 long
+  // holding a part 6 x 10 and a piece 6 long holding two layers 5 wide, with parts 2 + 4 and
+  // 3 + 3 side by side in them. Three stages (strips, pieces, parts stacked in a piece) cannot
+  // lay these out on one sheet either way; a fourth stage can.
+  PackJob job;
+  job.stocks = {{12, 20}};
+  job.items = {{1, 2, 5, 1, false}, {2, 4, 5, 1, false}, {3, 3, 5, 2, false}, {4, 6, 10, 1, false}, {5, 12, 10, 1, true}};
+  EXPECT_EQ(BeamSheets(job, 2), 1u);
+  // At a saw with a largest rip the steps are planned on three stages: the beam keeps to them.
+  job.saw.maxRip = 20;
+  EXPECT_EQ(BeamSheets(job, 2), 0u);
+}
+
+}  // namespace
+}  // namespace bw::sheets
