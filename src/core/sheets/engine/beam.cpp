@@ -160,7 +160,8 @@ class Beam {
     for (const State& s : moves_) {
       const Shape& shape = shapes_[static_cast<std::size_t>(s.shape)];
       if (s.move == Move::NewSheet) result.sheets.emplace_back();
-      // The part's corner in the frame: the end of its piece's used run, the piece's start.
+      // The part's corner in the frame: the start of its layer in the piece, then its place
+      // along that layer.
       const Coord p = s.a1 + s.u - s.layer;
       const Coord q = s.a2 + s.v - shape.e2;
       const int item = items_[static_cast<std::size_t>(shape.type)];
