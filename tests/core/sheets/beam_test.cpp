@@ -12,22 +12,10 @@
 namespace bw::sheets {
 namespace {
 
-engine::Job Prepared(const PackJob& job) {
-  engine::Job prepared;
-  prepared.source = &job;
-  prepared.spacing = job.kerf;
-  for (const StockSize& s : job.stocks) {
-    prepared.stockCost.push_back(s.length * s.width);
-    prepared.usable.push_back(Rect{job.trim, job.trim, s.length - 2 * job.trim, s.width - 2 * job.trim});
-  }
-  for (const PackItem& item : job.items) prepared.itemArea.push_back(item.length * item.width);
-  return prepared;
-}
-
 // The fewest sheets the beam finds with strips either way (0: no layout under `toBeat`), each
 // layout judged by the checker.
 std::size_t BeamSheets(const PackJob& job, int toBeat) {
-  const engine::Job prepared = Prepared(job);
+  const engine::Job prepared = engine::Prepare(job);
   std::vector<int> copies;
   for (std::size_t i = 0; i < job.items.size(); ++i) copies.insert(copies.end(), static_cast<std::size_t>(job.items[i].quantity), static_cast<int>(i));
   std::size_t fewest = 0;

@@ -31,6 +31,23 @@ Rect MakeRect(bool alongY, Coord alongLo, Coord along, Coord acrossLo, Coord acr
 
 }  // namespace
 
+Job Prepare(const PackJob& job) {
+  Job e;
+  e.source = &job;
+  e.spacing = WidestKerf(job);
+  for (const StockSize& s : job.stocks) {
+    e.stockCost.push_back(s.cost ? *s.cost : s.length * s.width);
+    Rect usable{job.trim, job.trim, s.length - 2 * job.trim, s.width - 2 * job.trim};
+    if (usable.w <= 0 || usable.h <= 0) usable.w = usable.h = 0;  // all trim: takes nothing
+    e.usable.push_back(usable);
+  }
+  for (const PackItem& item : job.items) {
+    const bool sized = item.length > 0 && item.width > 0 && item.length < kMaxLength && item.width < kMaxLength;
+    e.itemArea.push_back(sized ? item.length * item.width : 0);
+  }
+  return e;
+}
+
 Tree::Tree(int stock, const Rect& usable, bool ripFirst) : stock_(stock) {
   Node root;
   root.x = usable.x, root.y = usable.y, root.w = usable.w, root.h = usable.h;

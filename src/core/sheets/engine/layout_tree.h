@@ -23,6 +23,10 @@ struct Job {
   bool SawRulesApply() const { return saw().firstCut != FirstCut::Any || saw().maxRip > 0 || saw().tools; }
 };
 
+// The job as the algorithms read it: parts the widest kerf apart, each stock's cost (its area
+// when unpriced) and trimmed sheet, each part's area (0 for a size out of range).
+Job Prepare(const PackJob& job);
+
 enum class Kind : std::uint8_t { Split, Item, Leftover, Free };
 
 struct Node {

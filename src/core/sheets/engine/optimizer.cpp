@@ -110,23 +110,6 @@ void Validate(const PackJob& job) {
   }
 }
 
-engine::Job Prepare(const PackJob& job) {
-  engine::Job e;
-  e.source = &job;
-  e.spacing = WidestKerf(job);
-  for (const StockSize& s : job.stocks) {
-    e.stockCost.push_back(s.cost ? *s.cost : s.length * s.width);
-    Rect usable{job.trim, job.trim, s.length - 2 * job.trim, s.width - 2 * job.trim};
-    if (usable.w <= 0 || usable.h <= 0) usable.w = usable.h = 0;  // all trim: takes nothing
-    e.usable.push_back(usable);
-  }
-  for (const PackItem& item : job.items) {
-    const bool sized = item.length > 0 && item.width > 0 && item.length < kMaxLength && item.width < kMaxLength;
-    e.itemArea.push_back(sized ? item.length * item.width : 0);
-  }
-  return e;
-}
-
 // No packing costs less: the part area at the cheapest rate per area, when every stock size
 // is to be had in any number.
 Coord LowerBound(const engine::Job& job, const std::vector<int>& items) {
@@ -184,7 +167,7 @@ bool BetterStart(const Solution& a, const Solution& b) {
 class Packer {
  public:
   Packer(const PackJob& job, const PackOptions& options)
-      : job_(job), options_(options), prepared_(Prepare(job)), inserter_(prepared_) {}
+      : job_(job), options_(options), prepared_(engine::Prepare(job)), inserter_(prepared_) {}
 
   PackResult Run() {
     Quantities();
