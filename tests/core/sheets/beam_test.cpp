@@ -12,17 +12,18 @@
 namespace bw::sheets {
 namespace {
 
-// The fewest sheets the beam finds with strips either way (0: no layout under `toBeat`), each
-// layout judged by the checker.
-std::size_t BeamSheets(const PackJob& job, int toBeat) {
+// The fewest sheets the beam finds with strips either way, or along the sheet only (0: no
+// layout under `toBeat`), each layout judged by the checker.
+std::size_t BeamSheets(const PackJob& job, int toBeat, engine::BeamGuide guide = engine::BeamGuide::WastePerArea,
+                       std::int64_t work = 1'000'000, bool alongOnly = false) {
   const engine::Job prepared = engine::Prepare(job);
   std::vector<int> copies;
   for (std::size_t i = 0; i < job.items.size(); ++i) copies.insert(copies.end(), static_cast<std::size_t>(job.items[i].quantity), static_cast<int>(i));
   std::size_t fewest = 0;
   for (const bool ripFirst : {true, false}) {
+    if (alongOnly && !ripFirst) continue;
     std::int64_t spent = 0;
-    const engine::BeamResult found =
-        engine::BeamSearch(prepared, 0, copies, ripFirst, engine::BeamGuide::WastePerArea, 1'000'000, 1, toBeat, spent);
+    const engine::BeamResult found = engine::BeamSearch(prepared, 0, copies, ripFirst, guide, work, 1, toBeat, spent);
     if (found.sheets.empty()) continue;
     PackResult result;
     for (const auto& placements : found.sheets) {
@@ -52,6 +53,22 @@ TEST(BeamSearchTest, LayersOfPartsSideBySideOnlyWithoutTheSawsRules) {
   // At a saw with a largest rip the steps are planned on three stages: the beam keeps to them.
   job.saw.maxRip = 20;
   EXPECT_EQ(BeamSheets(job, 2), 0u);
+}
+
+TEST(BeamSearchTest, RankingByTheCubeOfThePartAreaPlacesTheLargePartsFirst) {
+  // Six parts free to turn fill 90 of a 10 x 10 sheet. With work for the narrowest beams only,
+  // strips along the sheet, ranking by waste per part area (or per its square) finds no layout
+  // on one sheet; per its cube, which puts the large parts first, one sheet holds all.
+  PackJob job;
+  job.stocks = {{10, 10}};
+  job.items = {{1, 8, 1, 1, true}, {2, 3, 6, 1, true}, {3, 3, 2, 1, true},
+               {4, 9, 3, 1, true}, {5, 9, 3, 1, true}, {6, 2, 2, 1, true}};
+  using engine::BeamGuide;
+  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerAreaSquared, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerAreaCubed, 100, true), 1u);
+  // With the work to widen, the first ranking finds it too.
+  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 1000, true), 1u);
 }
 
 }  // namespace

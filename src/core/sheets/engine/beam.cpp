@@ -288,7 +288,8 @@ class Beam {
     // Stock wasted per part area placed.
     const double placed = static_cast<double>(std::max<Coord>(s.itemArea, 1));
     c.guide = static_cast<double>(s.front - s.itemArea) / placed;
-    if (guide_ == BeamGuide::WastePerAreaSquared) c.guide /= placed;
+    if (guide_ != BeamGuide::WastePerArea) c.guide /= placed;
+    if (guide_ == BeamGuide::WastePerAreaCubed) c.guide /= placed;
     children_.push_back(c);
   }
 

@@ -13,8 +13,9 @@
 namespace bw::sheets::engine {
 
 // How partial layouts are ranked: the stock wasted per part area placed, or that divided by
-// the part area again, which favours layouts that have placed the larger parts.
-enum class BeamGuide : std::uint8_t { WastePerArea, WastePerAreaSquared };
+// the part area once or twice again, which favours layouts that have placed the larger parts
+// more and more.
+enum class BeamGuide : std::uint8_t { WastePerArea, WastePerAreaSquared, WastePerAreaCubed };
 
 struct BeamResult {
   std::vector<std::vector<Placement>> sheets;  // placements per sheet, all on `stock`

@@ -322,17 +322,20 @@ class Packer {
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
     const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
     // Each ranking with the work it may do. Without the saw's rules the beam widens beyond its
-    // share, and a second ranking, which favours the larger parts, searches within its share.
+    // share, and a second ranking, which favours the larger parts, searches within its share;
+    // where every part may turn, so does a third that favours them more.
     using engine::BeamGuide;
+    const bool allTurn = std::all_of(items_.begin(), items_.end(), [&](const int i) {
+      return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
+    });
     std::vector<std::pair<BeamGuide, std::int64_t>> runs{{BeamGuide::WastePerArea, share}};
     if (!prepared_.SawRulesApply()) {
       runs = {{BeamGuide::WastePerArea, share * kBeamWidening}, {BeamGuide::WastePerAreaSquared, share}};
+      if (allTurn) runs.emplace_back(BeamGuide::WastePerAreaCubed, share);
     }
     // On a square sheet with every part free to turn, strips across are those along, turned.
     const Rect& usable = prepared_.usable[0];
-    const bool mirrored = usable.w == usable.h && std::all_of(items_.begin(), items_.end(), [&](const int i) {
-                            return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
-                          });
+    const bool mirrored = usable.w == usable.h && allTurn;
     for (const auto& [guide, work] : runs) {
       for (const bool ripFirst : {true, false}) {
         if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
