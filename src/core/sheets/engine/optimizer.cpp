@@ -308,7 +308,7 @@ class Packer {
     inserter_.rules = engine::Rules{};
   }
 
-  // On one stock size, three-stage layouts by beam search often beat the greedy ones.
+  // On one stock size, staged layouts by beam search often beat the greedy ones.
   void Beam() {
     if (job_.stocks.size() != 1 || job_.stocks[0].available >= 0 ||
         !best_.unplaced.empty() || items_.empty() || items_.size() > kBeamCopies || budget_ <= 0 ||
