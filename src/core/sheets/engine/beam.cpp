@@ -39,6 +39,9 @@ struct State {
   std::uint64_t hash = 0;  // of the parts placed
 };
 
+// How far a jittered rank may stray from the plain one, as a share of it.
+constexpr double kJitter = 0.1;
+
 struct Child {
   State state;
   double guide = 0;
@@ -46,8 +49,8 @@ struct Child {
 
 class Beam {
  public:
-  Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamGuide guide)
-      : job_(job), kerf_(job.spacing), guide_(guide) {
+  Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamRanking ranking)
+      : job_(job), kerf_(job.spacing), guide_(ranking.guide), jitterSeed_(ranking.jitterSeed) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
     ripFirst_ = ripFirst;
     maxRip_ = job.saw().maxRip;
@@ -290,12 +293,21 @@ class Beam {
     c.guide = static_cast<double>(s.front - s.itemArea) / placed;
     if (guide_ != BeamGuide::WastePerArea) c.guide /= placed;
     if (guide_ == BeamGuide::WastePerAreaCubed) c.guide /= placed;
+    if (jitterSeed_ != 0) {
+      const std::uint64_t draw = (s.hash ^ (static_cast<std::uint64_t>(s.shape) * 0x9e3779b97f4a7c15ULL) ^
+                                  (static_cast<std::uint64_t>(s.parent) * 0xbf58476d1ce4e5b9ULL) ^
+                                  static_cast<std::uint64_t>(s.move) ^ jitterSeed_) *
+                                 0x94d049bb133111ebULL;
+      const double unit = static_cast<double>(draw >> 11) * 0x1.0p-53;
+      c.guide *= 1 + (kJitter * ((2 * unit) - 1));
+    }
     children_.push_back(c);
   }
 
   const Job& job_;
   Coord kerf_;
   BeamGuide guide_;
+  std::uint64_t jitterSeed_;
   bool fourStages_ = false;
   bool ripFirst_ = true;
   Coord maxRip_ = 0;
@@ -314,11 +326,11 @@ class Beam {
 }  // namespace
 
 BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
-                      BeamGuide guide, std::int64_t work, int lowerBoundSheets, int toBeat,
+                      BeamRanking ranking, std::int64_t work, int lowerBoundSheets, int toBeat,
                       std::int64_t& spent) {
   BeamResult best;
   if (copies.empty() || job.usable[static_cast<std::size_t>(stock)].Area() <= 0) return best;
-  Beam beam(job, stock, copies, ripFirst, guide);
+  Beam beam(job, stock, copies, ripFirst, ranking);
   int bound = toBeat;
   for (std::size_t width = 1; spent < work && bound > lowerBoundSheets; width *= 2) {
     const int sheets = beam.Run(width, bound, spent);

@@ -22,12 +22,20 @@ struct BeamResult {
   int stock = 0;
 };
 
+// A seed other than 0 scales each partial layout's rank by a draw within 10 % either way, fixed
+// by the seed, the parts placed and the last move: near ties fall differently, and the beam
+// keeps layouts the plain ranking drops. The same seed gives the same layouts.
+struct BeamRanking {
+  BeamGuide guide = BeamGuide::WastePerArea;
+  std::uint64_t jitterSeed = 0;
+};
+
 // Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's
-// length (ripFirst) or across it, ranked by `guide`, widening the beam until `work` (children
+// length (ripFirst) or across it, ranked as asked, widening the beam until `work` (children
 // examined) is spent or no layout can use fewer sheets; `spent` counts the work done. Empty
 // when nothing better than `toBeat` sheets was found.
 BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst,
-                      BeamGuide guide, std::int64_t work, int lowerBoundSheets, int toBeat,
+                      BeamRanking ranking, std::int64_t work, int lowerBoundSheets, int toBeat,
                       std::int64_t& spent);
 
 }  // namespace bw::sheets::engine

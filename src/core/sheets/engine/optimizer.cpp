@@ -56,6 +56,9 @@ constexpr std::int64_t kBeamChildCost = 20;
 // not taken from the search: where the first layouts stay above the bound, a wider beam finds
 // the last sheet for less than the search would.
 constexpr std::int64_t kBeamWidening = 4;
+// Where every part may turn, the first two rankings are jittered with these seeds: the plain
+// ones settle on the same near ties at every width.
+constexpr std::uint64_t kJitterSeeds[] = {1, 5};
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
 constexpr std::int64_t kBulkCopies = 20000;
@@ -323,27 +326,30 @@ class Packer {
     const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
     // Each ranking with the work it may do. Without the saw's rules the beam widens beyond its
     // share, and a second ranking, which favours the larger parts, searches within its share;
-    // where every part may turn, so does a third that favours them more.
+    // where every part may turn, so does a third that favours them more, and the first two
+    // are jittered (the third, plain, finds layouts that jittered it loses).
     using engine::BeamGuide;
+    using engine::BeamRanking;
     const bool allTurn = std::all_of(items_.begin(), items_.end(), [&](const int i) {
       return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
     });
-    std::vector<std::pair<BeamGuide, std::int64_t>> runs{{BeamGuide::WastePerArea, share}};
+    std::vector<std::pair<BeamRanking, std::int64_t>> runs{{BeamRanking{}, share}};
     if (!prepared_.SawRulesApply()) {
-      runs = {{BeamGuide::WastePerArea, share * kBeamWidening}, {BeamGuide::WastePerAreaSquared, share}};
-      if (allTurn) runs.emplace_back(BeamGuide::WastePerAreaCubed, share);
+      runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn ? kJitterSeeds[0] : 0}, share * kBeamWidening},
+              {BeamRanking{BeamGuide::WastePerAreaSquared, allTurn ? kJitterSeeds[1] : 0}, share}};
+      if (allTurn) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed}, share);
     }
     // On a square sheet with every part free to turn, strips across are those along, turned.
     const Rect& usable = prepared_.usable[0];
     const bool mirrored = usable.w == usable.h && allTurn;
-    for (const auto& [guide, work] : runs) {
+    for (const auto& [ranking, work] : runs) {
       for (const bool ripFirst : {true, false}) {
         if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
         if (!ripFirst && mirrored && !prepared_.SawRulesApply()) continue;
         if (best_.Pieces() <= lowerBound) break;
         std::int64_t spent = 0;
         const engine::BeamResult found =
-            engine::BeamSearch(prepared_, 0, items_, ripFirst, guide, work, lowerBound, best_.Pieces(), spent);
+            engine::BeamSearch(prepared_, 0, items_, ripFirst, ranking, work, lowerBound, best_.Pieces(), spent);
         inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
         if (found.sheets.empty()) continue;
         Solution s;
