@@ -56,8 +56,9 @@ constexpr std::int64_t kBeamChildCost = 20;
 // not taken from the search: where the first layouts stay above the bound, a wider beam finds
 // the last sheet for less than the search would.
 constexpr std::int64_t kBeamWidening = 4;
-// Where every part may turn, the first two rankings are jittered with these seeds: the plain
-// ones settle on the same near ties at every width.
+// Where every part may turn, the first two rankings are jittered with these seeds: there the
+// jittered beams find layouts that plain ones four times as wide do not; where parts keep their
+// grain, jitter lost layouts and found none.
 constexpr std::uint64_t kJitterSeeds[] = {1, 5};
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
