@@ -14,8 +14,8 @@ namespace {
 
 // The fewest sheets the beam finds with strips either way, or along the sheet only (0: no
 // layout under `toBeat`), each layout judged by the checker.
-std::size_t BeamSheets(const PackJob& job, int toBeat, engine::BeamGuide guide = engine::BeamGuide::WastePerArea,
-                       std::int64_t work = 1'000'000, bool alongOnly = false, std::uint64_t jitterSeed = 0) {
+std::size_t BeamSheets(const PackJob& job, int toBeat, engine::BeamRanking ranking = {},
+                       std::int64_t work = 1'000'000, bool alongOnly = false) {
   const engine::Job prepared = engine::Prepare(job);
   std::vector<int> copies;
   for (std::size_t i = 0; i < job.items.size(); ++i) copies.insert(copies.end(), static_cast<std::size_t>(job.items[i].quantity), static_cast<int>(i));
@@ -23,7 +23,7 @@ std::size_t BeamSheets(const PackJob& job, int toBeat, engine::BeamGuide guide =
   for (const bool ripFirst : {true, false}) {
     if (alongOnly && !ripFirst) continue;
     std::int64_t spent = 0;
-    const engine::BeamResult found = engine::BeamSearch(prepared, 0, copies, ripFirst, engine::BeamRanking{guide, jitterSeed}, work, 1, toBeat, spent);
+    const engine::BeamResult found = engine::BeamSearch(prepared, 0, copies, ripFirst, ranking, work, 1, toBeat, spent);
     if (found.sheets.empty()) continue;
     PackResult result;
     for (const auto& placements : found.sheets) {
@@ -64,11 +64,11 @@ TEST(BeamSearchTest, RankingByTheCubeOfThePartAreaPlacesTheLargePartsFirst) {
   job.items = {{1, 8, 1, 1, true}, {2, 3, 6, 1, true}, {3, 3, 2, 1, true},
                {4, 9, 3, 1, true}, {5, 9, 3, 1, true}, {6, 2, 2, 1, true}};
   using engine::BeamGuide;
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 100, true), 0u);
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerAreaSquared, 100, true), 0u);
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerAreaCubed, 100, true), 1u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaSquared}, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaCubed}, 100, true), 1u);
   // With the work to widen, the first ranking finds it too.
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 1000, true), 1u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 1000, true), 1u);
 }
 
 TEST(BeamSearchTest, AJitteredRankingKeepsLayoutsThePlainOneDrops) {
@@ -80,8 +80,8 @@ TEST(BeamSearchTest, AJitteredRankingKeepsLayoutsThePlainOneDrops) {
   job.items = {{1, 10, 6, 1, true}, {2, 6, 3, 1, true}, {3, 10, 1, 1, true}, {4, 2, 2, 1, true},
                {5, 1, 3, 1, true},  {6, 3, 1, 1, true}, {7, 1, 1, 1, true}};
   using engine::BeamGuide;
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 50, true), 0u);
-  EXPECT_EQ(BeamSheets(job, 2, BeamGuide::WastePerArea, 50, true, 1), 1u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 50, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea, 1}, 50, true), 1u);
   // The draws are fixed by the seed: the same layout every time.
   const engine::Job prepared = engine::Prepare(job);
   const std::vector<int> copies{0, 1, 2, 3, 4, 5, 6};
@@ -91,6 +91,20 @@ TEST(BeamSearchTest, AJitteredRankingKeepsLayoutsThePlainOneDrops) {
   const engine::BeamResult again = engine::BeamSearch(prepared, 0, copies, true, jittered, 50, 1, 2, spentAgain);
   ASSERT_EQ(first.sheets.size(), 1u);
   EXPECT_EQ(first.sheets, again.sheets);
+}
+
+TEST(BeamSearchTest, ACapOnTheChildrenOfEachLayoutKeepsTheBeamVaried) {
+  // Eight parts free to turn fill 99 of a 10 x 10 sheet. Strips along the sheet, ranked by waste
+  // per the cube of the part area, with work for narrow beams: the beam fills with the children
+  // of a few layouts and finds no layout on one sheet; with at most four children of each
+  // layout kept, it does.
+  PackJob job;
+  job.stocks = {{10, 10}};
+  job.items = {{1, 5, 10, 1, true}, {2, 5, 4, 1, true}, {3, 3, 4, 1, true}, {4, 2, 3, 1, true},
+               {5, 5, 1, 1, true},  {6, 3, 1, 1, true}, {7, 2, 1, 1, true}, {8, 1, 1, 1, true}};
+  using engine::BeamGuide;
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaCubed}, 400, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaCubed, 0, 4}, 400, true), 1u);
 }
 
 }  // namespace

@@ -50,7 +50,11 @@ struct Child {
 class Beam {
  public:
   Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamRanking ranking)
-      : job_(job), kerf_(job.spacing), guide_(ranking.guide), jitterSeed_(ranking.jitterSeed) {
+      : job_(job),
+        kerf_(job.spacing),
+        guide_(ranking.guide),
+        jitterSeed_(ranking.jitterSeed),
+        childrenPerLayout_(ranking.childrenPerLayout) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
     ripFirst_ = ripFirst;
     maxRip_ = job.saw().maxRip;
@@ -125,11 +129,15 @@ class Beam {
       std::vector<State> next;
       std::vector<std::vector<int>> nextCounts;
       seen_.clear();
+      kept_.assign(childrenPerLayout_ > 0 ? layer.size() : 0, 0);
       for (const Child& c : children_) {
         if (next.size() >= width) break;
         const State& s = c.state;
+        const auto parent = static_cast<std::size_t>(s.parent);
+        if (childrenPerLayout_ > 0 && kept_[parent] >= childrenPerLayout_) continue;
         // One state per set of parts placed (and sheets begun): the beam stays varied.
         if (!seen_.insert(s.hash ^ static_cast<std::uint64_t>(s.sheets) * 0x27d4eb2f165667c5ULL).second) continue;
+        if (childrenPerLayout_ > 0) ++kept_[parent];
         nextCounts.push_back(counts[static_cast<std::size_t>(s.parent)]);
         --nextCounts.back()[static_cast<std::size_t>(shapes_[static_cast<std::size_t>(s.shape)].type)];
         next.push_back(s);
@@ -308,6 +316,7 @@ class Beam {
   Coord kerf_;
   BeamGuide guide_;
   std::uint64_t jitterSeed_;
+  int childrenPerLayout_;
   bool fourStages_ = false;
   bool ripFirst_ = true;
   Coord maxRip_ = 0;
@@ -320,6 +329,7 @@ class Beam {
   std::vector<std::vector<State>> layers_;
   std::vector<Child> children_;
   std::unordered_set<std::uint64_t> seen_;
+  std::vector<int> kept_;  // per state of the layer: its children kept
   std::vector<State> moves_;
 };
 

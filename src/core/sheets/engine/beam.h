@@ -25,9 +25,12 @@ struct BeamResult {
 // A seed other than 0 scales each partial layout's rank by a draw within 10 % either way, fixed
 // by the seed, the parts placed and the last move: near ties fall differently, and the beam
 // keeps layouts the plain ranking drops. The same seed gives the same layouts.
+// A cap other than 0 keeps at most that many children of one partial layout at each step, so
+// the beam holds more different layouts.
 struct BeamRanking {
   BeamGuide guide = BeamGuide::WastePerArea;
   std::uint64_t jitterSeed = 0;
+  int childrenPerLayout = 0;
 };
 
 // Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's

@@ -60,6 +60,9 @@ constexpr std::int64_t kBeamWidening = 4;
 // jittered beams find layouts that plain ones four times as wide do not; where parts keep their
 // grain, jitter lost layouts and found none.
 constexpr std::uint64_t kJitterSeeds[] = {1, 5};
+// The third ranking keeps at most this many children of one partial layout at each step: it
+// then finds layouts it misses without the cap, and loses none found before.
+constexpr int kCubedChildrenPerLayout = 4;
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
 constexpr std::int64_t kBulkCopies = 20000;
@@ -328,7 +331,8 @@ class Packer {
     // Each ranking with the work it may do. Without the saw's rules the beam widens beyond its
     // share, and a second ranking, which favours the larger parts, searches within its share;
     // where every part may turn, so does a third that favours them more, and the first two
-    // are jittered (the third, plain, finds layouts that jittered it loses).
+    // are jittered (the third, plain, finds layouts that jittered it loses; it keeps a varied
+    // beam by a cap on the children of each layout instead).
     using engine::BeamGuide;
     using engine::BeamRanking;
     const bool allTurn = std::all_of(items_.begin(), items_.end(), [&](const int i) {
@@ -338,7 +342,7 @@ class Packer {
     if (!prepared_.SawRulesApply()) {
       runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn ? kJitterSeeds[0] : 0}, share * kBeamWidening},
               {BeamRanking{BeamGuide::WastePerAreaSquared, allTurn ? kJitterSeeds[1] : 0}, share}};
-      if (allTurn) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed}, share);
+      if (allTurn) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed, 0, kCubedChildrenPerLayout}, share);
     }
     // On a square sheet with every part free to turn, strips across are those along, turned.
     const Rect& usable = prepared_.usable[0];
