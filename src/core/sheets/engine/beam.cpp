@@ -138,7 +138,7 @@ class Beam {
         // One state per set of parts placed (and sheets begun): the beam stays varied.
         if (!seen_.insert(s.hash ^ static_cast<std::uint64_t>(s.sheets) * 0x27d4eb2f165667c5ULL).second) continue;
         if (childrenPerLayout_ > 0) ++kept_[parent];
-        nextCounts.push_back(counts[static_cast<std::size_t>(s.parent)]);
+        nextCounts.push_back(counts[parent]);
         --nextCounts.back()[static_cast<std::size_t>(shapes_[static_cast<std::size_t>(s.shape)].type)];
         next.push_back(s);
       }
