@@ -39,9 +39,10 @@ constexpr int kSearchRuns = 2;
 // Jobs up to this many copies get the whole effort; larger ones a share that shrinks with
 // their size.
 constexpr std::int64_t kFullEffortCopies = 300;
-// Without the saw's rules a job of up to kSmallJobCopies copies finds its best layouts with
-// kSmallJobEffort of the effort (measured on the published problems), and from kFullJobCopies
-// on gets it all, rising in between.
+// Without the saw's rules, where some part keeps its grain, a job of up to kSmallJobCopies
+// copies finds its best layouts with kSmallJobEffort of the effort (measured on the published
+// problems), and from kFullJobCopies on gets it all, rising in between. Where every part may
+// turn, a small job still found a sheet less with all of it.
 constexpr double kSmallJobCopies = 40;
 constexpr double kFullJobCopies = 60;
 constexpr double kSmallJobEffort = 1.0 / 3.0;
@@ -144,11 +145,11 @@ Coord LowerBound(const engine::Job& job, const std::vector<int>& items) {
 }
 
 // The share of the effort a job of so many copies gets.
-double EffortScale(bool sawRules, std::size_t copies) {
+double EffortScale(bool sawRules, bool allTurn, std::size_t copies) {
   if (copies == 0) return 1.0;
   const double n = static_cast<double>(copies);
   const double large = std::min(1.0, static_cast<double>(kFullEffortCopies) / n);
-  if (sawRules) return large;
+  if (sawRules || allTurn) return large;
   const double rising = (n - kSmallJobCopies) / (kFullJobCopies - kSmallJobCopies);
   return large * std::clamp(kSmallJobEffort + (1 - kSmallJobEffort) * rising, kSmallJobEffort, 1.0);
 }
@@ -186,7 +187,10 @@ class Packer {
         kMinScanNodes, kConstructionWork / std::max<std::int64_t>(static_cast<std::int64_t>(items_.size()), 1)));
     // All work (leftovers examined) comes from one budget, smaller per copy for large jobs,
     // so any job finishes in seconds.
-    scale_ = EffortScale(prepared_.SawRulesApply(), items_.size());
+    allTurn_ = std::all_of(items_.begin(), items_.end(), [&](const int i) {
+      return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
+    });
+    scale_ = EffortScale(prepared_.SawRulesApply(), allTurn_, items_.size());
     const double scale = scale_;
     budget_ = static_cast<std::int64_t>(static_cast<double>(std::max(options_.effort, 0)) *
                                         static_cast<double>(kEvaluationsPerEffort) * scale);
@@ -335,18 +339,15 @@ class Packer {
     // beam by a cap on the children of each layout instead).
     using engine::BeamGuide;
     using engine::BeamRanking;
-    const bool allTurn = std::all_of(items_.begin(), items_.end(), [&](const int i) {
-      return prepared_.source->items[static_cast<std::size_t>(i)].mayTurn;
-    });
     std::vector<std::pair<BeamRanking, std::int64_t>> runs{{BeamRanking{}, share}};
     if (!prepared_.SawRulesApply()) {
-      runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn ? kJitterSeeds[0] : 0}, share * kBeamWidening},
-              {BeamRanking{BeamGuide::WastePerAreaSquared, allTurn ? kJitterSeeds[1] : 0}, share}};
-      if (allTurn) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed, 0, kCubedChildrenPerLayout}, share);
+      runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn_ ? kJitterSeeds[0] : 0}, share * kBeamWidening},
+              {BeamRanking{BeamGuide::WastePerAreaSquared, allTurn_ ? kJitterSeeds[1] : 0}, share}};
+      if (allTurn_) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed, 0, kCubedChildrenPerLayout}, share);
     }
     // On a square sheet with every part free to turn, strips across are those along, turned.
     const Rect& usable = prepared_.usable[0];
-    const bool mirrored = usable.w == usable.h && allTurn;
+    const bool mirrored = usable.w == usable.h && allTurn_;
     for (const auto& [ranking, work] : runs) {
       for (const bool ripFirst : {true, false}) {
         if (job_.saw.firstCut == (ripFirst ? FirstCut::Crosscut : FirstCut::Rip)) continue;
@@ -585,6 +586,7 @@ class Packer {
   std::vector<std::pair<engine::Tree, std::int64_t>> bulk_;  // (layout, sheets of it)
   std::vector<int> items_;       // the copies to pack together
   std::int64_t budget_ = 0;
+  bool allTurn_ = false;  // every copy may turn
   double scale_ = 1.0;  // the share of the effort this job gets
   std::int64_t firstBudget_ = 0;
   Coord bound_ = 0;  // no packing of the copies costs less
