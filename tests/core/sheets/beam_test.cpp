@@ -71,6 +71,39 @@ TEST(BeamSearchTest, RankingByTheCubeOfThePartAreaPlacesTheLargePartsFirst) {
   EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 1000, true), 1u);
 }
 
+TEST(BeamSearchTest, RankingByTheSixthPowerOfThePartAreaAllButPlacesTheLargestFirst) {
+  // Seven parts free to turn tile a 10 x 10 sheet exactly. With work for the narrowest beams
+  // only, strips along the sheet, ranking by waste per the square or the cube of the part area
+  // (its children capped or not) finds no layout on one sheet; per its sixth power, one sheet
+  // holds all.
+  PackJob job;
+  job.stocks = {{10, 10}};
+  job.items = {{1, 7, 8, 1, true}, {2, 5, 2, 1, true}, {3, 1, 2, 1, true}, {4, 1, 2, 1, true},
+               {5, 2, 10, 1, true}, {6, 1, 4, 1, true}, {7, 1, 6, 1, true}};
+  using engine::BeamGuide;
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaSquared}, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaCubed}, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaCubed, 0, 4}, 100, true), 0u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaToTheSixth}, 100, true), 1u);
+}
+
+TEST(BeamSearchTest, TheBeamWidensNoFurtherThanAsked) {
+  // The job of the ranking test above that the first ranking lays out on one sheet only once
+  // its beam has widened: kept one layout wide, no work is enough, and little is spent.
+  PackJob job;
+  job.stocks = {{10, 10}};
+  job.items = {{1, 8, 1, 1, true}, {2, 3, 6, 1, true}, {3, 3, 2, 1, true},
+               {4, 9, 3, 1, true}, {5, 9, 3, 1, true}, {6, 2, 2, 1, true}};
+  using engine::BeamGuide;
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 100'000, true), 1u);
+  EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea, 0, 0, 1}, 100'000, true), 0u);
+  const engine::Job prepared = engine::Prepare(job);
+  const std::vector<int> copies{0, 1, 2, 3, 4, 5};
+  std::int64_t spent = 0;
+  engine::BeamSearch(prepared, 0, copies, true, {BeamGuide::WastePerArea, 0, 0, 1}, 100'000, 1, 2, spent);
+  EXPECT_LT(spent, 1000);
+}
+
 TEST(BeamSearchTest, AJitteredRankingKeepsLayoutsThePlainOneDrops) {
   // Seven parts free to turn fill 99 of a 10 x 10 sheet. With work for the narrowest beams only,
   // strips along the sheet, the plain ranking finds no layout on one sheet; jittered, the beam

@@ -52,7 +52,10 @@ class Beam {
   Beam(const Job& job, int stock, const std::vector<int>& copies, bool ripFirst, BeamRanking ranking)
       : job_(job),
         kerf_(job.spacing),
-        guide_(ranking.guide),
+        divisions_(ranking.guide == BeamGuide::WastePerArea          ? 0
+                   : ranking.guide == BeamGuide::WastePerAreaSquared ? 1
+                   : ranking.guide == BeamGuide::WastePerAreaCubed   ? 2
+                                                                     : 5),
         jitterSeed_(ranking.jitterSeed),
         childrenPerLayout_(ranking.childrenPerLayout) {
     const Rect& usable = job.usable[static_cast<std::size_t>(stock)];
@@ -299,8 +302,7 @@ class Beam {
     // Stock wasted per part area placed.
     const double placed = static_cast<double>(std::max<Coord>(s.itemArea, 1));
     c.guide = static_cast<double>(s.front - s.itemArea) / placed;
-    if (guide_ != BeamGuide::WastePerArea) c.guide /= placed;
-    if (guide_ == BeamGuide::WastePerAreaCubed) c.guide /= placed;
+    for (int k = 0; k < divisions_; ++k) c.guide /= placed;
     if (jitterSeed_ != 0) {
       const std::uint64_t draw = (s.hash ^ (static_cast<std::uint64_t>(s.shape) * 0x9e3779b97f4a7c15ULL) ^
                                   (static_cast<std::uint64_t>(s.parent) * 0xbf58476d1ce4e5b9ULL) ^
@@ -314,7 +316,7 @@ class Beam {
 
   const Job& job_;
   Coord kerf_;
-  BeamGuide guide_;
+  int divisions_;  // of the waste per part area by the part area again
   std::uint64_t jitterSeed_;
   int childrenPerLayout_;
   bool fourStages_ = false;
@@ -348,7 +350,7 @@ BeamResult BeamSearch(const Job& job, int stock, const std::vector<int>& copies,
       bound = sheets;
       best = beam.Layout(stock);
     }
-    if (width >= (std::size_t{1} << 12)) break;
+    if (width >= ranking.widest) break;
   }
   return best;
 }

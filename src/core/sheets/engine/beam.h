@@ -5,6 +5,7 @@
 // least of the stock they have used, with wider beams while the work allows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +14,10 @@
 namespace bw::sheets::engine {
 
 // How partial layouts are ranked: the stock wasted per part area placed, or that divided by
-// the part area once or twice again, which favours layouts that have placed the larger parts
-// more and more.
-enum class BeamGuide : std::uint8_t { WastePerArea, WastePerAreaSquared, WastePerAreaCubed };
+// the part area once, twice or five times again, which favours layouts that have placed the
+// larger parts more and more (the last one nearly places the parts largest first, choosing
+// among near equals by the waste).
+enum class BeamGuide : std::uint8_t { WastePerArea, WastePerAreaSquared, WastePerAreaCubed, WastePerAreaToTheSixth };
 
 struct BeamResult {
   std::vector<std::vector<Placement>> sheets;  // placements per sheet, all on `stock`
@@ -26,11 +28,12 @@ struct BeamResult {
 // by the seed, the parts placed and the last move: near ties fall differently, and the beam
 // keeps layouts the plain ranking drops. The same seed gives the same layouts.
 // A cap other than 0 keeps at most that many children of one partial layout at each step, so
-// the beam holds more different layouts.
+// the beam holds more different layouts. The beam widens no further than `widest`.
 struct BeamRanking {
   BeamGuide guide = BeamGuide::WastePerArea;
   std::uint64_t jitterSeed = 0;
   int childrenPerLayout = 0;
+  std::size_t widest = std::size_t{1} << 12;
 };
 
 // Packs the copies (item indexes, with repeats) on one stock size, strips along the sheet's

@@ -64,6 +64,14 @@ constexpr std::uint64_t kJitterSeeds[] = {1, 5};
 // The third ranking keeps at most this many children of one partial layout at each step: it
 // then finds layouts it misses without the cap, and loses none found before.
 constexpr int kCubedChildrenPerLayout = 4;
+// Where every part may turn and the rankings leave the layout above the bound, short beams
+// follow (each at most kShortBeamWidth wide, the ranking that all but places the parts largest
+// first, jittered by one seed after another) until they have done kShortBeamsShare times the
+// beam's share of the work, not taken from the search: on hard jobs of long parts such beams
+// find the last sheet that neither one wide beam nor the search finds.
+constexpr std::size_t kShortBeamWidth = 512;
+constexpr std::int64_t kShortBeamsShare = 3;
+constexpr std::uint64_t kShortBeamSeedStep = 7919;
 // Jobs above this many copies cut most copies of a much-repeated part from whole sheets of it
 // alone, each laid out once with at most kPatternCopies copies.
 constexpr std::int64_t kBulkCopies = 20000;
@@ -357,22 +365,44 @@ class Packer {
         const engine::BeamResult found =
             engine::BeamSearch(prepared_, 0, items_, ripFirst, ranking, work, lowerBound, best_.Pieces(), spent);
         inserter_.evaluations += std::min(spent, share) * kBeamChildCost;
-        if (found.sheets.empty()) continue;
-        Solution s;
-        s.used.assign(job_.stocks.size(), 0);
-        bool sound = true;
-        for (const auto& placements : found.sheets) {
-          SheetLayout layout;
-          layout.stock = found.stock;
-          layout.placements = placements;
-          BuildCutTree(job_, layout);
-          engine::Tree tree = FromLayout(layout);
-          sound = sound && engine::SawFeasible(prepared_, tree);
-          s.AddSheet(prepared_, std::move(tree));
-        }
-        if (sound) Consider(std::move(s));
+        ConsiderBeam(found);
       }
     }
+    if (allTurn_ && !prepared_.SawRulesApply()) ShortBeams(lowerBound, share * kShortBeamsShare, mirrored);
+  }
+
+  // Short jittered beams, one seed after another, strips along and across the sheet in turn
+  // (along only where across are the same layouts turned), until the work is done or the
+  // layout meets the bound.
+  void ShortBeams(int lowerBound, std::int64_t work, bool mirrored) {
+    std::int64_t spent = 0;
+    for (std::uint64_t seed = 1; spent < work && best_.Pieces() > lowerBound && !Cancelled(options_); ++seed) {
+      const engine::BeamRanking ranking{engine::BeamGuide::WastePerAreaToTheSixth, seed * kShortBeamSeedStep, 0,
+                                        kShortBeamWidth};
+      std::int64_t spentHere = 0;
+      const bool ripFirst = mirrored || seed % 2 == 1;
+      ConsiderBeam(engine::BeamSearch(prepared_, 0, items_, ripFirst, ranking, work - spent, lowerBound,
+                                      best_.Pieces(), spentHere));
+      if (spentHere == 0) break;
+      spent += spentHere;
+    }
+  }
+
+  // A beam's layout, once every sheet is cut apart as the saw allows.
+  void ConsiderBeam(const engine::BeamResult& found) {
+    if (found.sheets.empty()) return;
+    Solution s;
+    s.used.assign(job_.stocks.size(), 0);
+    for (const auto& placements : found.sheets) {
+      SheetLayout layout;
+      layout.stock = found.stock;
+      layout.placements = placements;
+      BuildCutTree(job_, layout);
+      engine::Tree tree = FromLayout(layout);
+      if (!engine::SawFeasible(prepared_, tree)) return;
+      s.AddSheet(prepared_, std::move(tree));
+    }
+    Consider(std::move(s));
   }
 
   engine::Tree FromLayout(const SheetLayout& layout) const {
