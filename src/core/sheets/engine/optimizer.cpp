@@ -53,9 +53,10 @@ constexpr std::size_t kWindow = 100000;
 // this many leftovers examined.
 constexpr std::size_t kBeamCopies = 400;
 constexpr std::int64_t kBeamChildCost = 20;
-// Without the saw's rules the beam goes on to this many times its share of the work, the rest
-// not taken from the search: where the first layouts stay above the bound, a wider beam finds
-// the last sheet for less than the search would.
+// Without the saw's rules, where every part may turn, the beam goes on to this many times its
+// share of the work, the rest not taken from the search: where the first layouts stay above
+// the bound, a wider beam finds the last sheet for less than the search would. Where parts keep
+// their grain, the short beams below find more for less.
 constexpr std::int64_t kBeamWidening = 4;
 // Where every part may turn, the first two rankings are jittered with these seeds: there the
 // jittered beams find layouts that plain ones four times as wide do not; where parts keep their
@@ -64,7 +65,7 @@ constexpr std::uint64_t kJitterSeeds[] = {1, 5};
 // The third ranking keeps at most this many children of one partial layout at each step: it
 // then finds layouts it misses without the cap, and loses none found before.
 constexpr int kCubedChildrenPerLayout = 4;
-// Where every part may turn and the rankings leave the layout above the bound, short beams
+// Without the saw's rules, where the rankings leave the layout above the bound, short beams
 // follow (each at most kShortBeamWidth wide, the ranking that all but places the parts largest
 // first, jittered by one seed after another) until they have done kShortBeamsShare times the
 // beam's share of the work, not taken from the search: on hard jobs of long parts such beams
@@ -340,16 +341,16 @@ class Packer {
     const int lowerBound =
         static_cast<int>(std::max<std::int64_t>((area + sheetArea - 1) / sheetArea, engine::SheetLowerBound(job_, prepared_.usable[0], NarrowestKerf(job_), items_)));
     const std::int64_t share = firstBudget_ * 3 / 10 / kBeamChildCost / 2;
-    // Each ranking with the work it may do. Without the saw's rules the beam widens beyond its
-    // share, and a second ranking, which favours the larger parts, searches within its share;
-    // where every part may turn, so does a third that favours them more, and the first two
+    // Each ranking with the work it may do. Without the saw's rules a second ranking, which
+    // favours the larger parts, searches within its share too; where every part may turn, the
+    // first widens beyond its share, a third favours the larger parts more, and the first two
     // are jittered (the third, plain, finds layouts that jittered it loses; it keeps a varied
     // beam by a cap on the children of each layout instead).
     using engine::BeamGuide;
     using engine::BeamRanking;
     std::vector<std::pair<BeamRanking, std::int64_t>> runs{{BeamRanking{}, share}};
     if (!prepared_.SawRulesApply()) {
-      runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn_ ? kJitterSeeds[0] : 0}, share * kBeamWidening},
+      runs = {{BeamRanking{BeamGuide::WastePerArea, allTurn_ ? kJitterSeeds[0] : 0}, allTurn_ ? share * kBeamWidening : share},
               {BeamRanking{BeamGuide::WastePerAreaSquared, allTurn_ ? kJitterSeeds[1] : 0}, share}};
       if (allTurn_) runs.emplace_back(BeamRanking{BeamGuide::WastePerAreaCubed, 0, kCubedChildrenPerLayout}, share);
     }
@@ -368,7 +369,7 @@ class Packer {
         ConsiderBeam(found);
       }
     }
-    if (allTurn_ && !prepared_.SawRulesApply()) ShortBeams(lowerBound, share * kShortBeamsShare, mirrored);
+    if (!prepared_.SawRulesApply()) ShortBeams(lowerBound, share * kShortBeamsShare, mirrored);
   }
 
   // Short jittered beams, one seed after another, strips along and across the sheet in turn
