@@ -55,14 +55,21 @@ TEST(BeamSearchTest, LayersOfPartsSideBySideOnlyWithoutTheSawsRules) {
   EXPECT_EQ(BeamSheets(job, 2), 0u);
 }
 
-TEST(BeamSearchTest, RankingByTheCubeOfThePartAreaPlacesTheLargePartsFirst) {
-  // Six parts free to turn fill 90 of a 10 x 10 sheet. With work for the narrowest beams only,
-  // strips along the sheet, ranking by waste per part area (or per its square) finds no layout
-  // on one sheet; per its cube, which puts the large parts first, one sheet holds all.
+// Six parts free to turn that fill 90 of a 10 x 10 sheet; a narrow beam lays them out on one
+// sheet only when it places the large parts first.
+PackJob SixPartsFillingNinety() {
   PackJob job;
   job.stocks = {{10, 10}};
   job.items = {{1, 8, 1, 1, true}, {2, 3, 6, 1, true}, {3, 3, 2, 1, true},
                {4, 9, 3, 1, true}, {5, 9, 3, 1, true}, {6, 2, 2, 1, true}};
+  return job;
+}
+
+TEST(BeamSearchTest, RankingByTheCubeOfThePartAreaPlacesTheLargePartsFirst) {
+  // Six parts free to turn fill 90 of a 10 x 10 sheet. With work for the narrowest beams only,
+  // strips along the sheet, ranking by waste per part area (or per its square) finds no layout
+  // on one sheet; per its cube, which puts the large parts first, one sheet holds all.
+  const PackJob job = SixPartsFillingNinety();
   using engine::BeamGuide;
   EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 100, true), 0u);
   EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerAreaSquared}, 100, true), 0u);
@@ -90,10 +97,7 @@ TEST(BeamSearchTest, RankingByTheSixthPowerOfThePartAreaAllButPlacesTheLargestFi
 TEST(BeamSearchTest, TheBeamWidensNoFurtherThanAsked) {
   // The job of the ranking test above that the first ranking lays out on one sheet only once
   // its beam has widened: kept one layout wide, no work is enough, and little is spent.
-  PackJob job;
-  job.stocks = {{10, 10}};
-  job.items = {{1, 8, 1, 1, true}, {2, 3, 6, 1, true}, {3, 3, 2, 1, true},
-               {4, 9, 3, 1, true}, {5, 9, 3, 1, true}, {6, 2, 2, 1, true}};
+  const PackJob job = SixPartsFillingNinety();
   using engine::BeamGuide;
   EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea}, 100'000, true), 1u);
   EXPECT_EQ(BeamSheets(job, 2, {BeamGuide::WastePerArea, 0, 0, 1}, 100'000, true), 0u);
